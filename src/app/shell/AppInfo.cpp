@@ -1,0 +1,1 @@
+#include "shell/AppInfo.h"

@@ -1,0 +1,53 @@
+#pragma once
+// The SQL dialect helpers. Every date, text and LIKE pattern that goes into SQL
+// text passes through here, so the statements stay the same on SQLite and on a
+// PostgreSQL back end; only these functions know the engine.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+class QSqlQuery;
+
+namespace sql {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// The engine of the shared connection; SQLite unless a PostgreSQL connection is open.
+Engine engine();
+void setEngine(Engine e);
+
+// "No date set" as stored: the old desktop database's day zero.
+inline constexpr const char* kUnsetDate = "1899-12-30 00:00:00";
+inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+// Literals. A day is always midnight in full form, never a bare yyyy-MM-dd.
+QString sqlDay(const QDate& d);
+QString sqlDateTime(const QDateTime& dt);
+// expr shifted by n days, keeping the time of day.
+QString sqlAddDays(const QString& expr, int n);
+// The database's current local date-time.
+QString sqlNow();
+// A quoted text literal: every value typed by a user that is not bound.
+QString sqlText(const QString& text);
+// A case-insensitive LIKE of col against pattern (pattern keeps its % wildcards).
+QString sqlLike(const QString& col, const QString& pattern);
+// The pattern for "contains text": the typed % and _ match themselves.
+QString sqlContains(const QString& col, const QString& text);
+QString sqlStartsWith(const QString& col, const QString& text);
+
+// Values bound for date columns. An invalid date-time binds the unset date.
+QString dbDateTime(const QDateTime& dt);
+QString dbDay(const QDate& d);
+
+// Reading. The unset date and anything unreadable come back as the unset date.
+QDateTime readDateTime(const QVariant& v);
+bool isUnsetDate(const QDateTime& dt);
+bool isUnsetDate(const QVariant& v);
+// A value shown as text in lists: the unset date is blank.
+QString showDate(const QVariant& v, const QString& format = QStringLiteral("yyyy-MM-dd"));
+// Scalar to text: NULL is the empty text on every engine.
+QString readText(const QSqlQuery& q, int column);
+QString readText(const QVariant& v);
+
+}  // namespace sql
