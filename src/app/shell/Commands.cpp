@@ -1,0 +1,75 @@
+#include "shell/Commands.h"
+
+#include "core/DM.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "shell/TfrmAbout.h"
+#include "shell/TfrmHWGGMain.h"
+#include "shell/TfrmParaSet.h"
+#include "shell/TfrmPassSet.h"
+#include "shell/WindowRules.h"
+
+#include <QHash>
+#include <QUrl>
+
+namespace commands {
+
+namespace {
+QHash<QString, Handler>& table()
+{
+    static QHash<QString, Handler> handlers;
+    return handlers;
+}
+
+QUrl helpPage(const QString& anchor = {})
+{
+    QUrl url = QUrl::fromLocalFile(GAppPath + QStringLiteral("Help/Help.htm"));
+    if (!anchor.isEmpty()) url.setFragment(anchor);
+    return url;
+}
+
+void closeMainWindow()
+{
+    if (TfrmHWGGMain* main = TfrmHWGGMain::instance()) main->close();
+}
+
+void editParameters()
+{
+    windows::RunDialog<TfrmParaSet>();
+    // Reloaded whatever the outcome, as the parameter row may have changed.
+    DM().closePara();
+    DM().openPara();
+    LoadRegPara();
+    if (TfrmHWGGMain* main = TfrmHWGGMain::instance()) main->setWindowTitle(GSysTitle);
+}
+}  // namespace
+
+void bind(const QString& id, Handler handler) { table().insert(id, std::move(handler)); }
+
+bool isBound(const QString& id) { return table().contains(id); }
+
+bool trigger(const QString& id)
+{
+    const auto it = table().constFind(id);
+    if (it == table().constEnd()) return false;
+    const Handler handler = it.value();  // a handler may rebind commands
+    handler();
+    return true;
+}
+
+void registerCommands()
+{
+    bind(QStringLiteral("Exit"), closeMainWindow);
+    bind(QStringLiteral("ParaSet"), editParameters);
+    bind(QStringLiteral("PassSet"), [] { windows::RunDialog<TfrmPassSet>(); });
+    bind(QStringLiteral("About"), [] { windows::RunDialog<TfrmAbout>(); });
+    bind(QStringLiteral("Manual"), [] { dialogs().openUrl(helpPage()); });
+    bind(QStringLiteral("Tutorial"), [] { dialogs().openUrl(helpPage(QStringLiteral("tutorial"))); });
+    bind(QStringLiteral("Advert"), [] {
+        dialogs().information(QStringLiteral("需要财务、多用户或更多功能？请在使用说明中查看本系统的完整功能介绍与联系方式。"));
+        dialogs().openUrl(helpPage(QStringLiteral("editions")));
+    });
+    bind(QStringLiteral("Update"), [] { dialogs().startProgram(GAppPath + QStringLiteral("AdDeskUpdate")); });
+}
+
+}  // namespace commands

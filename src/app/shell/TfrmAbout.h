@@ -1,0 +1,17 @@
+#pragma once
+// 关于: product title and installed version.
+#include "shell/WindowRules.h"
+
+class QLabel;
+
+class TfrmAbout : public ModalDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
+    bool ReadyData() override;
+    QLabel* lblVersion = nullptr;
+    static QString vendorPage();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

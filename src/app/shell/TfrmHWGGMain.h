@@ -1,0 +1,47 @@
+#pragma once
+// The main window: menu bar, tool bar and the area that holds the list windows.
+#include <QMainWindow>
+#include <QTimer>
+
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+class TfrmHWGGMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmHWGGMain(QWidget* parent = nullptr);
+    ~TfrmHWGGMain() override;
+
+    static TfrmHWGGMain* instance();
+    QMdiArea* mdiArea() const { return mdi_; }
+    QTimer& timerCheck() { return TimerCheck; }
+    // The action of a menu or tool-bar command id (null for an unknown id).
+    QAction* action(const QString& id) const;
+
+    // Start-up steps on the creation of the window.
+    void FormCreate();
+    // The checks when the window first shows: first-run notice, then the login
+    // password. False when the login failed and the program must end.
+    bool FormShow();
+    // Asks for the management password when one is set; false when it was wrong.
+    static bool PasswordGate();
+
+    // The window-menu commands.
+    void tileHorizontally();
+    void tileVertically();
+    void minimiseAll();
+
+signals:
+    void loginFailed();
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void fillWindowMenu(QMenu* menu);
+    void TimerCheckTimer();
+
+    QMdiArea* mdi_ = nullptr;
+    QTimer TimerCheck;
+    QHash<QString, QAction*> actions_;
+};

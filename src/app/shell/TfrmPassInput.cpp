@@ -1,0 +1,38 @@
+#include "shell/TfrmPassInput.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmPassInput::TfrmPassInput(const QString& caption, const QString& prompt, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(prompt, this));
+    EditPass = new QLineEdit(this);
+    EditPass->setEchoMode(QLineEdit::Password);
+    layout->addWidget(EditPass);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("确认(&E)"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    ok->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TfrmPassInput::text() const { return EditPass->text(); }
+
+QString TfrmPassInput::Ask(const QString& caption, const QString& prompt)
+{
+    TfrmPassInput dialog(caption, prompt, QApplication::activeWindow());
+    dialog.exec();
+    return dialog.text();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The password prompt: one masked box; both buttons only close it and the
+// typed text is returned either way.
+#include <QDialog>
+
+class QLineEdit;
+
+class TfrmPassInput : public QDialog {
+    Q_OBJECT
+public:
+    TfrmPassInput(const QString& caption, const QString& prompt, QWidget* parent = nullptr);
+    QString text() const;
+    QLineEdit* EditPass = nullptr;
+
+    static QString Ask(const QString& caption, const QString& prompt);
+};

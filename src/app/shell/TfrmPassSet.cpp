@@ -1,0 +1,84 @@
+#include "shell/TfrmPassSet.h"
+
+#include "core/Dialogs.h"
+#include "core/Password.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* masked(QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+}  // namespace
+
+TfrmPassSet::TfrmPassSet(QWidget* parent)
+    : ModalDialog(parent)
+{
+    setWindowTitle(QStringLiteral("参数修改密码设置"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    EditOld = masked(this);
+    EditNew = masked(this);
+    EditNewEnsure = masked(this);
+    auto* oldRow = new QHBoxLayout;
+    oldRow->addWidget(EditOld);
+    oldRow->addWidget(new QLabel(QStringLiteral("初始密码为908"), this));
+    form->addRow(QStringLiteral("原密码"), oldRow);
+    form->addRow(QStringLiteral("新密码"), EditNew);
+    form->addRow(QStringLiteral("确认新密码"), EditNewEnsure);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("提示"), this));
+    auto* hint = new QPlainTextEdit(this);
+    hint->setReadOnly(true);
+    hint->setPlainText(QStringLiteral("如果密码修改为初始密码为空（或908），则表示\n"
+                                      "登陆不需要输入密码！否则，表示登陆（清除数据\n"
+                                      "以及还原数据）需要输入密码。"));
+    hint->setMaximumHeight(70);
+    layout->addWidget(hint);
+    auto* buttons = new QHBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (CheckPass()) accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TfrmPassSet::CheckPass()
+{
+    switch (password::change(EditOld->text(), EditNew->text(), EditNewEnsure->text())) {
+    case password::ChangeResult::ConfirmMismatch:
+        dialogs().warning(QStringLiteral("新密码与确认输入的新密码不一致！"));
+        EditNew->clear();
+        EditNewEnsure->clear();
+        return false;
+    case password::ChangeResult::ReadError:
+        dialogs().warning(QStringLiteral("读取数据文件发生错误！"));
+        return false;
+    case password::ChangeResult::WrongOld:
+        dialogs().warning(QStringLiteral("要修改密码，必须输入正确的原密码！"));
+        EditOld->clear();
+        EditOld->setFocus();
+        return false;
+    case password::ChangeResult::Saved:
+        dialogs().information(QStringLiteral("修改密码成功！"));
+        return true;
+    case password::ChangeResult::SaveError:
+        dialogs().warning(QStringLiteral("存储数据发生错误！"));
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The two ways windows open.
+//
+// List and reminder windows are children of the main window: one instance per
+// class; asking again brings the open one to the front; a new one is shown only
+// if its loading step (ReadyData) succeeds; it frees itself when closed.
+//
+// Dialogs are modal: a new instance each time, loaded, shown only if loading
+// succeeded; the opener returns true only when the user saved or chose.
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWindow(QWidget* parent = nullptr);
+    // Loads the window's data; false keeps the window from showing. A failing
+    // step reports its own error.
+    virtual bool ReadyData() { return true; }
+};
+
+class ModalDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ModalDialog(QWidget* parent = nullptr);
+    virtual bool ReadyData() { return true; }
+};
+
+namespace windows {
+
+// The main window's area for child windows (null before the main window exists).
+QMdiArea* childArea();
+void setChildArea(QMdiArea* area);
+
+// Shows a loaded child window inside the main window.
+void showChild(ChildWindow* window);
+
+// A further instance regardless of open ones.
+template <class W, class... Args>
+W* ShowNewChild(Args&&... args)
+{
+    auto* window = new W(std::forward<Args>(args)...);
+    if (!window->ReadyData()) {
+        delete window;
+        return nullptr;
+    }
+    showChild(window);
+    return window;
+}
+
+// The one-instance rule.
+template <class W, class... Args>
+W* ShowChild(Args&&... args)
+{
+    if (QMdiArea* area = childArea()) {
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (auto* open = qobject_cast<W*>(sub->widget())) {
+                if (sub->isMinimized()) sub->showNormal();
+                area->setActiveSubWindow(sub);
+                return open;
+            }
+        }
+    }
+    return ShowNewChild<W>(std::forward<Args>(args)...);
+}
+
+// Runs a modal dialog; true only when it was accepted (saved or chosen).
+template <class D, class... Args>
+bool RunDialog(Args&&... args)
+{
+    D dialog(std::forward<Args>(args)...);
+    if (!dialog.ReadyData()) return false;
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace windows
