@@ -5,12 +5,22 @@
 #include "shell/TfrmHWGGMain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AdDesk"));
+    // Standard buttons and dialogs in Chinese, like the rest of the program.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     setDialogs(std::make_unique<AppDialogs>());
     commands::registerCommands();
 
@@ -18,6 +28,8 @@ int main(int argc, char** argv)
     auto* main = new TfrmHWGGMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main, &TfrmHWGGMain::loginFailed, &app, [] { QCoreApplication::exit(1); });
+    // Without a window manager "maximised" means nothing: start at the screen's size.
+    main->setGeometry(main->screen()->availableGeometry());
     main->showMaximized();
     QTimer::singleShot(0, main, [main] { main->FormShow(); });
     const int code = app.exec();
