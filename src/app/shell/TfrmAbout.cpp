@@ -33,13 +33,8 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     connect(link, &QLabel::linkActivated, this, [](const QString& url) { dialogs().openUrl(QUrl(url)); });
     layout->addWidget(link);
     layout->addWidget(new QLabel(QStringLiteral("单机版：一台电脑、一个数据库文件，数据保存在程序目录的 DB 文件夹中。"), this));
-    auto* ok = new QPushButton(QStringLiteral("确认(&E)"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
+    connect(addButton(QStringLiteral("确认(&E)")), &QPushButton::clicked, this, &QDialog::accept);
+    layout->addLayout(buttonRow());
 }
 
 bool TfrmAbout::ReadyData()

@@ -99,13 +99,9 @@ TfrmParaSet::TfrmParaSet(QWidget* parent)
     swatchRow(QStringLiteral("背景颜色"), EditBackColor);
     layout->addWidget(map);
 
-    auto* buttons = new QHBoxLayout;
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    cmdSave = addButton(QStringLiteral("保存(&S)"));
+    cmdCancel = addButton(QStringLiteral("取消(&X)"));
+    layout->addLayout(buttonRow());
     connect(cmdSave, &QPushButton::clicked, this, &TfrmParaSet::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 TfrmPassInput::TfrmPassInput(const QString& caption, const QString& prompt, QWidget* parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
@@ -16,16 +16,11 @@ TfrmPassInput::TfrmPassInput(const QString& caption, const QString& prompt, QWid
     EditPass = new QLineEdit(this);
     EditPass->setEchoMode(QLineEdit::Password);
     layout->addWidget(EditPass);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认(&E)"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(addButton(QStringLiteral("确认(&E)")), &QPushButton::clicked, this, &QDialog::accept);
+    QPushButton* cancel = addButton(QStringLiteral("取消(&X)"));
+    cancel->setShortcut(Qt::Key_Escape);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttonRow());
 }
 
 QString TfrmPassInput::text() const { return EditPass->text(); }

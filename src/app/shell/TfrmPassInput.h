@@ -1,11 +1,11 @@
 #pragma once
 // The password prompt: one masked box; both buttons only close it and the
 // typed text is returned either way.
-#include <QDialog>
+#include "shell/WindowRules.h"
 
 class QLineEdit;
 
-class TfrmPassInput : public QDialog {
+class TfrmPassInput : public ModalDialog {
     Q_OBJECT
 public:
     TfrmPassInput(const QString& caption, const QString& prompt, QWidget* parent = nullptr);

@@ -44,13 +44,9 @@ TfrmPassSet::TfrmPassSet(QWidget* parent)
                                       "以及还原数据）需要输入密码。"));
     hint->setMaximumHeight(70);
     layout->addWidget(hint);
-    auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    cmdOK = addButton(QStringLiteral("确认(&E)"));
+    cmdCancel = addButton(QStringLiteral("取消(&X)"));
+    layout->addLayout(buttonRow());
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         if (CheckPass()) accept();
     });
