@@ -42,7 +42,12 @@ TfrmPassSet::TfrmPassSet(QWidget* parent)
     hint->setPlainText(QStringLiteral("如果密码修改为初始密码为空（或908），则表示\n"
                                       "登陆不需要输入密码！否则，表示登陆（清除数据\n"
                                       "以及还原数据）需要输入密码。"));
-    hint->setMaximumHeight(70);
+    hint->setLineWrapMode(QPlainTextEdit::NoWrap);
+    hint->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    hint->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QFontMetrics metrics(hint->font());
+    hint->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("登陆不需要输入密码！否则，表示登陆（清除数据")) + 24);
+    hint->setFixedHeight(metrics.lineSpacing() * 3 + 16);
     layout->addWidget(hint);
     cmdOK = addButton(QStringLiteral("确认(&E)"));
     cmdCancel = addButton(QStringLiteral("取消(&X)"));
