@@ -462,6 +462,12 @@ CREATE VIEW V_GGPDate AS
            TContract.PubStart AS PubStart, TContract.PubEnd AS PubEnd
     FROM TContractDetail INNER JOIN TContract ON TContractDetail.MainID = TContract.ID;
 )SQL";
+
+// The receipt and lease-payment series look up the numbers of one day.
+const char* const kStep3 = R"SQL(
+CREATE INDEX IX_TContractHK_BillID ON TContractHK (BillID);
+CREATE INDEX IX_TLoanFK_BillID ON TLoanFK (BillID);
+)SQL";
 }  // namespace
 
 const QList<Step>& steps()
@@ -469,6 +475,7 @@ const QList<Step>& steps()
     static const QList<Step> all = {
         {1, QString::fromUtf8(kStep1)},
         {2, QString::fromUtf8(kStep2)},
+        {3, QString::fromUtf8(kStep3)},
     };
     return all;
 }
