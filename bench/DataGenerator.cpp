@@ -3,6 +3,7 @@
 #include "common/Money.h"
 #include "contracts/ContractRecords.h"
 #include "core/Database.h"
+#include "positions/PositionCodes.h"
 #include "core/Sql.h"
 
 #include <QFileInfo>
@@ -44,21 +45,18 @@ private:
     quint64 state_;
 };
 
-struct Named {
+struct Medium {
     QString name;
-    QString initials;
+    QString codePrefix;
 };
 
-const std::vector<Named> kDistricts{{"西湖区", "XHQ"}, {"上城区", "SCQ"}, {"拱墅区", "GSQ"}, {"滨江区", "BJQ"},
-                                    {"萧山区", "XSQ"}, {"余杭区", "YHQ"}, {"临平区", "LPQ"}, {"钱塘区", "QTQ"},
-                                    {"富阳区", "FYQ"}, {"临安区", "LAQ"}};
-const std::vector<Named> kRoads{{"文三路", "WSL"},     {"天目山路", "TMSL"}, {"延安路", "YAL"},   {"解放路", "JFL"},
-                                {"莫干山路", "MGSL"}, {"环城北路", "HCBL"}, {"中河高架", "ZHGJ"}, {"秋涛路", "QTL"},
-                                {"江南大道", "JNDD"}, {"市心路", "SXL"},    {"文一西路", "WYXL"}, {"时代大道", "SDDD"},
-                                {"庆春路", "QCL"},    {"凤起路", "FQL"},    {"体育场路", "TYCL"}, {"石祥路", "SXL"}};
-const std::vector<Named> kSides{{"东侧", "DC"}, {"西侧", "XC"}, {"南侧", "NC"}, {"北侧", "BC"}, {"路口", "LK"}};
+const std::vector<QString> kDistricts{"西湖区", "上城区", "拱墅区", "滨江区", "萧山区",
+                                     "余杭区", "临平区", "钱塘区", "富阳区", "临安区"};
+const std::vector<QString> kRoads{"文三路", "天目山路", "延安路", "解放路", "莫干山路", "环城北路", "中河高架", "秋涛路",
+                                  "江南大道", "市心路", "文一西路", "时代大道", "庆春路", "凤起路", "体育场路", "石祥路"};
+const std::vector<QString> kSides{"东侧", "西侧", "南侧", "北侧", "路口"};
 // Top classes with their code prefix for positions.
-const std::vector<Named> kMedia{{"户外大牌", "DP"}, {"灯箱", "DX"}, {"LED屏", "LED"},
+const std::vector<Medium> kMedia{{"户外大牌", "DP"}, {"灯箱", "DX"}, {"LED屏", "LED"},
                                 {"候车亭", "HCT"},  {"道旗", "DQ"}, {"墙体", "QT"}};
 const std::vector<QString> kStyles{"单面", "双面", "三面翻", "立柱", "落地", "挂墙"};
 const std::vector<QString> kSurnames{"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭"};
@@ -196,7 +194,7 @@ private:
             cls.row({root, kMedia[size_t(m)].name, "", 0});
             for (int c = 1; c <= children; ++c) {
                 const QString child = root + group(c);
-                cls.row({child, kDistricts[size_t(c - 1) % kDistricts.size()].name + kMedia[size_t(m)].name, root, 1});
+                cls.row({child, kDistricts[size_t(c - 1) % kDistricts.size()] + kMedia[size_t(m)].name, root, 1});
                 for (int g = 1; g <= grandchildren; ++g) {
                     const QString leaf = child + group(g);
                     cls.row({leaf, kStyles[size_t(g - 1) % kStyles.size()], child, 2});
@@ -216,27 +214,27 @@ private:
         const QString unset = QString::fromLatin1(sql::kUnsetDate);
         for (int id = 1; id <= o_.size.positions; ++id) {
             const Leaf& leaf = leaves[size_t(rng_.below(int(leaves.size())))];
-            const Named& media = kMedia[size_t(leaf.media)];
-            const Named& district = rng_.pick(kDistricts);
-            const Named& road = rng_.pick(kRoads);
-            const Named& side = rng_.pick(kSides);
+            const Medium& media = kMedia[size_t(leaf.media)];
+            const QString& district = rng_.pick(kDistricts);
+            const QString& road = rng_.pick(kRoads);
+            const QString& side = rng_.pick(kSides);
             const int number = rng_.between(1, 999);
             const double w = rng_.between(2, 18), h = rng_.between(1, 8);
             const int unit = rng_.chance(0.85) ? 1 : (rng_.chance(0.5) ? 0 : 2);
             const double monthly = 1000.0 * rng_.between(3, 60);
             const double price = unit == 0 ? std::round(monthly / 30) : unit == 2 ? monthly * 12 : monthly;
-            Position p{id, leaf.code, media.initials + QString::number(++perPrefix[media.initials]).rightJustified(4, '0'),
-                       media.name, rng_.pick(kStyles), district.name,
-                       road.name + QString::number(number) + QStringLiteral("号") + side.name, unit, price,
+            Position p{id, leaf.code, media.codePrefix + QString::number(++perPrefix[media.codePrefix]).rightJustified(4, '0'),
+                       media.name, rng_.pick(kStyles), district,
+                       road + QString::number(number) + QStringLiteral("号") + side, unit, price,
                        std::round(price * (0.3 + 0.3 * rng_.unit()))};
             const bool mapped = rng_.chance(0.9);
             const int band = id > 10 && rng_.chance(0.02) ? id - rng_.between(1, 10) : 0;
-            pos.row({id, p.classCode, p.code, p.type, p.style, p.district, district.initials, p.address,
-                     road.initials + QString::number(number) + "H" + side.initials,
-                     QStringLiteral("%1m×%2m").arg(w).arg(h), w, h, w * h, p.price, p.unit, p.cost,
-                     rng_.chance(0.97) ? 1 : 0, rng_.between(1, o_.size.salesmen), " ", side.name, road.name,
-                     rng_.chance(0.6) ? "LED照明" : "无", district.name + "商圈", "较大", "大", "全天", "200米",
-                     "浙江省", "杭州市", district.name, unset, unset, mapped ? 1 : 0,
+            const positions::FirstLetters letters = positions::firstLetters(p.district, p.address);
+            pos.row({id, p.classCode, p.code, p.type, p.style, p.district, letters.AreaClassPY, p.address,
+                     letters.AddressPY, QStringLiteral("%1m×%2m").arg(w).arg(h), w, h, w * h, p.price, p.unit, p.cost,
+                     rng_.chance(0.97) ? 1 : 0, rng_.between(1, o_.size.salesmen), " ", side, road,
+                     rng_.chance(0.6) ? "LED照明" : "无", district + "商圈", "较大", "大", "全天", "200米",
+                     "浙江省", "杭州市", district, unset, unset, mapped ? 1 : 0,
                      mapped ? 30.15 + 0.25 * rng_.unit() : 0.0, mapped ? 120.0 + 0.35 * rng_.unit() : 0.0, band, 0, 0,
                      "", ""});
             positions_.push_back(std::move(p));
@@ -257,7 +255,7 @@ private:
             const QDateTime recorded = randomMoment(first, o_.anchor);
             const QDate holdStart = o_.anchor.addDays(rng_.between(-60, 10));
             buy.row({id, name, QStringLiteral("KH%1").arg(id, 5, 10, QLatin1Char('0')), formal ? 1 : 0, 0, rng_.below(3),
-                     rng_.below(10), "杭州市", rng_.pick(kRoads).name + QString::number(rng_.between(1, 500)) + "号",
+                     rng_.below(10), "杭州市", rng_.pick(kRoads) + QString::number(rng_.between(1, 500)) + "号",
                      personName(), QStringLiteral("0571-8%1").arg(rng_.between(1000000, 9999999)),
                      QStringLiteral("139%1").arg(rng_.between(10000000, 99999999)), " ",
                      dt(randomMoment(o_.anchor.addDays(-30), o_.anchor.addDays(30))), formal ? 1 : rng_.below(3),
@@ -440,7 +438,7 @@ private:
             prov.row({id, rng_.pick(leaves), QStringLiteral("杭州") + rng_.pick(kFirmWords) + rng_.pick(kSites) + "有限公司",
                       QStringLiteral("GYS%1").arg(id, 4, 10, QLatin1Char('0')), personName(),
                       QStringLiteral("0571-8%1").arg(rng_.between(1000000, 9999999)),
-                      rng_.pick(kRoads).name + QString::number(rng_.between(1, 500)) + "号", " ", "0",
+                      rng_.pick(kRoads) + QString::number(rng_.between(1, 500)) + "号", " ", "0",
                       dt(randomMoment(o_.anchor.addYears(-5), o_.anchor))});
         if (!finish(cls) || !finish(prov)) return false;
 

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/Numbering.h"
+#include "core/Pinyin.h"
 #include "core/Sql.h"
 
 #include <QSqlQuery>
@@ -36,6 +37,34 @@ QString nextPositionCode(const QString& typedPrefix)
         while (q.next()) codes << prefix + sql::readText(q, 0).mid(prefix.size());
     }
     return prefix + numbering::nextCounter(prefix, 4, QString(), codes);
+}
+
+FirstLetters firstLetters(const QString& areaClass, const QString& address)
+{
+    return {PinyinInitials(areaClass), PinyinInitials(address)};
+}
+
+bool refreshFirstLetters(const QList<int>& positionIds)
+{
+    QSqlDatabase db = DM().ADOLocal();
+    if (!db.transaction()) return false;
+    QSqlQuery read(db), write(db);
+    bool ok = read.prepare(QStringLiteral("SELECT AreaClass, Address FROM TGGP WHERE ID=?"))
+              && write.prepare(QStringLiteral("UPDATE TGGP SET AreaClassPY=?, AddressPY=? WHERE ID=?"));
+    for (int i = 0; ok && i < positionIds.size(); ++i) {
+        read.addBindValue(positionIds[i]);
+        ok = read.exec();
+        if (!ok || !read.next()) continue;
+        const FirstLetters letters = firstLetters(sql::readText(read, 0), sql::readText(read, 1));
+        read.finish();
+        write.addBindValue(letters.AreaClassPY);
+        write.addBindValue(letters.AddressPY);
+        write.addBindValue(positionIds[i]);
+        ok = write.exec();
+    }
+    if (ok && db.commit()) return true;
+    db.rollback();
+    return false;
 }
 
 }  // namespace positions

@@ -1,5 +1,6 @@
 #pragma once
 // Codes of position classes and of positions, and the first-letter columns.
+#include <QList>
 #include <QString>
 
 namespace positions {
@@ -29,5 +30,16 @@ CodeResult nextClassCode(const QString& parentCode);
 // followed by digits, at least four digits ("SC" with SC0050 gives SC0051;
 // "C" ignores CD0001). The prefix matches regardless of letter case.
 QString nextPositionCode(const QString& typedPrefix);
+
+// The letter-search columns of a position: AreaClassPY and AddressPY, the
+// first letters (PinyinInitials) of its AreaClass and Address.
+struct FirstLetters {
+    QString AreaClassPY;
+    QString AddressPY;
+};
+FirstLetters firstLetters(const QString& areaClass, const QString& address);
+// Recomputes both columns of the listed positions from their stored district
+// and address (positions imported or stored without them). All or nothing.
+bool refreshFirstLetters(const QList<int>& positionIds);
 
 }  // namespace positions

@@ -35,6 +35,7 @@ private slots:
     void classCodeWhenUnreadable();
     void nextPositionCode_data();
     void nextPositionCode();
+    void firstLettersRefreshed();
 };
 
 void TestPositionCodes::nextClassCode_data()
@@ -111,6 +112,30 @@ void TestPositionCodes::nextPositionCode()
     for (const QString& c : existing)
         QVERIFY(DM().execute("INSERT INTO TGGP (GGPCode, Address, UseStu) VALUES (?, 'x', 1)", {c}));
     QCOMPARE(positions::nextPositionCode(prefix), code);
+}
+
+// Positions stored without their letter columns get them; others keep theirs.
+void TestPositionCodes::firstLettersRefreshed()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const QList<QStringList> rows{{"西湖区", "文三路128号b座", "", ""},
+                                  {"滨江区", "江南大道O'Neil广场", "", ""},
+                                  {"上城区", "延安路", "OLD", "OLD"},
+                                  {"", "", "", ""}};
+    for (const QStringList& r : rows)
+        QVERIFY(DM().execute("INSERT INTO TGGP (GGPCode, AreaClass, Address, AreaClassPY, AddressPY, UseStu) "
+                             "VALUES ('X', ?, ?, ?, ?, 1)",
+                             {r[0], r[1], r[2], r[3]}));
+    QVERIFY(positions::refreshFirstLetters({1, 2, 4, 99}));
+    QCOMPARE(DM().GetDataBySQL("SELECT group_concat(AreaClassPY || '/' || AddressPY, '|') FROM "
+                               "(SELECT * FROM TGGP ORDER BY ID)"),
+             QStringLiteral("XHQ/WSL128HbZ|BJQ/JNDDO'NeilGC|OLD/OLD|/"));
+    const positions::FirstLetters letters = positions::firstLetters("上城区", "延安路");
+    QCOMPARE(letters.AreaClassPY + "/" + letters.AddressPY, QStringLiteral("SCQ/YAL"));
+
+    QVERIFY(DM().execute("DROP TABLE TGGP"));
+    QVERIFY(!positions::refreshFirstLetters({1}));
 }
 
 QTEST_MAIN(TestPositionCodes)
