@@ -126,6 +126,14 @@ struct Position {
     double price, cost;
 };
 
+// A receipt of a contract or a payment of a lease.
+struct Movement {
+    QDateTime when;
+    QString document;  // the contract's or lease's number
+    int party;         // client or provider
+    double amount;
+};
+
 struct Contract {
     QDateTime recDate;
     QDateTime pubStart, pubEnd;
@@ -163,6 +171,23 @@ private:
         // Date pickers keep the time they were opened at about a third of the time.
         const QTime t = rng_.chance(0.35) ? QTime(rng_.between(8, 19), rng_.below(60), rng_.below(60)) : QTime(0, 0);
         return QDateTime(d, t);
+    }
+
+    // Receipts of contracts and payments of leases: numbered per day in date order.
+    bool writeMovements(const QString& table, const QString& letter, std::vector<Movement>& movements,
+                        const QStringList& extraColumns = {}, const QVariantList& extraValues = {})
+    {
+        std::stable_sort(movements.begin(), movements.end(),
+                         [](const Movement& a, const Movement& b) { return a.when < b.when; });
+        Inserter ins(db_, table, QStringList{"BillID", "MainBillID", "BillType", "OcrTime", "ClientID", "HKTotal", "Desp",
+                                             "OcrYear", "OcrMonth", "OcrDay"} + extraColumns);
+        DailyCounter numbers(letter);
+        for (const Movement& m : movements) {
+            const auto cols = contracts::receiptDateColumns(m.when);
+            ins.row(QVariantList{numbers.next(m.when.date()), m.document, 1, dt(m.when), m.party, m.amount, " ",
+                                 cols.OcrYear, cols.OcrMonth, cols.OcrDay} + extraValues);
+        }
+        return finish(ins);
     }
 
     bool departmentsAndSalesmen()
@@ -307,13 +332,7 @@ private:
                        "SouPrice", "PriceZK", "Price", "Qty", "PubCust", "MakeCust", "Total", "IsZS"});
         Inserter plan(db_, "TContractDetailSK", {"MainID", "BillID", "SKDate", "SKTotal", "SKDesp", "DealStu"});
         Inserter change(db_, "TChgRec", {"MainBillID", "OcrTime", "ChgContent", "ChgDate", "DealStu"});
-        struct Receipt {
-            QDateTime when;
-            QString contract;
-            int client;
-            double amount;
-        };
-        std::vector<Receipt> receipts;
+        std::vector<Movement> receipts;
         DailyCounter numbers(QStringLiteral("C"));
         int lineId = 0;
         const QStringList planNames{"定金", "首期款", "中期款", "尾款"};
@@ -375,18 +394,8 @@ private:
                 change.row({billId, dt(c.recDate), "更换为新一季画面", day(chg), chg <= o_.anchor ? 1 : 0});
             }
         }
-        if (!(finish(head) && finish(line) && finish(plan) && finish(change))) return false;
-
-        std::stable_sort(receipts.begin(), receipts.end(), [](const Receipt& a, const Receipt& b) { return a.when < b.when; });
-        Inserter hk(db_, "TContractHK", {"BillID", "MainBillID", "BillType", "OcrTime", "ClientID", "HKTotal", "ProjectStu",
-                                        "Desp", "OcrYear", "OcrMonth", "OcrDay"});
-        DailyCounter receiptNumbers(QStringLiteral("I"));
-        for (const Receipt& r : receipts) {
-            const auto cols = contracts::receiptDateColumns(r.when);
-            hk.row({receiptNumbers.next(r.when.date()), r.contract, 1, dt(r.when), r.client, r.amount, "正常发布", " ",
-                    cols.OcrYear, cols.OcrMonth, cols.OcrDay});
-        }
-        return finish(hk);
+        return finish(head) && finish(line) && finish(plan) && finish(change)
+               && writeMovements("TContractHK", "I", receipts, {"ProjectStu"}, {"正常发布"});
     }
 
     bool holds()
@@ -452,13 +461,7 @@ private:
         Inserter rows(db_, "TLoanDetailGGP", {"MainID", "GGPID", "GGPCode", "GGPName", "GGPType", "GGPStyle", "AreaClass",
                                               "Unit", "Price", "Qty", "Total"});
         Inserter zf(db_, "TLoanDetailZF", {"MainID", "BillID", "ZFDesp", "ZFDate", "ZFTotal", "DealStu"});
-        struct Payment {
-            QDateTime when;
-            QString lease;
-            int provider;
-            double amount;
-        };
-        std::vector<Payment> payments;
+        std::vector<Movement> payments;
         DailyCounter numbers(QStringLiteral("L"));
         for (int i = 0; i < int(signed_.size()); ++i) {
             const int id = i + 1;
@@ -498,18 +501,7 @@ private:
             loan.row({id, billId, dt(rec), provider, rng_.between(1, o_.size.salesmen), day(start),
                       day(start.addYears(years).addDays(-1)), need, 0.0, discount, total, " ", allPaid ? 1 : 0});
         }
-        if (!(finish(loan) && finish(rows) && finish(zf))) return false;
-
-        std::stable_sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.when < b.when; });
-        Inserter fk(db_, "TLoanFK", {"BillID", "BillType", "ClientID", "MainBillID", "OcrTime", "OcrYear", "OcrMonth",
-                                     "OcrDay", "HKTotal", "Desp"});
-        DailyCounter paymentNumbers(QStringLiteral("P"));
-        for (const Payment& p : payments) {
-            const auto cols = contracts::receiptDateColumns(p.when);
-            fk.row({paymentNumbers.next(p.when.date()), 1, p.provider, p.lease, dt(p.when), cols.OcrYear, cols.OcrMonth,
-                    cols.OcrDay, p.amount, " "});
-        }
-        return finish(fk);
+        return finish(loan) && finish(rows) && finish(zf) && writeMovements("TLoanFK", "P", payments);
     }
 
     QSqlDatabase& db_;

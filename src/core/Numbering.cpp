@@ -99,6 +99,12 @@ QString nextDailyNumber(const QString& letter, const QString& table, const QDate
     return prefix + nextCounter(prefix, 4, QString(), existing);
 }
 
+QString nextDailyNumber(const QString& letter, const QString& table)
+{
+    const QDateTime now = databaseNow();
+    return now.isValid() ? nextDailyNumber(letter, table, now.date()) : QString();
+}
+
 QDateTime databaseNow()
 {
     QSqlQuery q(DM().ADOLocal());

@@ -38,6 +38,8 @@ inline const QString kNumberReadError = QStringLiteral("单号生成过程中，
 // of day + a counter of at least four digits, one above the day's largest in
 // table.BillID. Empty when the table cannot be read.
 QString nextDailyNumber(const QString& letter, const QString& table, const QDate& day);
+// The same by the database's current date; empty when that cannot be read either.
+QString nextDailyNumber(const QString& letter, const QString& table);
 
 // The database's current local date-time (the day the receipt and payment
 // series count by); invalid when it cannot be read.

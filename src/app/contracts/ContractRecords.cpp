@@ -8,11 +8,7 @@ namespace contracts {
 
 QString GetBillIDNew() { return numbering::GetBillID(GBillIDTemplate, QDateTime::currentDateTime()); }
 
-QString nextReceiptNumber()
-{
-    const QDateTime now = numbering::databaseNow();
-    return now.isValid() ? nextReceiptNumber(now.date()) : QString();
-}
+QString nextReceiptNumber() { return numbering::nextDailyNumber(QStringLiteral("I"), QStringLiteral("TContractHK")); }
 
 QString nextReceiptNumber(const QDate& day)
 {

@@ -14,11 +14,7 @@ QString nextLeaseNumber(const QDate& day)
     return numbering::nextDailyNumber(QStringLiteral("L"), QStringLiteral("TLoan"), day);
 }
 
-QString nextPaymentNumber()
-{
-    const QDateTime now = numbering::databaseNow();
-    return now.isValid() ? nextPaymentNumber(now.date()) : QString();
-}
+QString nextPaymentNumber() { return numbering::nextDailyNumber(QStringLiteral("P"), QStringLiteral("TLoanFK")); }
 
 QString nextPaymentNumber(const QDate& day)
 {
