@@ -1,6 +1,7 @@
 #include "core/Numbering.h"
 
 #include "core/DM.h"
+#include "core/Sql.h"
 
 #include <QSqlQuery>
 
@@ -20,6 +21,13 @@ bool allDigits(const QString& text)
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
+}
+
+// valuesWithPrefix cannot tell an empty series from a failed read.
+bool readable(const QString& table)
+{
+    QSqlQuery probe(DM().ADOLocal());
+    return probe.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table));
 }
 }  // namespace
 
@@ -78,10 +86,31 @@ QString GetBillID(const QString& tmpl, const QDateTime& now)
 {
     const BillTemplate bill = parseBillTemplate(tmpl, now.date());
     if (!bill.valid) return QString();
-    QSqlQuery probe(DM().ADOLocal());
-    if (!probe.exec(QStringLiteral("SELECT 1 FROM TContract LIMIT 1"))) return QString();
+    if (!readable(QStringLiteral("TContract"))) return QString();
     const QStringList existing = valuesWithPrefix(QStringLiteral("TContract"), QStringLiteral("BillID"), bill.prefix);
     return bill.prefix + nextCounter(bill.prefix, bill.width, bill.suffix, existing) + bill.suffix;
+}
+
+QString nextDailyNumber(const QString& letter, const QString& table, const QDate& day)
+{
+    if (!day.isValid() || !readable(table)) return QString();
+    const QString prefix = letter + day.toString(QStringLiteral("yyyyMMdd"));
+    const QStringList existing = valuesWithPrefix(table, QStringLiteral("BillID"), prefix);
+    return prefix + nextCounter(prefix, 4, QString(), existing);
+}
+
+QString nextDailyNumber(const QString& letter, const QString& table)
+{
+    const QDateTime now = databaseNow();
+    return now.isValid() ? nextDailyNumber(letter, table, now.date()) : QString();
+}
+
+QDateTime databaseNow()
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.exec(QStringLiteral("SELECT ") + sql::sqlNow()) || !q.next() || q.isNull(0)) return QDateTime();
+    const QDateTime now = sql::readDateTime(q.value(0));
+    return sql::isUnsetDate(now) ? QDateTime() : now;
 }
 
 }  // namespace numbering

@@ -419,12 +419,63 @@ CREATE INDEX IX_TPreHoldDetail_GGPID ON TPreHoldDetail (GGPID);
 CREATE INDEX IX_TGGP_ClassCode ON TGGP (ClassCode);
 CREATE UNIQUE INDEX IX_TEmployee_Code ON TEmployee (Code);
 )SQL";
+
+// A production fee is kept as entered, so that the line total and the fee
+// column agree (the column was INTEGER). SQLite cannot change a column type:
+// the table is rebuilt, keeping its rows and its key sequence, so a deleted
+// line's ID is still never handed out again.
+const char* const kStep2 = R"SQL(
+DROP VIEW V_GGPDate;
+CREATE TABLE TContractDetail_new (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    MainID INTEGER,
+    GGPID INTEGER NOT NULL,
+    GGPCode TEXT,
+    GGPName TEXT,
+    GGPType TEXT,
+    GGPStyle TEXT,
+    AreaClass TEXT,
+    Unit INTEGER,
+    SouPrice REAL,
+    PriceZK REAL,
+    Price REAL,
+    Qty REAL,
+    PubCust REAL,
+    MakeCust REAL,
+    Total REAL,
+    IsZS INTEGER DEFAULT 0,
+    Desp TEXT,
+    FTYYE REAL
+) STRICT;
+INSERT INTO TContractDetail_new (ID, MainID, GGPID, GGPCode, GGPName, GGPType, GGPStyle, AreaClass, Unit, SouPrice,
+    PriceZK, Price, Qty, PubCust, MakeCust, Total, IsZS, Desp, FTYYE)
+    SELECT ID, MainID, GGPID, GGPCode, GGPName, GGPType, GGPStyle, AreaClass, Unit, SouPrice,
+    PriceZK, Price, Qty, PubCust, MakeCust, Total, IsZS, Desp, FTYYE FROM TContractDetail;
+DELETE FROM sqlite_sequence WHERE name='TContractDetail_new';
+INSERT INTO sqlite_sequence (name, seq) SELECT 'TContractDetail_new', seq FROM sqlite_sequence WHERE name='TContractDetail';
+DROP TABLE TContractDetail;
+ALTER TABLE TContractDetail_new RENAME TO TContractDetail;
+CREATE INDEX IX_TContractDetail_GGPID ON TContractDetail (GGPID, ID);
+CREATE INDEX IX_TContractDetail_MainID ON TContractDetail (MainID);
+CREATE VIEW V_GGPDate AS
+    SELECT TContractDetail.ID AS ID, TContractDetail.MainID AS MainID, TContractDetail.GGPID AS GGPID,
+           TContract.PubStart AS PubStart, TContract.PubEnd AS PubEnd
+    FROM TContractDetail INNER JOIN TContract ON TContractDetail.MainID = TContract.ID;
+)SQL";
+
+// The receipt and lease-payment series look up the numbers of one day.
+const char* const kStep3 = R"SQL(
+CREATE INDEX IX_TContractHK_BillID ON TContractHK (BillID);
+CREATE INDEX IX_TLoanFK_BillID ON TLoanFK (BillID);
+)SQL";
 }  // namespace
 
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
         {1, QString::fromUtf8(kStep1)},
+        {2, QString::fromUtf8(kStep2)},
+        {3, QString::fromUtf8(kStep3)},
     };
     return all;
 }

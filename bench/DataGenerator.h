@@ -1,0 +1,41 @@
+#pragma once
+// A deterministic company for benchmarks and tests: the same seed and size
+// always give the same database. Dates run over the five years up to the
+// anchor day, with bookings reaching past it.
+#include <QDate>
+#include <QString>
+
+namespace datagen {
+
+struct Size {
+    int positions;
+    int clients;      // formal clients and prospects
+    int salesmen;
+    int contracts;
+    int lines;        // contract lines, spread over the contracts
+    int providers;
+    int leases;
+};
+Size largeSize();  // 20,000 positions, 50,000 contracts with 200,000 lines, …
+Size smallSize();  // the same shape at about 1/50
+
+// The day the data set treats as today unless told otherwise.
+inline const QDate kDefaultAnchor(2025, 12, 31);
+
+struct Options {
+    quint64 seed = 20240315;
+    Size size = largeSize();
+    QDate anchor = kDefaultAnchor;
+};
+
+struct Result {
+    bool ok = false;
+    QString error;
+    qint64 rows = 0;  // rows written over all tables
+};
+
+// Creates the database file at path (which must not exist yet) with the
+// program's schema and fills it.
+Result generate(const QString& path, const Options& options);
+
+}  // namespace datagen

@@ -1,0 +1,44 @@
+// Writes the benchmark data set: hz-generate [--small] [--seed N] [--anchor yyyy-MM-dd] <new database file>
+#include "DataGenerator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr), out(stdout);
+    datagen::Options options;
+    QString path;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--small") {
+            options.size = datagen::smallSize();
+        } else if (a == "--seed" && i + 1 < args.size()) {
+            options.seed = args[++i].toULongLong();
+        } else if (a == "--anchor" && i + 1 < args.size()) {
+            options.anchor = QDate::fromString(args[++i], "yyyy-MM-dd");
+        } else if (!a.startsWith("--") && path.isEmpty()) {
+            path = a;
+        } else {
+            path.clear();
+            break;
+        }
+    }
+    if (path.isEmpty() || !options.anchor.isValid()) {
+        err << "usage: hz-generate [--small] [--seed N] [--anchor yyyy-MM-dd] <new database file>\n";
+        return 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const datagen::Result r = datagen::generate(path, options);
+    if (!r.ok) {
+        err << "generation failed: " << r.error << "\n";
+        return 1;
+    }
+    out << "wrote " << r.rows << " rows to " << path << " in " << timer.elapsed() / 1000.0 << " s (seed "
+        << options.seed << ", anchor " << options.anchor.toString("yyyy-MM-dd") << ")\n";
+    return 0;
+}
