@@ -1,0 +1,135 @@
+#include "core/Pinyin.h"
+
+#include "core/GbkText.h"
+
+#include <array>
+
+namespace {
+
+#include "core/PinyinTable.inc"
+
+// GB2312 level 1 (0xB0A1..0xD7F9) is ordered by pinyin, so a letter is a range.
+// The bounds of Y and K differ between the routines (see each routine).
+struct LetterFrom {
+    char letter;
+    int from;
+};
+
+constexpr int kLevel1First = 0xB0A1;
+constexpr int kLevel1Last = 0xD7F9;
+
+// Letter of a level-1 code, with the given Y and K bounds; 0 outside level 1.
+char level1Letter(int code, int kFrom, int yFrom)
+{
+    if (code < kLevel1First || code > kLevel1Last) return 0;
+    const std::array<LetterFrom, 23> ranges = {{
+        {'A', 0xB0A1}, {'B', 0xB0C5}, {'C', 0xB2C1}, {'D', 0xB4EE}, {'E', 0xB6EA}, {'F', 0xB7A2},
+        {'G', 0xB8C1}, {'H', 0xB9FE}, {'J', 0xBBF7}, {'K', kFrom},  {'L', 0xC0AC}, {'M', 0xC2E8},
+        {'N', 0xC4C3}, {'O', 0xC5B6}, {'P', 0xC5BE}, {'Q', 0xC6DA}, {'R', 0xC8BB}, {'S', 0xC8F6},
+        {'T', 0xCBFA}, {'W', 0xCDDA}, {'X', 0xCEF4}, {'Y', yFrom},  {'Z', 0xD4D1},
+    }};
+    char letter = 0;
+    for (const LetterFrom& r : ranges) {
+        if (code < r.from) break;
+        letter = r.letter;
+    }
+    return letter;
+}
+
+unsigned char byteAt(const QByteArray& bytes, qsizetype i) { return static_cast<unsigned char>(bytes[i]); }
+
+}  // namespace
+
+QByteArray PinyinInitialsBytes(const QByteArray& gbk)
+{
+    QByteArray out;
+    const qsizetype n = gbk.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = byteAt(gbk, i);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const char letter = i + 1 < n ? level1Letter(b * 256 + byteAt(gbk, i + 1), 0xBFA6, 0xD189) : 0;
+        out += letter ? letter : ' ';
+        i += 2;
+    }
+    return out;
+}
+
+QByteArray PinyinCodeBytes(const QByteArray& gbk)
+{
+    // Bounds for "`", "a" .. "z", "{"; a bound of 0 never matches, so i, u and v
+    // never come out. K begins at 0xBFA8 here, Y at 0xD1B9.
+    static constexpr std::array<int, 28> bounds = {
+        0,      0xB0A1, 0xB0C5, 0xB2C1, 0xB4EE, 0xB6EA, 0xB7A2, 0xB8C1, 0xB9FE, 0,
+        0xBBF7, 0xBFA8, 0xC0AC, 0xC2E8, 0xC4C3, 0xC5B6, 0xC5BE, 0xC6DA, 0xC8BB, 0xC8F6,
+        0xCBFA, 0,      0,      0xCDDA, 0xCEF4, 0xD1B9, 0xD4D1, 0xFFFF};
+    QByteArray out;
+    const qsizetype n = gbk.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = byteAt(gbk, i);
+        const bool leadByte = b >= 0x81 && b <= 0xFE;
+        if (!leadByte) {
+            out += static_cast<char>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) break;  // a lead byte without its trail byte
+        const int code = b * 256 + byteAt(gbk, i + 1);
+        i += 2;
+        for (int k = 1; k < static_cast<int>(bounds.size()); ++k) {
+            if (code >= bounds[k]) continue;
+            char letter = static_cast<char>('`' + k - 1);
+            if (letter == '`') letter = 'a';        // below level 1
+            else if (letter == 'i') letter = 'h';   // i has no range
+            else if (letter == 'v') letter = 't';   // nor have u and v
+            out += static_cast<char>(letter - 'a' + 'A');
+            break;
+        }
+    }
+    return out;
+}
+
+QByteArray PinyinInitialsFullBytes(const QByteArray& gbk)
+{
+    QByteArray out;
+    const qsizetype n = gbk.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char lead = byteAt(gbk, i);
+        if (lead < 0xA0 || i + 1 >= n) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        const unsigned char trail = byteAt(gbk, i + 1);
+        i += 2;
+        const int code = lead * 256 + trail;
+        char letter = 0;
+        if (code == 0xB2CE) {
+            letter = 'S';  // 参, read shēn here
+        } else if (lead >= 0xD8 && lead <= 0xF7) {
+            if (trail >= 0xA1 && trail <= 0xFE) letter = kLevel2Initials[lead - 0xD8][trail - 0xA1];
+        } else {
+            letter = level1Letter(code, 0xBFA6, 0xD1B9);
+        }
+        if (letter && letter != ' ') out += letter;
+    }
+    return out;
+}
+
+QString PinyinInitials(const QString& text)
+{
+    return fromGbk(PinyinInitialsBytes(toGbk(text, GbkUnencodable::Drop)));
+}
+
+QString PinyinCode(const QString& text)
+{
+    return fromGbk(PinyinCodeBytes(toGbk(text, GbkUnencodable::Drop)));
+}
+
+QString PinyinInitialsFull(const QString& text)
+{
+    return fromGbk(PinyinInitialsFullBytes(toGbk(text, GbkUnencodable::Drop)));
+}

@@ -1,0 +1,219 @@
+#include "core/Pub.h"
+
+#include "core/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+// |v| as "####0.00": at least one integer digit, two decimals, rounded half away
+// from zero on the shortest decimal form of v, so "1.005" gives 1.01 as typed
+// even though the double lies just below it.
+QString formatMoney(double v)
+{
+    const QString shortest = QString::number(std::fabs(v), 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = shortest.indexOf(u'.');
+    QString digits = dot < 0 ? shortest : shortest.left(dot);
+    QString fraction = dot < 0 ? QString() : shortest.mid(dot + 1);
+    fraction = (fraction + QStringLiteral("000")).left(3);
+    digits += fraction.left(2);  // fen as an integer, in decimal digits
+    if (fraction[2] >= u'5') {
+        qsizetype i = digits.size() - 1;
+        while (i >= 0 && digits[i] == u'9') digits[i--] = u'0';
+        if (i < 0) digits.prepend(u'1');
+        else digits[i] = QChar(digits[i].unicode() + 1);
+    }
+    while (digits.size() < 3) digits.prepend(u'0');
+    return digits.left(digits.size() - 2) + u'.' + digits.right(2);
+}
+
+}  // namespace
+
+QString MoneyToCapital(const QString& amount)
+{
+    bool ok = false;
+    const double v = amount.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw NumberConversionError(QStringLiteral("'%1' is not a valid number").arg(amount).toStdString());
+
+    static const QString capitals[] = {
+        QStringLiteral("零"), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"),
+        QStringLiteral("肆"), QStringLiteral("伍"), QStringLiteral("陆"), QStringLiteral("柒"),
+        QStringLiteral("捌"), QStringLiteral("玖")};
+    const QString zero = capitals[0];
+
+    const QString s = formatMoney(v);
+    const int length = static_cast<int>(s.size());
+    // piece[n]: the text for the n-th character counted from the right (1-based).
+    QStringList piece(length + 1);
+    auto emptyOrZero = [&](int n) { return piece[n].isEmpty() || piece[n] == zero; };
+    // A zero is written only right after a non-zero piece; runs of zeros collapse.
+    auto zeroRule = [&](int n) { return emptyOrZero(n - 1) ? QString() : zero; };
+
+    for (int n = 1; n <= length; ++n) {
+        const QChar ch = s[length - n];
+        if (n == 3) {  // the decimal point
+            piece[n] = QStringLiteral("元");
+            continue;
+        }
+        const int digit = ch.digitValue();
+        if (digit == 0) {
+            if (n == 1 || n == 4) piece[n].clear();
+            else if (n >= 17) piece[n] = zero;
+            else piece[n] = zeroRule(n);
+            continue;
+        }
+        QString unit;
+        switch (n) {
+        case 1: unit = QStringLiteral("分"); break;
+        case 2: unit = QStringLiteral("角"); break;
+        case 5: unit = QStringLiteral("拾"); break;
+        case 6: unit = QStringLiteral("佰"); break;
+        case 7: unit = QStringLiteral("仟"); break;
+        case 8: unit = QStringLiteral("万"); break;
+        case 9: unit = emptyOrZero(8) ? QStringLiteral("拾万") : QStringLiteral("拾"); break;
+        case 10:
+            unit = emptyOrZero(9) && emptyOrZero(8) ? QStringLiteral("佰万") : QStringLiteral("佰");
+            break;
+        case 11:
+            unit = emptyOrZero(10) && emptyOrZero(9) && emptyOrZero(8) ? QStringLiteral("仟万")
+                                                                        : QStringLiteral("仟");
+            break;
+        case 12: unit = QStringLiteral("亿"); break;
+        case 13: unit = emptyOrZero(12) ? QStringLiteral("拾亿") : QStringLiteral("拾"); break;
+        case 14:
+            unit = emptyOrZero(13) && emptyOrZero(12) ? QStringLiteral("佰亿") : QStringLiteral("佰");
+            break;
+        case 15:
+            unit = emptyOrZero(14) && emptyOrZero(13) && emptyOrZero(12) ? QStringLiteral("仟亿")
+                                                                          : QStringLiteral("仟");
+            break;
+        case 16:
+            unit = emptyOrZero(15) && emptyOrZero(14) && emptyOrZero(13) ? QStringLiteral("万亿")
+                                                                          : QStringLiteral("万");
+            break;
+        default: break;  // units (n = 4) and 17 digits and more: the bare capital
+        }
+        piece[n] = capitals[digit] + unit;
+    }
+
+    QString result;
+    for (int n = length; n >= 1; --n) result += piece[n];
+    if (v < 0) result.prepend(QStringLiteral("欠"));
+    return result;
+}
+
+QString TrimNumberText(const QString& text)
+{
+    QString s = text;
+    s.remove(u' ');
+    if (s == QLatin1String(".") || s == QLatin1String(".0")) s = QStringLiteral("0.0");
+    if (s.endsWith(u'.')) s.chop(1);
+    if (s.isEmpty()) s = QStringLiteral("0");
+    return s;
+}
+
+QString PadZeroLeft(const QString& text, int width)
+{
+    if (width <= text.size()) return text;
+    return QString(width - text.size(), u'0') + text;
+}
+
+bool IsIntegerText(const QString& text)
+{
+    if (text.isEmpty()) return false;
+    const qsizetype start = (text[0] == u'+' || text[0] == u'-') ? 1 : 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9') return false;
+    }
+    return true;
+}
+
+int CountOccurrences(const QString& sub, const QString& text)
+{
+    if (sub.isEmpty()) return 0;
+    int count = 0;
+    for (qsizetype at = text.indexOf(sub); at >= 0; at = text.indexOf(sub, at + sub.size())) ++count;
+    return count;
+}
+
+QString FileExtOf(const QString& path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    QString name = path.mid(slash + 1);
+    for (int step = 0; step < 3; ++step) {
+        const qsizetype dot = name.indexOf(u'.');
+        if (dot >= 0) name = name.mid(dot + 1);
+    }
+    return name;
+}
+
+int WeekdayIndex(const QDate& date)
+{
+    return static_cast<int>((QDate(1980, 1, 6).daysTo(date) - 1) % 7);
+}
+
+QString ColorToRGBHex(const QColor& color)
+{
+    return QString::asprintf("%02X%02X%02X", color.red(), color.green(), color.blue());
+}
+
+int IndexOfText(const QStringList& list, const QString& text, bool byPrefix)
+{
+    if (byPrefix && text.isEmpty()) return -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (byPrefix ? list[i].startsWith(text) : list[i] == text) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CopyFileStream(const QString& source, const QString& destination)
+{
+    auto fail = [](const QString& what, const QString& path, const QString& reason) {
+        throw FileCopyError(QStringLiteral("%1 %2: %3").arg(what, path, reason).toStdString());
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read"), source, in.errorString());
+    // Written aside and renamed at the end, so a failed copy never leaves a
+    // half-written file in place of a good one (nor empties a file copied onto itself).
+    QSaveFile out(destination);
+    out.setDirectWriteFallback(true);
+    if (!out.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write"), destination, out.errorString());
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 16)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            fail(QStringLiteral("cannot write"), destination, out.errorString());
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        fail(QStringLiteral("cannot read"), source, in.errorString());
+    }
+    if (!out.commit()) fail(QStringLiteral("cannot write"), destination, out.errorString());
+}
+
+void OpenInBrowser(const QString& pathOrUrl)
+{
+    const QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath());
+    if (url.isValid()) dialogs().openUrl(url);
+}
+
+void RunFile(const QString& file, const QString& parameters)
+{
+    const QFileInfo info(file);
+    if (info.isFile() && info.isExecutable()) {
+        dialogs().startProgram(file, QProcess::splitCommand(parameters));
+        return;
+    }
+    // Not a local program: an address opens as it is, anything else as a local file.
+    const QUrl asUrl(file, QUrl::StrictMode);
+    if (!info.exists() && asUrl.isValid() && asUrl.scheme().size() > 1) dialogs().openUrl(asUrl);
+    else dialogs().openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Small routines shared by many windows: money in capital numerals, cleaning of
+// masked number text, codes and file names, and hand-offs to the desktop.
+// None keeps state between calls.
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Raised by MoneyToCapital for a text that is not a number.
+class NumberConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised by CopyFileStream; what() names the file and the reason.
+class FileCopyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The amount written in capital numerals for receipts ("壹仟零伍元", "元伍角",
+// "欠伍元"), rounded to fen. Throws NumberConversionError for a non-number.
+QString MoneyToCapital(const QString& amount);
+
+// The text of a masked number box made ready for conversion: blanks removed,
+// "." or ".0" -> "0.0", a trailing "." dropped, empty -> "0".
+QString TrimNumberText(const QString& text);
+
+// text with "0"s in front up to width characters; never shortened.
+QString PadZeroLeft(const QString& text, int width);
+
+// An optional leading "+" or "-" followed only by digits 0-9. A sign alone
+// counts as an integer text; the empty text does not.
+bool IsIntegerText(const QString& text);
+
+// Non-overlapping occurrences of sub in text, counted from the left; 0 for an
+// empty sub.
+int CountOccurrences(const QString& sub, const QString& text);
+
+// The type part of a file name as attachments store it: of the name without its
+// folder, everything up to and including the first "." is dropped, three times
+// over ("report.doc" -> "doc", "a.b.c.d.e" -> "d.e", "readme" -> "readme").
+QString FileExtOf(const QString& path);
+
+// 0 = Monday ... 6 = Sunday, counted from Monday 7 January 1980. Dates up to
+// 6 January 1980 give negative values (the count truncates toward zero).
+int WeekdayIndex(const QDate& date);
+
+// "RRGGBB" in upper-case hexadecimal, for HTML.
+QString ColorToRGBHex(const QColor& color);
+
+// Index of the first entry equal to text (byPrefix false) or starting with text
+// (byPrefix true; an empty text then matches nothing); -1 when none.
+int IndexOfText(const QStringList& list, const QString& text, bool byPrefix);
+
+// Copies all bytes of source to destination, creating or truncating it. Throws
+// FileCopyError when the source cannot be read or the destination not written;
+// a missing source leaves the destination untouched.
+void CopyFileStream(const QString& source, const QString& destination);
+
+// Opens an address or a file in the web browser. Failures are not reported.
+void OpenInBrowser(const QString& pathOrUrl);
+
+// Opens a file with the desktop's default action: an executable file is started
+// with the parameters (split like a command line), anything else (documents,
+// folders) is opened in its application. Failures are not reported.
+void RunFile(const QString& file, const QString& parameters = QString());

@@ -1,0 +1,255 @@
+#include "core/Pub.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Also keeps the arguments a program was started with.
+class RecordingDialogs : public ScriptedDialogs {
+public:
+    QList<QStringList> arguments;
+    bool startProgram(const QString& path, const QStringList& args) override
+    {
+        arguments << args;
+        return ScriptedDialogs::startProgram(path, args);
+    }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+class TestPub : public QObject {
+    Q_OBJECT
+private slots:
+    void moneyToCapital_data();
+    void moneyToCapital();
+    void moneyToCapitalRejectsNonNumbers();
+    void trimNumberText_data();
+    void trimNumberText();
+    void textPredicates();
+    void fileExtOf_data();
+    void fileExtOf();
+    void weekdayIndex();
+    void colorToRGBHex();
+    void indexOfText();
+    void copyFileStream();
+    void copyFileStreamErrors();
+    void desktopHandOffs();
+};
+
+void TestPub::moneyToCapital_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("capital");
+    QTest::newRow("all units to thousands") << "5678.94" << "伍仟陆佰柒拾捌元玖角肆分";
+    QTest::newRow("ten") << "10" << "壹拾元";
+    QTest::newRow("jiao only") << "100.50" << "壹佰元伍角";
+    QTest::newRow("zeros collapse") << "1005" << "壹仟零伍元";
+    QTest::newRow("wan after empty") << "100000" << "壹拾万元";
+    QTest::newRow("zero inside wan") << "1010000" << "壹佰零壹万元";
+    QTest::newRow("wan carried once") << "1100000" << "壹佰壹拾万元";
+    QTest::newRow("below one yuan") << "0.5" << "元伍角";
+    QTest::newRow("fen after zero jiao") << "0.05" << "元零伍分";
+    QTest::newRow("zero") << "0" << "元";
+    QTest::newRow("negative") << "-5" << "欠伍元";
+    QTest::newRow("rounded half up as typed") << "1.005" << "壹元零壹分";
+    QTest::newRow("rounding carries") << "99.995" << "壹佰元";
+    QTest::newRow("yi") << "300000000" << "叁亿元";
+    QTest::newRow("shi yi") << "2000000000" << "贰拾亿元";
+    QTest::newRow("thirteen digits") << "1234567890123" << "壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元";
+    QTest::newRow("thirteen digits wan yi") << "1000000000000" << "壹万亿元";
+    QTest::newRow("fourteen digits without units") << "12000000000000" << "壹贰万亿元";
+    QTest::newRow("leading zero digits bare") << "100200000000000" << "壹零零贰仟亿元";
+}
+
+void TestPub::moneyToCapital()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, capital);
+    QCOMPARE(MoneyToCapital(amount), capital);
+}
+
+void TestPub::moneyToCapitalRejectsNonNumbers()
+{
+    for (const char* text : {"", "abc", "12,5", "1..2", "inf"})
+        QVERIFY_THROWS_EXCEPTION(NumberConversionError, MoneyToCapital(QString::fromLatin1(text)));
+}
+
+void TestPub::trimNumberText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("number then point and blanks") << "12      .  " << "12";
+    QTest::newRow("only blanks and point") << "        .  " << "0.0";
+    QTest::newRow("point zero") << "  .0" << "0.0";
+    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("kept") << "3.5" << "3.5";
+    QTest::newRow("inner blanks") << "1 234.5 " << "1234.5";
+    QTest::newRow("fraction only") << "   .25" << ".25";
+}
+
+void TestPub::trimNumberText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(TrimNumberText(text), trimmed);
+}
+
+void TestPub::textPredicates()
+{
+    QCOMPARE(PadZeroLeft("7", 4), "0007");
+    QCOMPARE(PadZeroLeft("", 3), "000");
+    QCOMPARE(PadZeroLeft("12345", 4), "12345");
+    QCOMPARE(PadZeroLeft("12", -1), "12");
+
+    QVERIFY(!IsIntegerText(""));
+    QVERIFY(IsIntegerText("-"));
+    QVERIFY(IsIntegerText("+"));
+    QVERIFY(IsIntegerText("-120"));
+    QVERIFY(IsIntegerText("007"));
+    QVERIFY(!IsIntegerText("1.5"));
+    QVERIFY(!IsIntegerText("--1"));
+    QVERIFY(!IsIntegerText("1-"));
+    QVERIFY(!IsIntegerText(" 1"));
+    QVERIFY(!IsIntegerText(QStringLiteral("１２")));  // full-width digits
+
+    QCOMPARE(CountOccurrences("aa", "aaaa"), 2);
+    QCOMPARE(CountOccurrences("aa", "aaa"), 1);
+    QCOMPARE(CountOccurrences("页", QStringLiteral("第1页/共2页")), 2);
+    QCOMPARE(CountOccurrences("x", ""), 0);
+    QCOMPARE(CountOccurrences("", "abc"), 0);
+}
+
+void TestPub::fileExtOf_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("plain") << "report.doc" << "doc";
+    QTest::newRow("three dots") << "a.b.c.d" << "d";
+    QTest::newRow("four dots keep the rest") << "a.b.c.d.e" << "d.e";
+    QTest::newRow("no dot") << "readme" << "readme";
+    QTest::newRow("dots in folder ignored") << "/tmp/v1.2/report.doc" << "doc";
+    QTest::newRow("backslash folder") << "C:\\my.docs\\plan.xls" << "xls";
+    QTest::newRow("two extensions") << "backup.tar.gz" << "gz";
+}
+
+void TestPub::fileExtOf()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, ext);
+    QCOMPARE(FileExtOf(path), ext);
+}
+
+void TestPub::weekdayIndex()
+{
+    QCOMPARE(WeekdayIndex(QDate(1980, 1, 7)), 0);
+    QCOMPARE(WeekdayIndex(QDate(1980, 1, 13)), 6);
+    for (QDate d(1999, 12, 20); d <= QDate(2000, 3, 10); d = d.addDays(1))
+        QCOMPARE(WeekdayIndex(d), d.dayOfWeek() - 1);
+    QCOMPARE(WeekdayIndex(QDate(2026, 12, 12)), 5);  // a Saturday
+}
+
+void TestPub::colorToRGBHex()
+{
+    QCOMPARE(ColorToRGBHex(QColor(255, 0, 16)), "FF0010");
+    QCOMPARE(ColorToRGBHex(QColor(Qt::black)), "000000");
+    QCOMPARE(ColorToRGBHex(QColor(0xAB, 0xCD, 0xEF, 0x20)), "ABCDEF");
+}
+
+void TestPub::indexOfText()
+{
+    const QStringList list{QStringLiteral("北京市"), QStringLiteral("北京"), QStringLiteral("上海"), QString()};
+    QCOMPARE(IndexOfText(list, QStringLiteral("北京"), false), 1);
+    QCOMPARE(IndexOfText(list, QStringLiteral("北京"), true), 0);
+    QCOMPARE(IndexOfText(list, QStringLiteral("上"), true), 2);
+    QCOMPARE(IndexOfText(list, QStringLiteral("上"), false), -1);
+    QCOMPARE(IndexOfText(list, QStringLiteral("京"), true), -1);
+    QCOMPARE(IndexOfText(list, QString(), false), 3);
+    QCOMPARE(IndexOfText(list, QString(), true), -1);
+    QCOMPARE(IndexOfText({}, QStringLiteral("x"), false), -1);
+}
+
+void TestPub::copyFileStream()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray content("\x00\xff\r\n\xd6\xd0", 6);
+    content += QByteArray(200000, 'x');  // more than one chunk
+    const QString src = dir.filePath("src.bin");
+    const QString dst = dir.filePath("dst.bin");
+    writeFile(src, content);
+
+    CopyFileStream(src, dst);
+    QCOMPARE(readAll(dst), content);
+
+    // A longer destination is truncated.
+    writeFile(src, "short");
+    CopyFileStream(src, dst);
+    QCOMPARE(readAll(dst), QByteArray("short"));
+
+    // Copying a file onto itself keeps it.
+    CopyFileStream(src, src);
+    QCOMPARE(readAll(src), QByteArray("short"));
+}
+
+void TestPub::copyFileStreamErrors()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dst = dir.filePath("dst.bin");
+    writeFile(dst, "keep");
+
+    QVERIFY_THROWS_EXCEPTION(FileCopyError, CopyFileStream(dir.filePath("missing"), dst));
+    QCOMPARE(readAll(dst), QByteArray("keep"));
+
+    QVERIFY_THROWS_EXCEPTION(FileCopyError, CopyFileStream(dst, dir.filePath("no/such/folder/x.bin")));
+    QVERIFY_THROWS_EXCEPTION(FileCopyError, CopyFileStream(dir.path(), dir.filePath("folder.bin")));
+}
+
+void TestPub::desktopHandOffs()
+{
+    auto* recorder = new RecordingDialogs;
+    auto previous = setDialogs(std::unique_ptr<DialogService>(recorder));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath("AdDeskUpdate");
+    writeFile(program, "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+    const QString document = dir.filePath("合同.doc");
+    writeFile(document, "doc");
+
+    OpenInBrowser("http://localhost/help.htm");
+    OpenInBrowser(dir.filePath("help.htm"));
+    RunFile(program, "-a \"b c\"");
+    RunFile(program);
+    RunFile(document, "ignored");
+    RunFile(dir.path());
+
+    QCOMPARE(recorder->startedPrograms, QStringList({program, program}));
+    QCOMPARE(recorder->arguments, QList<QStringList>({{"-a", "b c"}, {}}));
+    QCOMPARE(recorder->openedUrls,
+             QList<QUrl>({QUrl("http://localhost/help.htm"), QUrl::fromLocalFile(dir.filePath("help.htm")),
+                          QUrl::fromLocalFile(document), QUrl::fromLocalFile(dir.path())}));
+    QVERIFY(recorder->log.isEmpty());  // nothing is reported to the user
+
+    setDialogs(std::move(previous));
+}
+
+QTEST_MAIN(TestPub)
+#include "tst_pub.moc"
