@@ -4,24 +4,19 @@
 #include "common/TfrmPreview.h"
 
 #include <QHeaderView>
-#include <QMenu>
 #include <QRegularExpression>
 
 CellGrid::CellGrid(QWidget* parent)
-    : QTableWidget(parent), menu_(new QMenu(this))
+    : QTableWidget(parent),
+      menu_(new GridMenu(
+          this, [this](const QString& caption) { SendStringGridToExcel(caption, this); },
+          [this](const QString& caption) { PrintAlignGridPreview(caption, this); }))
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    excelAction_ = menu_->addAction(QStringLiteral("发送Excel"));
-    printAction_ = menu_->addAction(QStringLiteral("打印"));
-    connect(excelAction_, &QAction::triggered, this, [this] { SendStringGridToExcel(title(), this); });
-    connect(printAction_, &QAction::triggered, this, [this] { PrintAlignGridPreview(title(), this); });
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { menu_->popup(viewport()->mapToGlobal(pos)); });
     setGridSize(2, 5);
 }
 
@@ -140,8 +135,6 @@ int CellGrid::colWidth(int column) const { return isColumnHidden(column) ? 0 : c
 void CellGrid::setDefaultRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
 
 int CellGrid::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
-
-QString CellGrid::title() const { return title_.isEmpty() ? window()->windowTitle() : title_; }
 
 GridTable CellGrid::table() const
 {

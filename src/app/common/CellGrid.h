@@ -3,12 +3,11 @@
 // statistics and the sales proposal: texts and colours addressed by row and
 // column. Row 0 is the title row when the grid has one (the default); it stays
 // in view while the other rows scroll. Export and print work as for the list grid.
+#include "common/GridMenu.h"
 #include "common/GridTable.h"
 
 #include <QTableWidget>
 
-class QMenu;
-class QAction;
 
 class CellGrid : public QTableWidget {
     Q_OBJECT
@@ -43,11 +42,9 @@ public:
     void setDefaultRowHeight(int pixels);
     int defaultRowHeight() const;
 
-    QString title() const;
-    void setTitle(const QString& title) { title_ = title; }
-    QMenu* contextMenu() const { return menu_; }
-    QAction* excelAction() const { return excelAction_; }
-    QAction* printAction() const { return printAction_; }
+    QString title() const { return menu_->caption(); }
+    void setTitle(const QString& title) { menu_->setCaption(title); }
+    GridMenu* contextMenu() const { return menu_; }
 
     // Row 0 gives the captions, rows 1 ... last the data; all columns.
     GridTable table() const;
@@ -58,8 +55,5 @@ private:
 
     int fixed_ = 1;
     QList<Qt::Alignment> columnAlignment_;
-    QString title_;
-    QMenu* menu_;
-    QAction* excelAction_;
-    QAction* printAction_;
+    GridMenu* menu_;
 };

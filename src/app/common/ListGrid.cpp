@@ -9,7 +9,6 @@
 
 #include <QCollator>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSqlError>
@@ -546,9 +545,11 @@ private:
 ListGrid::ListGrid(QWidget* parent)
     : QWidget(parent),
       model_(new ListGridModel(this)),
-      view_(new QTableView(this)),
-      menu_(new QMenu(this))
+      view_(new QTableView(this))
 {
+    menu_ = new GridMenu(
+        view_, [this](const QString& caption) { SendGridToExcel(caption, this); },
+        [this](const QString& caption) { PrintGridPreview(caption, this); });
     view_->setModel(model_);
     auto* header = new GroupHeader(view_);
     view_->setHorizontalHeader(header);
@@ -565,7 +566,6 @@ ListGrid::ListGrid(QWidget* parent)
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setWordWrap(false);
     view_->setAlternatingRowColors(false);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->installEventFilter(this);
 
     footer_ = new FooterBar(view_, model_, this);
@@ -576,12 +576,6 @@ ListGrid::ListGrid(QWidget* parent)
     layout->addWidget(view_);
     layout->addWidget(footer_);
 
-    excelAction_ = menu_->addAction(QStringLiteral("发送Excel"));
-    printAction_ = menu_->addAction(QStringLiteral("打印"));
-    connect(excelAction_, &QAction::triggered, this, [this] { SendGridToExcel(title(), this); });
-    connect(printAction_, &QAction::triggered, this, [this] { PrintGridPreview(title(), this); });
-    connect(view_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { menu_->popup(view_->viewport()->mapToGlobal(pos)); });
 
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (sortable_) titleClick(logical);
@@ -781,8 +775,6 @@ void ListGrid::setDisplayOrder(const QList<int>& order)
     QHeaderView* header = view_->horizontalHeader();
     for (int i = 0; i < order.size() && i < header->count(); ++i) header->moveSection(header->visualIndex(order[i]), i);
 }
-
-QString ListGrid::title() const { return title_.isEmpty() ? window()->windowTitle() : title_; }
 
 GridTable ListGrid::table() const
 {

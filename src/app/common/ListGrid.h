@@ -13,6 +13,7 @@
 //       GridColumn("Total", "营业额").format("0.00").footerSum("0.00"),
 //   });
 //   if (!grid->open(sql, binds)) dialogs().error("读取数据发生错误！");
+#include "common/GridMenu.h"
 #include "common/GridTable.h"
 
 #include <QAbstractTableModel>
@@ -26,9 +27,7 @@
 #include <functional>
 #include <vector>
 
-class QMenu;
 class QTableView;
-class QAction;
 
 enum class FooterKind { None, Text, Count, Sum };
 
@@ -196,11 +195,9 @@ public:
     void setDisplayOrder(const QList<int>& order);
 
     // The caption for export and print; the window's title when none was set.
-    QString title() const;
-    void setTitle(const QString& title) { title_ = title; }
-    QMenu* contextMenu() const { return menu_; }
-    QAction* excelAction() const { return excelAction_; }
-    QAction* printAction() const { return printAction_; }
+    QString title() const { return menu_->caption(); }
+    void setTitle(const QString& title) { menu_->setCaption(title); }
+    GridMenu* contextMenu() const { return menu_; }
 
     // For export and print: every column in display order; the view's texts.
     GridTable table() const;
@@ -224,10 +221,7 @@ private:
     ListGridModel* model_;
     QTableView* view_;
     QWidget* footer_;
-    QMenu* menu_;
-    QAction* excelAction_;
-    QAction* printAction_;
-    QString title_;
+    GridMenu* menu_;
     QString sql_;
     QVariantList binds_;
     QString lastError_;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QXmlStreamReader>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -190,7 +191,8 @@ void TestGridExport::notQueried()
     ScriptedDialogsGuard ui;
     ListGrid grid;
     grid.setColumns({GridColumn("Code", "编码")});
-    SendGridToExcel("客户信息管理", &grid);
+    grid.setTitle(QStringLiteral("客户信息管理"));
+    grid.contextMenu()->excelAction()->trigger();
     QVERIFY(grid.open("Select * from NoSuchTable") == false);
     SendGridToExcel("客户信息管理", &grid);
     QCOMPARE(ui->messages(), QStringList(2, QStringLiteral("查询过程没有执行，没有数据库可以发送！")));
@@ -223,7 +225,11 @@ void TestGridExport::noProgramToOpenIt()
 void TestGridExport::cellGridSheet()
 {
     ScriptedDialogsGuard ui;
-    CellGrid grid;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("发布率统计"));
+    auto* layout = new QVBoxLayout(&window);
+    CellGrid& grid = *new CellGrid(&window);
+    layout->addWidget(&grid);
     grid.setGridSize(3, 4);
     const QStringList titles{"TypeCode", "日期", "发布块数", "编码"};
     for (int c = 0; c < 4; ++c) grid.setCell(0, c, titles[c]);
@@ -232,8 +238,9 @@ void TestGridExport::cellGridSheet()
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < 4; ++c) grid.setCell(r + 1, c, rows[r][c]);
     }
-    SendStringGridToExcel("发布率统计", &grid);
+    grid.contextMenu()->excelAction()->trigger();  // titled by its window
     QCOMPARE(ui->openedUrls.size(), 1);
+    QVERIFY(ui->openedUrls[0].fileName().startsWith(QStringLiteral("发布率统计_")));
     const QMap<QString, SheetCell> cells = readSheet(ui->openedUrls[0].toLocalFile());
     QCOMPARE(cells.value("A1").text, QStringLiteral("TypeCode"));  // all columns, the hidden one too
     QCOMPARE(cells.value("D1").text, QStringLiteral("编码"));

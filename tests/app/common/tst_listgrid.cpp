@@ -81,6 +81,7 @@ private slots:
     void findColumnByCaption();
     void rowColoursAndCheckColumn();
     void refreshReturnsToSameRecord();
+    void twoLevelTitlesAndFooterShown();
 
 private:
     std::unique_ptr<TempApp> app_;
@@ -353,6 +354,32 @@ void TestListGrid::refreshReturnsToSameRecord()
     QCOMPARE(grid.recordCount(), 5);
     QCOMPARE(grid.value("Code").toString(), QStringLiteral("C03"));
     QCOMPARE(grid.selectedRecords(), QList<int>{grid.currentRecord()});
+}
+
+void TestListGrid::twoLevelTitlesAndFooterShown()
+{
+    ListGrid twoLevels, plain;
+    twoLevels.setColumns(declaredColumns());
+    plain.setColumns({GridColumn("Code", "编码"), GridColumn("Name", "名称")});
+    for (ListGrid* grid : {&twoLevels, &plain}) {
+        QVERIFY(grid->open(kSelect));
+        grid->resize(900, 300);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid));
+        QVERIFY(!grid->grab().isNull());  // paints the merged upper titles
+    }
+    auto* header = static_cast<GroupHeader*>(twoLevels.view()->horizontalHeader());
+    QCOMPARE(header->levels(), 2);
+    QCOMPARE(header->height(), 2 * plain.view()->horizontalHeader()->height());
+    // Hiding the only two-level columns brings the header back to one row.
+    twoLevels.setColumnVisible(FindColumnByCaption(&twoLevels, "发布日期|开始"), false);
+    twoLevels.setColumnVisible(FindColumnByCaption(&twoLevels, "发布日期|时刻"), false);
+    QCOMPARE(header->levels(), 1);
+    QCOMPARE(header->height(), plain.view()->horizontalHeader()->height());
+
+    // The footer row sits under the table only when a column declares one.
+    QVERIFY(twoLevels.view()->height() < twoLevels.height());
+    QCOMPARE(plain.view()->height(), plain.height());
 }
 
 QTEST_MAIN(TestListGrid)
