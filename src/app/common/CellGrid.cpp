@@ -58,7 +58,7 @@ QTableWidgetItem* CellGrid::itemAt(int row, int column, bool create)
     QTableWidgetItem* it = row < fixed_ ? horizontalHeaderItem(column) : item(row - fixed_, column);
     if (!it && create) {
         it = new QTableWidgetItem;
-        it->setTextAlignment(int(columnAlignment_.value(column, Qt::AlignLeft | Qt::AlignVCenter)));
+        it->setTextAlignment(Qt::Alignment(columnAlignment_.value(column, Qt::AlignLeft | Qt::AlignVCenter)));
         if (row < fixed_) setHorizontalHeaderItem(column, it);
         else setItem(row - fixed_, column, it);
     }
@@ -106,7 +106,7 @@ void CellGrid::setCellFont(int row, int column, const QFont& font)
 
 void CellGrid::setCellAlignment(int row, int column, Qt::Alignment alignment)
 {
-    if (QTableWidgetItem* it = itemAt(row, column, true)) it->setTextAlignment(int(alignment | Qt::AlignVCenter));
+    if (QTableWidgetItem* it = itemAt(row, column, true)) it->setTextAlignment(alignment | Qt::AlignVCenter);
 }
 
 void CellGrid::setColumnAlignment(int column, Qt::Alignment alignment)
@@ -114,7 +114,7 @@ void CellGrid::setColumnAlignment(int column, Qt::Alignment alignment)
     if (column < 0 || column >= cols()) return;
     columnAlignment_[column] = alignment | Qt::AlignVCenter;
     for (int r = fixed_; r < rows(); ++r) {
-        if (QTableWidgetItem* it = itemAt(r, column, false)) it->setTextAlignment(int(columnAlignment_[column]));
+        if (QTableWidgetItem* it = itemAt(r, column, false)) it->setTextAlignment(Qt::Alignment(columnAlignment_[column]));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/TfrmParaSet.h"
 
+#include "common/EnterToNextControl.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 
@@ -102,6 +103,7 @@ TfrmParaSet::TfrmParaSet(QWidget* parent)
     cmdSave = addButton(QStringLiteral("保存(&S)"));
     cmdCancel = addButton(QStringLiteral("取消(&X)"));
     layout->addLayout(buttonRow());
+    EnterToNextControl::install(this);
     connect(cmdSave, &QPushButton::clicked, this, &TfrmParaSet::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,5 +1,6 @@
 #include "shell/TfrmPassSet.h"
 
+#include "common/EnterToNextControl.h"
 #include "core/Dialogs.h"
 #include "core/Password.h"
 
@@ -52,6 +53,7 @@ TfrmPassSet::TfrmPassSet(QWidget* parent)
     cmdOK = addButton(QStringLiteral("确认(&E)"));
     cmdCancel = addButton(QStringLiteral("取消(&X)"));
     layout->addLayout(buttonRow());
+    EnterToNextControl::install(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         if (CheckPass()) accept();
     });
