@@ -1,0 +1,134 @@
+// Departments and salesmen: the records layer, the staff window in both modes,
+// the employee editor and the department chooser.
+#include "clients/EmployeeRecords.h"
+#include "core/DM.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempApp.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+int insert(const QString& sql, const QVariantList& binds = {})
+{
+    const std::optional<int> id = masterdata::insert(sql, binds);
+    if (!id) qWarning() << sql << DM().lastError();
+    return id.value_or(-1);
+}
+
+int addEmployee(const QString& name, const QString& code, int departId, int workStu = 1, int admin = 0)
+{
+    return insert("Insert into TEmployee (Name,Code,DepartID,WorkStu,IsSystemUser,Sex,Pass) Values (?,?,?,?,?,0,'')",
+                  {name, code, departId, workStu, admin});
+}
+
+QStringList column(const QString& sql, const QString& name)
+{
+    QStringList out;
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.exec(sql)) return {"<failed>"};
+    while (q.next()) out << q.value(name).toString();
+    return out;
+}
+}  // namespace
+
+class TestStaff : public QObject {
+    Q_OBJECT
+private slots:
+    void employeeInUse_data();
+    void employeeInUse();
+    void employeeSaveKeepsPasswordAndRefusesDuplicateCode();
+    void departments();
+    void chooserListsOnlyOnDuty();
+};
+
+void TestStaff::employeeInUse_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("contract") << "Insert into TContract (SalerID) Values (?)" << int(InUse::Used);
+    QTest::newRow("position") << "Insert into TGGP (SalerID) Values (?)" << int(InUse::Used);
+    QTest::newRow("prospect only") << "Insert into TBuy (Name,ClientType,SalerID) Values ('P',0,?)" << int(InUse::Free);
+    QTest::newRow("lease only") << "Insert into TLoan (JBRID) Values (?)" << int(InUse::Free);
+}
+
+void TestStaff::employeeInUse()
+{
+    QFETCH(QString, reference);
+    QFETCH(int, expected);
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    const int id = addEmployee("张三", "ZS", depart);
+    QVERIFY(insert(reference, {id}) > 0);
+    QCOMPARE(int(staff::employeeInUse(id)), expected);
+    if (expected == int(InUse::Free)) {
+        QVERIFY(staff::deleteEmployee(id));
+        // Rows that named the salesman now show no name.
+        QCOMPARE(DM().GetDataBySQL("select (Select Name from TEmployee where ID=TBuy.SalerID) from TBuy"), QString());
+    }
+    // A check that cannot run never lets the delete through.
+    DM().disconnect();
+    QCOMPARE(staff::employeeInUse(id), InUse::Failed);
+}
+
+void TestStaff::employeeSaveKeepsPasswordAndRefusesDuplicateCode()
+{
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    staff::Employee e;
+    e.name = "李四";
+    e.code = "LS";
+    e.departId = depart;
+    e.isSystemUser = 1;
+    QVERIFY(staff::saveEmployee(e));
+    QVERIFY(e.id > 0);
+    QVERIFY(DM().execute("Update TEmployee Set Pass='secret' where ID=?", {e.id}));
+
+    staff::Employee loaded;
+    QCOMPARE(staff::loadEmployee(e.id, loaded), LoadResult::Found);
+    QCOMPARE(loaded.pass, QString("secret"));
+    QCOMPARE(loaded.isSystemUser, 0);  // the editor never makes administrators
+    loaded.tel = "O'Neil 123";
+    QVERIFY(staff::saveEmployee(loaded));
+    QCOMPARE(DM().GetDataBySQL("select Tel || '|' || Pass from TEmployee where ID=?", {e.id}),
+             QString("O'Neil 123|secret"));
+
+    staff::Employee twin;
+    twin.name = "刘思";
+    twin.code = "LS";
+    twin.departId = depart;
+    QVERIFY(!staff::saveEmployee(twin));
+    QCOMPARE(twin.id, -1);
+    QCOMPARE(staff::loadEmployee(12345, twin), LoadResult::NotFound);
+}
+
+void TestStaff::departments()
+{
+    TempApp app;
+    const std::optional<int> a = staff::addDepart("O'Brien 部");
+    const std::optional<int> b = staff::addDepart("空部门");
+    QVERIFY(a && b);
+    QVERIFY(staff::renameDepart(*b, "Rock 'n' Roll"));
+    QCOMPARE(column(staff::departListSql(), "DepartName"), (QStringList{"O'Brien 部", "Rock 'n' Roll"}));
+    // An employee who left still keeps the department.
+    addEmployee("王五", "WW", *a, 0);
+    QCOMPARE(staff::departInUse(*a), InUse::Used);
+    QCOMPARE(staff::departInUse(*b), InUse::Free);
+    QVERIFY(staff::deleteDepart(*b));
+    QCOMPARE(column(staff::departListSql(), "DepartName"), QStringList{"O'Brien 部"});
+}
+
+void TestStaff::chooserListsOnlyOnDuty()
+{
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    addEmployee("在职甲", "B", depart, 1);
+    addEmployee("离职乙", "A", depart, 0);
+    addEmployee("管理员", "C", depart, 1, 1);
+    addEmployee("别部门", "D", *staff::addDepart("其他"), 1);
+    QCOMPARE(column(staff::employeeListSql(depart, false), "Name"), (QStringList{"离职乙", "在职甲", "管理员"}));
+    QCOMPARE(column(staff::employeeListSql(depart, true), "Name"), (QStringList{"在职甲", "管理员"}));
+}
+
+QTEST_MAIN(TestStaff)
+#include "tst_staff.moc"

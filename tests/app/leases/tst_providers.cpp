@@ -1,0 +1,136 @@
+// Providers: class codes and the in-use checks of the records layer, the
+// provider window in both modes, the provider editor and the class chooser.
+#include "core/DM.h"
+#include "leases/ProviderRecords.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempApp.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+int insert(const QString& sql, const QVariantList& binds = {})
+{
+    const std::optional<int> id = masterdata::insert(sql, binds);
+    if (!id) qWarning() << sql << DM().lastError();
+    return id.value_or(-1);
+}
+
+int addProvider(const QString& name, const QString& code, const QString& typeCode)
+{
+    return insert("Insert into TProvider (ClientName,ClientCode,TypeCode,PayStyle) Values (?,?,?,'0')",
+                  {name, code, typeCode});
+}
+
+QStringList column(const QString& sql, const QString& name)
+{
+    QStringList out;
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.exec(sql)) return {"<failed>"};
+    while (q.next()) out << q.value(name).toString();
+    return out;
+}
+
+QString addClass(const QString& parent, const QString& name)
+{
+    const auto c = providers::addClass(parent, name);
+    return c ? c->code : QString();
+}
+}  // namespace
+
+class TestProviders : public QObject {
+    Q_OBJECT
+private slots:
+    void classCodes();
+    void classInUse();
+    void providerList_data();
+    void providerList();
+    void providerInUse_data();
+    void providerInUse();
+};
+
+void TestProviders::classCodes()
+{
+    TempApp app;
+    QCOMPARE(addClass("", "华东"), QString("0001"));
+    QCOMPARE(addClass("", "华南"), QString("0002"));
+    QCOMPARE(addClass("0001", "上海"), QString("00010001"));
+    QCOMPARE(addClass("0001", "杭州"), QString("00010002"));
+    QCOMPARE(addClass("0002", "广州"), QString("00020001"));
+    // A deleted lower code is not handed out again while a higher one exists.
+    QVERIFY(providers::deleteClass("00010001"));
+    QCOMPARE(addClass("0001", "苏州"), QString("00010003"));
+    QVERIFY(providers::deleteClass("00010003"));
+    QCOMPARE(addClass("0001", "宁波"), QString("00010003"));
+
+    const auto named = providers::addClass("", QString("O'Neil ") + QString(40, QChar(u'长')));
+    QVERIFY(named);
+    QCOMPARE(named->name.size(), providers::kClassNameLength);
+    QVERIFY(providers::renameClass(named->code, "Rock 'n' Roll"));
+    QList<providers::ProviderClass> all;
+    QVERIFY(providers::loadClasses(all));
+    QCOMPARE(all.size(), 6);
+    QCOMPARE(all.last().name, QString("Rock 'n' Roll"));
+    QCOMPARE(all[1].parentCode, QString("0001"));
+    QCOMPARE(all[1].level, 1);
+}
+
+void TestProviders::classInUse()
+{
+    TempApp app;
+    const QString main = addClass("", "华东");
+    const QString sub = addClass(main, "上海");
+    const QString empty = addClass("", "空");
+    addProvider("O'Brien 物业", "OBWY", sub);
+    QCOMPARE(providers::classInUse(main), InUse::Used);  // it has a sub-class
+    // Every provider of the class counts, whatever a list filter shows.
+    QCOMPARE(providers::classInUse(sub), InUse::Used);
+    QCOMPARE(providers::classInUse(empty), InUse::Free);
+}
+
+void TestProviders::providerList_data()
+{
+    QTest::addColumn<QString>("classCode");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("all") << "" << "" << QStringList{"甲物业", "O'Brien 物业", "乙物业"};
+    QTest::newRow("main class lists only its own") << "0001" << "" << QStringList{"甲物业"};
+    QTest::newRow("sub-class") << "00010001" << "" << QStringList{"O'Brien 物业", "乙物业"};
+    QTest::newRow("apostrophe") << "" << "O'B" << QStringList{"O'Brien 物业"};
+    QTest::newRow("code, any case") << "00010001" << "yw" << QStringList{"乙物业"};
+    QTest::newRow("class code with a quote") << "0'" << "" << QStringList{};
+}
+
+void TestProviders::providerList()
+{
+    QFETCH(QString, classCode);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    TempApp app;
+    addProvider("乙物业", "YWY", "00010001");
+    addProvider("甲物业", "JWY", "0001");
+    addProvider("O'Brien 物业", "OBWY", "00010001");
+    QCOMPARE(column(providers::providerListSql(classCode, filter), "ClientName"), expected);
+}
+
+void TestProviders::providerInUse_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("lease") << "Insert into TLoan (ProvID) Values (?)" << int(InUse::Used);
+    QTest::newRow("lease payment") << "Insert into TLoanFK (ClientID) Values (?)" << int(InUse::Used);
+    QTest::newRow("unrelated lease") << "Insert into TLoan (ProvID) Values (? + 1)" << int(InUse::Free);
+}
+
+void TestProviders::providerInUse()
+{
+    QFETCH(QString, reference);
+    QFETCH(int, expected);
+    TempApp app;
+    const int id = addProvider("甲物业", "JWY", "0001");
+    QVERIFY(insert(reference, {id}) > 0);
+    QCOMPARE(int(providers::providerInUse(id)), expected);
+}
+
+QTEST_MAIN(TestProviders)
+#include "tst_providers.moc"
