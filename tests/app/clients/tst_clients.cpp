@@ -2,13 +2,24 @@
 // deleting with contacts), the client list in its three modes, the client
 // editor, the contact dialog and the area picker on the shipped area database.
 #include "clients/ClientRecords.h"
+#include "clients/TfrmCLient.h"
+#include "clients/TfrmCustAreaSelect.h"
+#include "clients/TfrmEditALinker.h"
 #include "core/DM.h"
 #include "core/Sql.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
+#include "support/WhenShown.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 int insert(const QString& sql, const QVariantList& binds = {})
@@ -43,6 +54,29 @@ clients::Contact contact(const QString& name, const QString& sfCode = {})
     return k;
 }
 
+// The shipped area database, in the program folder of app.
+void installAreaDatabase(const TempApp& app)
+{
+    QDir().mkpath(app.file("DB"));
+    QVERIFY(QFile::copy(HZ_SOURCE_DIR "/resources/DB/ZYDBSS.dat", app.file("DB/ZYDBSS.dat")));
+}
+
+// Moves a one-column grid to the row showing text.
+bool pick(QTableWidget* grid, const QString& text)
+{
+    const QList<QTableWidgetItem*> found = grid->findItems(text, Qt::MatchExactly);
+    if (found.size() != 1) return false;
+    grid->setCurrentItem(found.first());
+    return true;
+}
+
+QStringList texts(const QTableWidget* grid)
+{
+    QStringList out;
+    for (int i = 0; i < grid->rowCount(); ++i) out << grid->item(i, 0)->text();
+    return out;
+}
+
 // Makes every contact insert with this name fail, as a lost connection would.
 void failContactsNamed(const QString& name)
 {
@@ -61,6 +95,13 @@ private slots:
     void saveRollsBackBothHalves();
     void editReplacesContacts();
     void deleteRefusedInUseAndTakesContacts();
+    void editorCreatesClientWithContact();
+    void editorCodeOnOpening_data();
+    void editorCodeOnOpening();
+    void editorAreaButton();
+    void areaPicker_data();
+    void areaPicker();
+    void areaPickerWithoutDatabase();
 };
 
 void TestClients::listFilters_data()
@@ -199,6 +240,152 @@ void TestClients::deleteRefusedInUseAndTakesContacts()
     QVERIFY(clients::deleteClient(unused.id));
     QCOMPARE(column("select * from TBuy"), QStringList{"有合同"});
     QCOMPARE(column("select * from TBuyLinker"), QStringList{"甲"});
+}
+
+void TestClients::editorCreatesClientWithContact()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmCLient d(-1);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.windowTitle(), QString("新增竟买人信息"));
+    d.SaveData();
+    QCOMPARE(ui->lastMessage(), QString("受让人名称不能为空！"));
+    d.EditName->setText("恒展传媒");
+    QCOMPARE(d.EditCode->text(), QString("HZCM"));
+    d.SaveData();
+    QCOMPARE(ui->lastMessage(), QString("至少需要录入一条联系人记录！"));
+    QCOMPARE(DM().GetDataBySQL("select count(*) from TBuy"), QString("0"));
+
+    whenShown<TfrmEditALinker>([&](TfrmEditALinker* c) {
+        c->cmdOK->click();
+        QCOMPARE(ui->lastMessage(), QString("请输入联系人姓名！"));
+        c->EditLinkName->setText("O'Neil");
+        c->EditDuty->setText("经理");
+        c->cmdOK->click();
+    });
+    d.cmdAdd->click();
+    QCOMPARE(d.DBGridEh1->rowCount(), 1);
+    QCOMPARE(d.DBGridEh1->item(0, 0)->text(), QString("O'Neil"));
+    // A contact added and deleted again never reaches the database.
+    whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
+        c->EditLinkName->setText("临时");
+        c->cmdOK->click();
+    });
+    d.cmdAdd->click();
+    d.cmdDelete->click();
+    QCOMPARE(d.DBGridEh1->rowCount(), 1);
+
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    const QString id = DM().GetDataBySQL("select ID from TBuy where Name='恒展传媒' and Code='HZCM' and ClientType=1");
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(column("select * from TBuyLinker"), QStringList{"O'Neil"});
+    QCOMPARE(column("select * from TBuyLinker", "MainID"), QStringList{id});
+    QCOMPARE(column("select * from TBuyLinker", "SFCode"), QStringList{" "});
+}
+
+void TestClients::editorCodeOnOpening_data()
+{
+    QTest::addColumn<QString>("linkName");
+    QTest::addColumn<QString>("shownCode");
+    // The contact boxes are filled after the code box and refresh it from the name.
+    QTest::newRow("contact given") << "王五" << "HZCM";
+    QTest::newRow("contact boxes empty") << "" << "STORED";
+}
+
+void TestClients::editorCodeOnOpening()
+{
+    QFETCH(QString, linkName);
+    QFETCH(QString, shownCode);
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int id = insert("Insert into TBuy (Name,Code,LinkName,ClientType,UserType,AreaClass,ClientUseFor) "
+                          "Values ('恒展传媒','STORED',?,1,0,2,1)",
+                          {linkName});
+    TfrmCLient d(id);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.windowTitle(), QString("查看/修改客户信息"));
+    QCOMPARE(d.EditCode->text(), shownCode);
+    QCOMPARE(d.cmbAreaClass->currentIndex(), 2);
+    QCOMPARE(d.cmbClientUseFor->currentIndex(), 1);
+}
+
+void TestClients::editorAreaButton()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    installAreaDatabase(app);
+    TfrmCLient d(-1);
+    QVERIFY(d.ReadyData());
+    QVERIFY(!d.sbCustCity->isEnabled());
+    d.cmbAreaClass->setCurrentIndex(1);
+    QVERIFY(d.sbCustCity->isEnabled());
+    whenShown<TfrmCustAreaSelect>([](TfrmCustAreaSelect* p) {
+        QVERIFY(pick(p->gridProvince, "广东省"));
+        QVERIFY(pick(p->gridCity, "深圳市"));
+        p->cmdCity->click();
+    });
+    d.sbCustCity->click();
+    QCOMPARE(d.EditCity->text(), QString("广东省\\深圳市"));
+    // Cancelling the picker keeps the text.
+    whenShown<TfrmCustAreaSelect>([](TfrmCustAreaSelect* p) { p->cmdCancel->click(); });
+    d.sbCustCity->click();
+    QCOMPARE(d.EditCity->text(), QString("广东省\\深圳市"));
+    d.cmbAreaClass->setCurrentIndex(2);
+    QVERIFY(!d.sbCustCity->isEnabled());
+}
+
+void TestClients::areaPicker_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("county");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("county") << "广东省" << "广州市" << "天河区" << "area" << "广东省\\广州市\\天河区";
+    QTest::newRow("city that has counties") << "浙江省" << "杭州市" << "西湖区" << "city" << "浙江省\\杭州市";
+    QTest::newRow("province") << "北京市" << "" << "" << "province" << "北京市";
+    QTest::newRow("municipality county") << "北京市" << "市辖区" << "朝阳区" << "area" << "北京市\\市辖区\\朝阳区";
+    QTest::newRow("cancel") << "广东省" << "" << "" << "cancel" << "";
+}
+
+void TestClients::areaPicker()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(QString, county);
+    QFETCH(QString, button);
+    QFETCH(QString, expected);
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    installAreaDatabase(app);
+    whenShown<TfrmCustAreaSelect>([&](TfrmCustAreaSelect* p) {
+        QCOMPARE(p->windowTitle(), QString("全国区县选择"));
+        // Every province of the country, each with its cities and their counties.
+        QCOMPARE(p->gridProvince->rowCount(), 34);
+        QVERIFY(pick(p->gridProvince, province));
+        if (!city.isEmpty()) {
+            QVERIFY(pick(p->gridCity, city));
+            QVERIFY(texts(p->gridArea).contains(county));
+            QVERIFY(pick(p->gridArea, county));
+        }
+        QPushButton* b = button == "area"   ? p->cmdArea
+                         : button == "city" ? p->cmdCity
+                         : button == "province" ? p->cmdProvince
+                                                : p->cmdCancel;
+        b->click();
+    });
+    QCOMPARE(SelectCustArea(), expected);
+    QVERIFY(ui->log.isEmpty());
+}
+
+void TestClients::areaPickerWithoutDatabase()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    QCOMPARE(SelectCustArea(), QString());
+    QCOMPARE(ui->messages(), QStringList{"请确认您的程序是否安装正确，或者没有安装MDAC数据访问组件！"});
 }
 
 QTEST_MAIN(TestClients)

@@ -1,10 +1,14 @@
 // Departments and salesmen: the records layer, the staff window in both modes,
 // the employee editor and the department chooser.
 #include "clients/EmployeeRecords.h"
+#include "clients/TfrmOperatorEdit.h"
 #include "core/DM.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -40,6 +44,8 @@ private slots:
     void employeeSaveKeepsPasswordAndRefusesDuplicateCode();
     void departments();
     void chooserListsOnlyOnDuty();
+    void editorCreatesWithCodeFromName();
+    void editorShowsStoredCodeAndRefusesDuplicate();
 };
 
 void TestStaff::employeeInUse_data()
@@ -128,6 +134,56 @@ void TestStaff::chooserListsOnlyOnDuty()
     addEmployee("别部门", "D", *staff::addDepart("其他"), 1);
     QCOMPARE(column(staff::employeeListSql(depart, false), "Name"), (QStringList{"离职乙", "在职甲", "管理员"}));
     QCOMPARE(column(staff::employeeListSql(depart, true), "Name"), (QStringList{"在职甲", "管理员"}));
+}
+
+void TestStaff::editorCreatesWithCodeFromName()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    TfrmOperatorEdit d(-1, depart);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.windowTitle(), QString("新增业务员信息"));
+    QCOMPARE(d.cmbSex->currentText(), QString("男"));
+    QCOMPARE(d.cmbStu->currentText(), QString("在职"));
+    d.SaveData();
+    QCOMPARE(ui->messages(), QStringList{"业务员姓名不能为空！"});
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+
+    d.EditName->setText("张三丰");
+    QCOMPARE(d.EditCode->text(), QString("ZSF"));
+    d.cmbSex->setCurrentIndex(1);
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(DM().GetDataBySQL("select Name || Code || Sex || WorkStu || IsSystemUser || DepartID from TEmployee"),
+             QString("张三丰ZSF110") + QString::number(depart));
+}
+
+void TestStaff::editorShowsStoredCodeAndRefusesDuplicate()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    const int zhang = addEmployee("张三丰", "ZHANG", depart, 0);
+    addEmployee("李四", "ZSF", depart);
+
+    TfrmOperatorEdit d(zhang, depart);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.windowTitle(), QString("修改业务员信息"));
+    QCOMPARE(d.EditCode->text(), QString("ZHANG"));
+    QCOMPARE(d.cmbStu->currentText(), QString("离职"));
+    // Retyping the name rewrites the code, here into one that is taken.
+    d.EditName->setText("张三峰");
+    QCOMPARE(d.EditCode->text(), QString("ZSF"));
+    d.SaveData();
+    QCOMPARE(ui->lastMessage(), QString("编码必须是唯一的！"));
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(DM().GetDataBySQL("select Name from TEmployee where ID=?", {zhang}), QString("张三丰"));
+
+    d.EditCode->setText("ZSF2");
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(DM().GetDataBySQL("select Name || Code from TEmployee where ID=?", {zhang}), QString("张三峰ZSF2"));
 }
 
 QTEST_MAIN(TestStaff)

@@ -1,12 +1,21 @@
 // Providers: class codes and the in-use checks of the records layer, the
 // provider window in both modes, the provider editor and the class chooser.
 #include "core/DM.h"
+#include "core/Sql.h"
 #include "leases/ProviderRecords.h"
+#include "leases/TfrmProviderEdit.h"
+#include "leases/TfrmSelectClass.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
+#include "support/WhenShown.h"
 
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 int insert(const QString& sql, const QVariantList& binds = {})
@@ -47,6 +56,9 @@ private slots:
     void providerList();
     void providerInUse_data();
     void providerInUse();
+    void editorCreatesWithCodeFromName();
+    void editorEditsAndAsksBeforeLeaving();
+    void classChooser();
 };
 
 void TestProviders::classCodes()
@@ -130,6 +142,92 @@ void TestProviders::providerInUse()
     const int id = addProvider("甲物业", "JWY", "0001");
     QVERIFY(insert(reference, {id}) > 0);
     QCOMPARE(int(providers::providerInUse(id)), expected);
+}
+
+void TestProviders::editorCreatesWithCodeFromName()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmProviderEdit d("0001", "华东", -1);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.windowTitle(), QString("新增客户纪录"));
+    QCOMPARE(d.EditHomtPage->text(), QString("http://"));
+    d.SaveData();
+    QCOMPARE(ui->messages(), QStringList{"供应商名称必须输入！"});
+
+    d.EditName->setText("北京长城物业");
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(d.EditName, &leave);
+    QCOMPARE(d.EditCode->text(), QString("BJCCWY"));
+    // A code already there is kept.
+    d.EditName->setText("O'Brien 物业");
+    QApplication::sendEvent(d.EditName, &leave);
+    QCOMPARE(d.EditCode->text(), QString("BJCCWY"));
+    d.EditDesp->setPlainText(QString(120, QChar(u'备')));
+    QCOMPARE(d.EditDesp->toPlainText().size(), 100);
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+
+    QSqlQuery q(DM().ADOLocal());
+    QVERIFY(q.exec("select * from TProvider"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value("ClientName").toString(), QString("O'Brien 物业"));
+    QCOMPARE(q.value("TypeCode").toString(), QString("0001"));
+    QCOMPARE(q.value("PayStyle").toString(), QString("0"));
+    QVERIFY(!sql::isUnsetDate(q.value("RecTime")));
+}
+
+void TestProviders::editorEditsAndAsksBeforeLeaving()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int id = addProvider("甲物业", "JWY", "00010001");
+    TfrmProviderEdit d("00010001", "", id);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.windowTitle(), QString("修改客户记录"));
+    QCOMPARE(d.EditCode->text(), QString("JWY"));
+    d.EditTele->setText("010-1234");
+    ui->confirms << false;
+    d.cmdCancel->click();
+    QCOMPARE(ui->lastMessage(), QString("可能有数据没有保存，您确认不保存退出吗？"));
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(ui->confirms.isEmpty());
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(DM().GetDataBySQL("select Tele || TypeCode from TProvider where ID=?", {id}), QString("010-123400010001"));
+    QCOMPARE(DM().GetDataBySQL("select count(*) from TProvider"), QString("1"));
+}
+
+void TestProviders::classChooser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const QString east = addClass("", "华东");
+    addClass(east, "上海");
+    addClass(east, "杭州");
+    addClass("", "Alone");
+    whenShown<TfrmSelectClass>([&](TfrmSelectClass* d) {
+        QCOMPARE(d->windowTitle(), QString("选择分类"));
+        QCOMPARE(d->TreeView1->topLevelItemCount(), 2);
+        QCOMPARE(d->TreeView1->currentItem()->text(0), QString("Alone"));  // sorted by name
+        QTreeWidgetItem* main = d->TreeView1->topLevelItem(1);
+        QCOMPARE(main->childCount(), 2);
+        d->TreeView1->setCurrentItem(main);
+        d->cmdSelect->click();
+        QCOMPARE(ui->lastMessage(), QString("请选择下级分类！"));
+        d->TreeView1->setCurrentItem(main->child(1));
+        QTest::keyClick(d->TreeView1, Qt::Key_Return);
+    });
+    const std::optional<CodeName> chosen = SelectProviderClass();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->code, east + "0002");
+    QCOMPARE(chosen->name, QString("杭州"));
+
+    // A main class without sub-classes can be chosen; leaving chooses nothing.
+    whenShown<TfrmSelectClass>([](TfrmSelectClass* d) { d->cmdSelect->click(); });
+    QCOMPARE(SelectProviderClass()->name, QString("Alone"));
+    whenShown<TfrmSelectClass>([](TfrmSelectClass* d) { d->cmdExit->click(); });
+    QVERIFY(!SelectProviderClass());
 }
 
 QTEST_MAIN(TestProviders)
