@@ -1,0 +1,804 @@
+#include "common/ListGrid.h"
+
+#include "common/GridExport.h"
+#include "common/GridFormat.h"
+#include "common/TfrmPreview.h"
+#include "core/DM.h"
+#include "core/Globals.h"
+#include "core/Sql.h"
+
+#include <QCollator>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+
+GridColumn& GridColumn::pick(const QStringList& shown)
+{
+    keys.clear();
+    for (int i = 0; i < shown.size(); ++i) keys << QString::number(i);
+    texts = shown;
+    return *this;
+}
+
+namespace {
+
+// The value as its field's text: what key lists are matched against.
+QString fieldText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.metaType().id() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// An unformatted date-time as a dataset shows it: midnight as the day alone,
+// the unset date blank.
+QString plainDateText(const QVariant& v)
+{
+    const QDateTime dt = sql::readDateTime(v);
+    if (sql::isUnsetDate(dt)) return {};
+    return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool isWorkSn(const QString& field) { return field.compare(QLatin1String("WorkSn"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+ListGridModel::ListGridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void ListGridModel::setColumns(const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    footerCache_.clear();
+    columns_ = columns;
+    rebuildFieldMap();
+    sortColumn_ = -1;
+    resetOrder();
+    endResetModel();
+}
+
+void ListGridModel::rebuildFieldMap()
+{
+    fieldMap_.clear();
+    for (int i = 0; i < fields_.size(); ++i) {
+        const QString key = fields_[i].toLower();
+        if (!fieldMap_.contains(key)) fieldMap_.insert(key, i);
+    }
+    columnFields_.clear();
+    for (const GridColumn& c : columns_) columnFields_ << fieldIndex(c.field);
+}
+
+void ListGridModel::resetOrder()
+{
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    position_ = order_;
+}
+
+bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString* error)
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant& b : binds) q.addBindValue(b);
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (error) *error = q.lastError().text();
+        close();
+        return false;
+    }
+    QStringList fields;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i) fields << record.fieldName(i);
+    std::vector<QVariantList> rows;
+    const int n = int(fields.size());
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << q.value(i);
+        rows.push_back(std::move(row));
+    }
+    setRecords(fields, std::move(rows));
+    return true;
+}
+
+void ListGridModel::setRecords(const QStringList& fields, std::vector<QVariantList> rows)
+{
+    beginResetModel();
+    footerCache_.clear();
+    fields_ = fields;
+    rows_ = std::move(rows);
+    for (QVariantList& row : rows_) {
+        while (row.size() < fields_.size()) row << QVariant();
+    }
+    rebuildFieldMap();
+    sortColumn_ = -1;
+    resetOrder();
+    open_ = true;
+    endResetModel();
+}
+
+void ListGridModel::close()
+{
+    beginResetModel();
+    footerCache_.clear();
+    rows_.clear();
+    fields_.clear();
+    rebuildFieldMap();
+    resetOrder();
+    sortColumn_ = -1;
+    open_ = false;
+    endResetModel();
+}
+
+int ListGridModel::fieldIndex(const QString& field) const { return fieldMap_.value(field.toLower(), -1); }
+
+int ListGridModel::recordAt(int displayRow) const
+{
+    return displayRow >= 0 && displayRow < int(order_.size()) ? order_[displayRow] : -1;
+}
+
+int ListGridModel::displayRowOf(int record) const
+{
+    return record >= 0 && record < int(position_.size()) ? position_[record] : -1;
+}
+
+QVariant ListGridModel::value(int record, int field) const
+{
+    if (record < 0 || record >= int(rows_.size()) || field < 0) return {};
+    return rows_[record].value(field);
+}
+
+QVariant ListGridModel::value(int record, const QString& field) const { return value(record, fieldIndex(field)); }
+
+void ListGridModel::setValue(int record, const QString& field, const QVariant& v)
+{
+    const int f = fieldIndex(field);
+    if (record < 0 || record >= int(rows_.size()) || f < 0) return;
+    rows_[record][f] = v;
+    footerCache_.clear();
+    const int row = displayRowOf(record);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    // A changed value may change the footer and the blanking of the next row.
+    if (row + 1 < rowCount()) emit dataChanged(index(row + 1, 0), index(row + 1, columnCount() - 1));
+}
+
+int ListGridModel::appendRecord(const QVariantList& values)
+{
+    QVariantList row = values;
+    while (row.size() < fields_.size()) row << QVariant();
+    const int record = int(rows_.size());
+    beginInsertRows({}, record, record);
+    footerCache_.clear();
+    rows_.push_back(row);
+    order_.push_back(record);
+    position_.push_back(record);
+    open_ = true;
+    endInsertRows();
+    return record;
+}
+
+void ListGridModel::removeRecord(int record)
+{
+    const int row = displayRowOf(record);
+    if (row < 0) return;
+    beginRemoveRows({}, row, row);
+    footerCache_.clear();
+    rows_.erase(rows_.begin() + record);
+    order_.erase(order_.begin() + row);
+    for (int& r : order_) {
+        if (r > record) --r;
+    }
+    position_.assign(order_.size(), 0);
+    for (int i = 0; i < int(order_.size()); ++i) position_[order_[i]] = i;
+    endRemoveRows();
+}
+
+int ListGridModel::columnField(int column) const { return columnFields_.value(column, -1); }
+
+QString ListGridModel::displayText(int record, int column) const
+{
+    if (column < 0 || column >= columns_.size()) return {};
+    const GridColumn& c = columns_[column];
+    if (c.checkBox) return {};
+    const QVariant v = value(record, columnField(column));
+    if (v.isNull() || !v.isValid()) return {};
+    if (c.hasKeyList()) {
+        const int i = c.keys.indexOf(fieldText(v));
+        return i >= 0 ? c.texts.value(i) : QString();
+    }
+    if (!c.displayFormat.isEmpty()) {
+        if (gridformat::isDateFormat(c.displayFormat)) {
+            if (gridformat::isStoredDateTime(v)) return sql::showDate(v, gridformat::qtDateFormat(c.displayFormat));
+            return fieldText(v);
+        }
+        if (gridformat::isNumber(v)) return gridformat::formatFloat(v.toDouble(), c.displayFormat);
+        return fieldText(v);
+    }
+    if (gridformat::isStoredDateTime(v)) return plainDateText(v);
+    return fieldText(v);
+}
+
+QVariant ListGridModel::exportValue(int record, int column) const
+{
+    if (column < 0 || column >= columns_.size()) return {};
+    const GridColumn& c = columns_[column];
+    const QVariant v = value(record, columnField(column));
+    if (v.isNull() || !v.isValid()) return {};
+    if (c.hasKeyList()) {
+        const QString text = displayText(record, column);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    if (isWorkSn(c.field)) return fieldText(v);
+    const bool dateColumn = !c.displayFormat.isEmpty() && gridformat::isDateFormat(c.displayFormat);
+    if (gridformat::isStoredDateTime(v) && (dateColumn || c.displayFormat.isEmpty())) {
+        const QDateTime dt = sql::readDateTime(v);
+        return sql::isUnsetDate(dt) ? QVariant() : QVariant(dt);
+    }
+    if (gridformat::isNumber(v)) return v;
+    const QString text = fieldText(v);
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QString ListGridModel::footerText(int column) const
+{
+    if (column < 0 || column >= columns_.size()) return {};
+    const GridColumn& c = columns_[column];
+    switch (c.footer) {
+    case FooterKind::None: return {};
+    case FooterKind::Text: return c.footerValue;
+    case FooterKind::Count: return gridformat::formatFloat(recordCount(), c.footerValue);
+    case FooterKind::Sum: {
+        const auto cached = footerCache_.constFind(column);
+        if (cached != footerCache_.constEnd()) return *cached;
+        const int f = columnField(column);
+        double sum = 0;
+        bool any = false;
+        for (const QVariantList& row : rows_) {
+            const QVariant& v = row.value(f);
+            if (v.isNull() || !v.isValid()) continue;
+            sum += v.toDouble();
+            any = true;
+        }
+        const QString text = any ? gridformat::formatFloat(sum, c.footerValue) : QString();
+        footerCache_.insert(column, text);
+        return text;
+    }
+    }
+    return {};
+}
+
+bool ListGridModel::hasFooter() const
+{
+    return std::any_of(columns_.begin(), columns_.end(),
+                       [](const GridColumn& c) { return c.footer != FooterKind::None; });
+}
+
+void ListGridModel::sortByColumn(int column, bool ascending)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> records;
+    records.reserve(before.size());
+    for (const QModelIndex& i : before) records.push_back(recordAt(i.row()));
+
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    const int f = columnField(column);
+    if (column >= 0 && f >= 0) {
+        // Keys once per record: numbers by value, everything else by collation
+        // (Chinese texts in pinyin order where the platform collates so);
+        // empty values first.
+        const int n = int(rows_.size());
+        std::vector<int> kind(n);  // 0 empty, 1 number, 2 text
+        std::vector<double> numbers(n);
+        std::vector<QCollatorSortKey> texts;
+        QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+        texts.reserve(n);
+        for (int r = 0; r < n; ++r) {
+            const QVariant& v = rows_[r].value(f);
+            QString text;
+            if (v.isNull() || !v.isValid()) {
+                kind[r] = 0;
+            } else if (gridformat::isNumber(v)) {
+                kind[r] = 1;
+                numbers[r] = v.toDouble();
+            } else {
+                kind[r] = 2;
+                text = v.toString();
+            }
+            texts.push_back(collator.sortKey(text));
+        }
+        auto less = [&](int a, int b) {
+            if (kind[a] != kind[b]) return kind[a] < kind[b];
+            if (kind[a] == 1) return numbers[a] < numbers[b];
+            if (kind[a] == 2) return texts[a].compare(texts[b]) < 0;
+            return false;
+        };
+        if (ascending) std::stable_sort(order.begin(), order.end(), less);
+        else std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
+    }
+    order_ = std::move(order);
+    position_.assign(order_.size(), 0);
+    for (int i = 0; i < int(order_.size()); ++i) position_[order_[i]] = i;
+    sortColumn_ = f >= 0 ? column : -1;
+
+    QModelIndexList after;
+    for (int i = 0; i < before.size(); ++i) after << index(displayRowOf(records[i]), before[i].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int ListGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant ListGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) return {};
+    const int record = recordAt(index.row());
+    const int column = index.column();
+    const GridColumn& c = columns_[column];
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QString text = displayText(record, column);
+        if (c.blankRepeats && index.row() > 0 && text == displayText(recordAt(index.row() - 1), column))
+            return QString();
+        return text;
+    }
+    case Qt::TextAlignmentRole:
+        return int(c.alignment | Qt::AlignVCenter);
+    case Qt::CheckStateRole:
+        if (!c.checkBox) return {};
+        return value(record, columnField(column)).toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        if (!rowColors_) return {};
+        QColor background, text;
+        rowColors_(*this, record, background, text);
+        const QColor& wanted = role == Qt::BackgroundRole ? background : text;
+        return wanted.isValid() ? QVariant(wanted) : QVariant();
+    }
+    case Qt::UserRole:
+        return value(record, columnField(column));
+    default:
+        return {};
+    }
+}
+
+QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size()) return {};
+    if (role == Qt::DisplayRole) return columns_[section].caption;
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return {};
+}
+
+Qt::ItemFlags ListGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (columns_[index.column()].checkBox) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool ListGridModel::setData(const QModelIndex& index, const QVariant& v, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole || !columns_[index.column()].checkBox) return false;
+    const int record = recordAt(index.row());
+    const int f = columnField(index.column());
+    if (f < 0) return false;
+    const bool checked = v.toInt() == Qt::Checked;
+    rows_[record][f] = checked ? 1 : 0;
+    footerCache_.clear();
+    emit dataChanged(index, index);
+    emit checkToggled(record, index.column(), checked);
+    return true;
+}
+
+// ---------------------------------------------------------------- header
+
+GroupHeader::GroupHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+}
+
+QString GroupHeader::caption(int logical) const
+{
+    return model() ? model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+}
+
+int GroupHeader::levels() const
+{
+    int levels = 1;
+    for (int i = 0; i < count(); ++i) {
+        if (!isSectionHidden(i)) levels = std::max<int>(levels, caption(i).count(QLatin1Char('|')) + 1);
+    }
+    return levels;
+}
+
+QSize GroupHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    size.setHeight((fontMetrics().height() + 8) * levels());
+    return size;
+}
+
+void GroupHeader::paintSection(QPainter* painter, const QRect& rect, int section) const
+{
+    const int n = levels();
+    if (n == 1) {
+        QHeaderView::paintSection(painter, rect, section);
+        return;
+    }
+    const QStringList parts = caption(section).split(QLatin1Char('|'));
+    const int rowHeight = rect.height() / n;
+    // Whether a neighbour shares the upper parts 0..level with this column.
+    auto shares = [&](int other, int level) {
+        const QStringList o = caption(other).split(QLatin1Char('|'));
+        if (o.size() - 1 <= level) return false;
+        for (int k = 0; k <= level; ++k) {
+            if (o[k] != parts[k]) return false;
+        }
+        return true;
+    };
+    auto neighbour = [&](int visual, int step) {
+        for (int v = visual + step; v >= 0 && v < count(); v += step) {
+            const int logical = logicalIndex(v);
+            if (!isSectionHidden(logical)) return logical;
+        }
+        return -1;
+    };
+
+    painter->save();
+    painter->setClipRect(rect);
+    auto drawCell = [&](const QRect& cell, const QString& text, bool sortMark) {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = cell;
+        opt.section = section;
+        opt.text = text;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        if (sortMark && isSortIndicatorShown() && sortIndicatorSection() == section)
+            opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                            : QStyleOptionHeader::SortUp;
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    };
+    for (int level = 0; level < parts.size() - 1; ++level) {
+        int left = section, right = section;
+        for (int l = neighbour(visualIndex(left), -1); l >= 0 && shares(l, level); l = neighbour(visualIndex(l), -1))
+            left = l;
+        for (int r = neighbour(visualIndex(right), 1); r >= 0 && shares(r, level); r = neighbour(visualIndex(r), 1))
+            right = r;
+        const int x0 = sectionViewportPosition(left);
+        const int x1 = sectionViewportPosition(right) + sectionSize(right);
+        drawCell(QRect(x0, rect.top() + level * rowHeight, x1 - x0, rowHeight), parts[level], false);
+    }
+    const int top = rect.top() + (parts.size() - 1) * rowHeight;
+    drawCell(QRect(rect.left(), top, rect.width(), rect.bottom() + 1 - top), parts.last(), true);
+    painter->restore();
+}
+
+// ---------------------------------------------------------------- footer
+
+namespace {
+
+class FooterBar : public QWidget {
+public:
+    FooterBar(QTableView* view, ListGridModel* model, QWidget* parent)
+        : QWidget(parent), view_(view), model_(model)
+    {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        const QHeaderView* header = view_->horizontalHeader();
+        const int left = view_->viewport()->geometry().left();
+        const int right = view_->viewport()->geometry().right();
+        p.setClipRect(QRect(left, 0, right - left + 1, height()));
+        p.setPen(palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (header->isSectionHidden(logical)) continue;
+            const QRect cell(left + header->sectionViewportPosition(logical), 0, header->sectionSize(logical), height());
+            if (cell.right() < left || cell.left() > right) continue;
+            p.setPen(palette().mid().color());
+            p.drawLine(cell.topRight(), cell.bottomRight());
+            const QString text = model_->footerText(logical);
+            if (text.isEmpty()) continue;
+            p.setPen(palette().buttonText().color());
+            const Qt::Alignment a = model_->columns()[logical].alignment;
+            p.drawText(cell.adjusted(3, 0, -3, 0), int(a | Qt::AlignVCenter), text);
+        }
+    }
+
+private:
+    QTableView* view_;
+    ListGridModel* model_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- widget
+
+ListGrid::ListGrid(QWidget* parent)
+    : QWidget(parent),
+      model_(new ListGridModel(this)),
+      view_(new QTableView(this))
+{
+    menu_ = new GridMenu(
+        view_, [this](const QString& caption) { SendGridToExcel(caption, this); },
+        [this](const QString& caption) { PrintGridPreview(caption, this); });
+    view_->setModel(model_);
+    auto* header = new GroupHeader(view_);
+    view_->setHorizontalHeader(header);
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(22);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setWordWrap(false);
+    view_->setAlternatingRowColors(false);
+    view_->installEventFilter(this);
+
+    footer_ = new FooterBar(view_, model_, this);
+    footer_->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+    layout->addWidget(footer_);
+
+
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (sortable_) titleClick(logical);
+    });
+    auto repaintFooter = [this] { footer_->update(); };
+    connect(header, &QHeaderView::sectionResized, footer_, repaintFooter);
+    connect(header, &QHeaderView::sectionMoved, footer_, repaintFooter);
+    connect(header, &QHeaderView::geometriesChanged, footer_, repaintFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+    connect(model_, &QAbstractItemModel::modelReset, footer_, repaintFooter);
+    connect(model_, &QAbstractItemModel::dataChanged, footer_, repaintFooter);
+    connect(model_, &QAbstractItemModel::rowsInserted, footer_, repaintFooter);
+    connect(model_, &QAbstractItemModel::rowsRemoved, footer_, repaintFooter);
+    connect(model_, &ListGridModel::checkToggled, this, &ListGrid::checkToggled);
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        emit recordActivated(model_->recordAt(index.row()));
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit currentRecordChanged(model_->recordAt(current.row())); });
+}
+
+bool ListGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRecord() >= 0) {
+            emit recordActivated(currentRecord());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ListGrid::setColumns(const QList<GridColumn>& columns)
+{
+    model_->setColumns(columns);
+    applyColumns();
+}
+
+void ListGrid::applyColumns()
+{
+    QHeaderView* header = view_->horizontalHeader();
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const GridColumn& c = model_->columns()[i];
+        header->resizeSection(i, c.width);
+        view_->setColumnHidden(i, !c.visible);
+    }
+    footer_->setVisible(model_->hasFooter());
+    updateHeaderHeight();
+}
+
+void ListGrid::updateHeaderHeight()
+{
+    auto* header = static_cast<GroupHeader*>(view_->horizontalHeader());
+    header->setFixedHeight(header->sizeHint().height());
+    header->viewport()->update();
+}
+
+void ListGrid::setColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= columnCount()) return;
+    model_->column(column).visible = visible;
+    view_->setColumnHidden(column, !visible);
+    updateHeaderHeight();
+    footer_->update();
+}
+
+void ListGrid::setColumnCaption(int column, const QString& caption)
+{
+    if (column < 0 || column >= columnCount()) return;
+    model_->column(column).caption = caption;
+    emit model_->headerDataChanged(Qt::Horizontal, column, column);
+    updateHeaderHeight();
+}
+
+void ListGrid::setColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= columnCount()) return;
+    model_->column(column).width = width;
+    view_->horizontalHeader()->resizeSection(column, width);
+}
+
+bool ListGrid::open(const QString& sql, const QVariantList& binds)
+{
+    sql_ = sql;
+    binds_ = binds;
+    lastError_.clear();
+    view_->horizontalHeader()->setSortIndicatorShown(false);
+    const bool ok = model_->open(sql, binds, &lastError_);
+    if (ok && recordCount() > 0) setCurrentRecord(0);
+    return ok;
+}
+
+bool ListGrid::refresh(const QString& keyField)
+{
+    const QVariant key = value(keyField);
+    if (!open(sql_, binds_)) return false;
+    if (key.isValid() && !key.isNull()) locate(keyField, key);
+    return true;
+}
+
+void ListGrid::setRecords(const QStringList& fields, std::vector<QVariantList> rows)
+{
+    view_->horizontalHeader()->setSortIndicatorShown(false);
+    model_->setRecords(fields, std::move(rows));
+    if (recordCount() > 0) setCurrentRecord(0);
+}
+
+void ListGrid::close() { model_->close(); }
+
+int ListGrid::currentRecord() const
+{
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? model_->recordAt(current.row()) : -1;
+}
+
+void ListGrid::setCurrentRecord(int record)
+{
+    const int row = model_->displayRowOf(record);
+    if (row < 0) return;
+    int column = 0;
+    for (int logical : displayOrder()) {
+        if (!view_->isColumnHidden(logical)) {
+            column = logical;
+            break;
+        }
+    }
+    const QModelIndex index = model_->index(row, column);
+    view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(index);
+}
+
+bool ListGrid::locate(const QString& field, const QVariant& value)
+{
+    const int f = model_->fieldIndex(field);
+    if (f < 0) return false;
+    const QString wanted = value.toString();
+    for (int r = 0; r < recordCount(); ++r) {
+        const QVariant v = model_->value(r, f);
+        if (!v.isNull() && v.toString() == wanted) {
+            setCurrentRecord(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant ListGrid::value(const QString& field) const { return model_->value(currentRecord(), field); }
+
+QList<int> ListGrid::selectedRecords() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : view_->selectionModel()->selectedRows()) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    QList<int> records;
+    for (int r : rows) records << model_->recordAt(r);
+    return records;
+}
+
+void ListGrid::setMultiSelect(bool multi)
+{
+    view_->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListGrid::setRowHeight(int pixels) { view_->verticalHeader()->setDefaultSectionSize(pixels); }
+
+int ListGrid::rowHeight() const { return view_->verticalHeader()->defaultSectionSize(); }
+
+void ListGrid::setRowColors(ListGridModel::RowColors colors) { model_->setRowColors(std::move(colors)); }
+
+void ListGrid::setFitColumns(bool fit)
+{
+    view_->horizontalHeader()->setSectionResizeMode(fit ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void ListGrid::titleClick(int column)
+{
+    if (column < 0 || column >= columnCount()) return;
+    GSortAscending = !GSortAscending;
+    model_->sortByColumn(column, GSortAscending);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, GSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (view_->currentIndex().isValid()) view_->scrollTo(view_->currentIndex());
+}
+
+QList<int> ListGrid::displayOrder() const
+{
+    QList<int> order;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) order << header->logicalIndex(v);
+    return order;
+}
+
+void ListGrid::setDisplayOrder(const QList<int>& order)
+{
+    QHeaderView* header = view_->horizontalHeader();
+    for (int i = 0; i < order.size() && i < header->count(); ++i) header->moveSection(header->visualIndex(order[i]), i);
+}
+
+GridTable ListGrid::table() const
+{
+    GridTable t;
+    t.title = title();
+    t.rowHeight = rowHeight();
+    t.rowCount = recordCount();
+    const QList<int> order = displayOrder();
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int logical : order) {
+        const GridColumn& c = model_->columns()[logical];
+        GridTableColumn tc;
+        tc.caption = c.caption;
+        tc.visible = !view_->isColumnHidden(logical);
+        tc.width = tc.visible ? header->sectionSize(logical) : c.width;
+        tc.alignment = c.alignment;
+        tc.format = c.displayFormat;
+        t.columns << tc;
+    }
+    const ListGridModel* model = model_;
+    t.text = [model, order](int row, int column) { return model->displayText(model->recordAt(row), order[column]); };
+    t.value = [model, order](int row, int column) { return model->exportValue(model->recordAt(row), order[column]); };
+    if (model_->hasFooter()) {
+        for (int logical : order) t.footer << model_->footerText(logical);
+    }
+    return t;
+}

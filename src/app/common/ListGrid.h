@@ -1,0 +1,245 @@
+#pragma once
+// The list grid of every list window: a read-only table over the rows of one
+// query. A window declares its columns and its query; sorting by a title click,
+// the footer, formats, key lists, the column layout, "发送Excel" and "打印" come
+// with the grid.
+//
+//   grid->setColumns({
+//       GridColumn("ID", "ID号").hide(),
+//       GridColumn("BillID", "业务号").footerText("合计"),
+//       GridColumn("ClientName", "客户名称", 120).footerCount("0条"),
+//       GridColumn("PubStart", "发布日期|开始").format("yyyy-MM-dd"),
+//       GridColumn("Unit", "单位").pick({"天", "月", "年"}),
+//       GridColumn("Total", "营业额").format("0.00").footerSum("0.00"),
+//   });
+//   if (!grid->open(sql, binds)) dialogs().error("读取数据发生错误！");
+#include "common/GridMenu.h"
+#include "common/GridTable.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QHeaderView>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QTableView;
+
+enum class FooterKind { None, Text, Count, Sum };
+
+struct GridColumn {
+    QString field;
+    QString caption;           // "上|下" for a title of two levels
+    int width = 80;
+    QString displayFormat;     // "0.00", "yyyy-MM-dd"; empty: the value's text
+    QStringList keys;          // key list: a stored value equal to keys[i] shows texts[i]
+    QStringList texts;
+    bool visible = true;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool blankRepeats = false; // a value equal to the row above is left blank
+    bool checkBox = false;
+    FooterKind footer = FooterKind::None;
+    QString footerValue;       // the static text, or the format of a count or sum
+
+    GridColumn() = default;
+    GridColumn(QString field, QString caption, int width = 80)
+        : field(std::move(field)), caption(std::move(caption)), width(width) {}
+
+    GridColumn& hide() { visible = false; return *this; }
+    GridColumn& format(const QString& f) { displayFormat = f; return *this; }
+    GridColumn& align(Qt::Alignment a) { alignment = a; return *this; }
+    GridColumn& right() { return align(Qt::AlignRight); }
+    GridColumn& center() { return align(Qt::AlignHCenter); }
+    // Keys "0", "1", ... for the texts in order.
+    GridColumn& pick(const QStringList& shown);
+    GridColumn& keyList(const QStringList& stored, const QStringList& shown)
+    {
+        keys = stored;
+        texts = shown;
+        return *this;
+    }
+    GridColumn& noRepeats() { blankRepeats = true; return *this; }
+    GridColumn& check() { checkBox = true; alignment = Qt::AlignHCenter; return *this; }
+    GridColumn& footerText(const QString& text) { footer = FooterKind::Text; footerValue = text; return *this; }
+    GridColumn& footerCount(const QString& fmt = QStringLiteral("0")) { footer = FooterKind::Count; footerValue = fmt; return *this; }
+    GridColumn& footerSum(const QString& fmt = QStringLiteral("0.00")) { footer = FooterKind::Sum; footerValue = fmt; return *this; }
+
+    bool hasKeyList() const { return !keys.isEmpty(); }
+};
+
+// The rows of the query and their presentation. Rows keep the order they were
+// read in; sorting only changes the permutation through which they are shown.
+class ListGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using RowColors = std::function<void(const ListGridModel& model, int record, QColor& background, QColor& text)>;
+
+    explicit ListGridModel(QObject* parent = nullptr);
+
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return columns_; }
+    GridColumn& column(int i) { return columns_[i]; }
+
+    // Runs the query on the shared connection and reads every row. On failure the
+    // model is closed and error says why.
+    bool open(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
+    // Rows from memory (a detail cache of an editor, computed statistics).
+    void setRecords(const QStringList& fields, std::vector<QVariantList> rows);
+    void close();
+    bool isOpen() const { return open_; }
+
+    int recordCount() const { return int(rows_.size()); }
+    const QStringList& fields() const { return fields_; }
+    int fieldIndex(const QString& field) const;
+    // Records are numbered in the order they were read; display rows follow the sort.
+    int recordAt(int displayRow) const;
+    int displayRowOf(int record) const;
+    QVariant value(int record, const QString& field) const;
+    QVariant value(int record, int fieldIndex) const;
+    void setValue(int record, const QString& field, const QVariant& value);
+    int appendRecord(const QVariantList& values = {});
+    void removeRecord(int record);
+
+    // The text of a cell as displayed, without blanking repeats.
+    QString displayText(int record, int column) const;
+    // The value for a spreadsheet cell (see GridTable::value).
+    QVariant exportValue(int record, int column) const;
+    QString footerText(int column) const;
+    bool hasFooter() const;
+
+    // Client-side sort of the loaded rows; column -1 restores the read order.
+    void sortByColumn(int column, bool ascending);
+    int sortColumn() const { return sortColumn_; }
+
+    void setRowColors(RowColors colors) { rowColors_ = std::move(colors); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    void checkToggled(int record, int column, bool checked);
+
+private:
+    void rebuildFieldMap();
+    void resetOrder();
+    int columnField(int column) const;
+
+    QList<GridColumn> columns_;
+    QStringList fields_;
+    QHash<QString, int> fieldMap_;   // lower-case name -> index
+    QList<int> columnFields_;        // per column, its field index or -1
+    std::vector<QVariantList> rows_;
+    std::vector<int> order_;         // display row -> record
+    std::vector<int> position_;      // record -> display row
+    int sortColumn_ = -1;
+    bool open_ = false;
+    RowColors rowColors_;
+    mutable QHash<int, QString> footerCache_;  // sums, per column
+};
+
+// The widget: the table, its header of one or two title rows, the footer row
+// and the context menu.
+class ListGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListGrid(QWidget* parent = nullptr);
+
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return model_->columns(); }
+    int columnCount() const { return model_->columnCount(); }
+    // Changes after the declaration (custom column captions, the 选中 column).
+    void setColumnVisible(int column, bool visible);
+    void setColumnCaption(int column, const QString& caption);
+    void setColumnWidth(int column, int width);
+
+    bool open(const QString& sql, const QVariantList& binds = {});
+    // Runs the last query again and goes back to the record with the same key
+    // (keyField, "ID" by default) when it is still there.
+    bool refresh(const QString& keyField = QStringLiteral("ID"));
+    void setRecords(const QStringList& fields, std::vector<QVariantList> rows);
+    void close();
+    bool isOpen() const { return model_->isOpen(); }
+    int recordCount() const { return model_->recordCount(); }
+    QString lastError() const { return lastError_; }
+
+    // The current record (-1 when there is none) and its values.
+    int currentRecord() const;
+    void setCurrentRecord(int record);
+    bool locate(const QString& field, const QVariant& value);
+    QVariant value(const QString& field) const;
+    QVariant value(int record, const QString& field) const { return model_->value(record, field); }
+    // Selected records in display order; the current one when nothing is selected.
+    QList<int> selectedRecords() const;
+
+    void setMultiSelect(bool multi);
+    void setSortable(bool sortable) { sortable_ = sortable; }
+    void setRowHeight(int pixels);
+    int rowHeight() const;
+    void setRowColors(ListGridModel::RowColors colors);
+    // Columns share the width of the grid instead of keeping their own.
+    void setFitColumns(bool fit);
+
+    // The title click: flips the shared GSortAscending and sorts by the column.
+    void titleClick(int column);
+
+    // Columns in the order the user sees them (logical indexes).
+    QList<int> displayOrder() const;
+    void setDisplayOrder(const QList<int>& order);
+
+    // The caption for export and print; the window's title when none was set.
+    QString title() const { return menu_->caption(); }
+    void setTitle(const QString& title) { menu_->setCaption(title); }
+    GridMenu* contextMenu() const { return menu_; }
+
+    // For export and print: every column in display order; the view's texts.
+    GridTable table() const;
+
+    ListGridModel* model() const { return model_; }
+    QTableView* view() const { return view_; }
+
+signals:
+    void currentRecordChanged(int record);
+    // Double-click or Enter on a row.
+    void recordActivated(int record);
+    void checkToggled(int record, int column, bool checked);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyColumns();
+    void updateHeaderHeight();
+
+    ListGridModel* model_;
+    QTableView* view_;
+    QWidget* footer_;
+    GridMenu* menu_;
+    QString sql_;
+    QVariantList binds_;
+    QString lastError_;
+    bool sortable_ = true;
+};
+
+// The header of a list grid: captions with "|" are drawn on several rows, equal
+// upper parts of neighbouring columns merged.
+class GroupHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GroupHeader(QWidget* parent = nullptr);
+    int levels() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    QString caption(int logical) const;
+};

@@ -1,0 +1,194 @@
+// The input widgets and routines of the edit dialogs: amount box, date box with
+// tick box, the Enter convention, waiting with messages, the folder chooser.
+#include "common/AmountEdit.h"
+#include "common/DateEdit.h"
+#include "common/EnterToNextControl.h"
+#include "common/UiRoutines.h"
+#include "core/Sql.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+class TestEditWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void amountBox_data();
+    void amountBox();
+    void amountBoxShowsValue();
+    void dateBoxTickMeansDate();
+    void enterMovesToNextControl();
+    void waitProcessesEventsAndDoesNotNest();
+    void browseForFolder();
+};
+
+void TestEditWidgets::amountBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("blank box is 0") << "" << "" << "0" << 0.0;
+    QTest::newRow("eight integer digits at most") << "123456789" << "12345678" << "12345678" << 12345678.0;
+    QTest::newRow("two decimals at most") << "12.345" << "12.34" << "12.34" << 12.34;
+    QTest::newRow("trailing point") << "12." << "12." << "12" << 12.0;
+    QTest::newRow("point alone") << "." << "." << "0.0" << 0.0;
+    QTest::newRow("decimals only") << ".5" << ".5" << ".5" << 0.5;
+    QTest::newRow("no signs or letters") << "-1a2" << "12" << "12" << 12.0;
+}
+
+void TestEditWidgets::amountBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, number);
+    QFETCH(double, value);
+    AmountEdit box;
+    QTest::keyClicks(&box, typed);
+    QCOMPARE(box.text(), shown);
+    QCOMPARE(box.numberText(), number);
+    QCOMPARE(box.value(), value);
+}
+
+void TestEditWidgets::amountBoxShowsValue()
+{
+    AmountEdit box;
+    box.setValue(1234.5);
+    QCOMPARE(box.text(), QStringLiteral("1234.5"));
+    box.setValue(0);
+    QCOMPARE(box.text(), QStringLiteral("0"));
+    box.setValue(99.999);
+    QCOMPARE(box.text(), QStringLiteral("100"));
+    QCOMPARE(box.value(), 100.0);
+}
+
+void TestEditWidgets::dateBoxTickMeansDate()
+{
+    DateEdit box;
+    box.setDbValue(QStringLiteral("1899-12-30 00:00:00"));
+    QVERIFY(!box.isChecked());
+    QVERIFY(!box.editor()->isEnabled());
+    QCOMPARE(box.date(), QDate::currentDate());
+    QCOMPARE(box.dbValue(), QString::fromLatin1(sql::kUnsetDate));
+
+    box.setDbValue(QStringLiteral("2024-03-05 00:00:00"));
+    QVERIFY(box.isChecked());
+    QCOMPARE(box.date(), QDate(2024, 3, 5));
+    QCOMPARE(box.dbValue(), QStringLiteral("2024-03-05 00:00:00"));
+
+    box.tickBox()->click();
+    QCOMPARE(box.dbValue(), QString::fromLatin1(sql::kUnsetDate));
+    box.tickBox()->click();
+    QCOMPARE(box.dbValue(), QStringLiteral("2024-03-05 00:00:00"));
+
+    DateEdit plain(nullptr, false);
+    QVERIFY(!plain.tickBox());
+    plain.setDate(QDate(2024, 1, 31));
+    QCOMPARE(plain.dbValue(), QStringLiteral("2024-01-31 00:00:00"));
+}
+
+void TestEditWidgets::enterMovesToNextControl()
+{
+    QDialog dialog;
+    auto* name = new QLineEdit(&dialog);
+    auto* memo = new QPlainTextEdit(&dialog);
+    auto* phone = new QLineEdit(&dialog);
+    auto* save = new QPushButton(QStringLiteral("保存"), &dialog);
+    save->setDefault(true);
+    auto* layout = new QVBoxLayout(&dialog);
+    for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(memo), static_cast<QWidget*>(phone),
+                       static_cast<QWidget*>(save)})
+        layout->addWidget(w);
+    int saved = 0;
+    connect(save, &QPushButton::clicked, [&saved] { ++saved; });
+    QCOMPARE(EnterToNextControl::install(&dialog), EnterToNextControl::install(&dialog));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    name->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(saved, 0);
+    QTest::keyClicks(memo, "a");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "b");
+    QCOMPARE(QApplication::focusWidget(), memo);  // plain Enter breaks the line
+    QTest::keyClick(memo, Qt::Key_Enter, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), phone);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb"));
+    QTest::keyClick(phone, Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), save);
+    QCOMPARE(saved, 0);
+    QTest::keyClick(save, Qt::Key_Return);  // a focused button clicks
+    QCOMPARE(saved, 1);
+
+    // Other windows keep their own Enter.
+    QDialog other;
+    auto* field = new QLineEdit(&other);
+    auto* ok = new QPushButton(QStringLiteral("确定"), &other);
+    ok->setDefault(true);
+    auto* otherLayout = new QVBoxLayout(&other);
+    otherLayout->addWidget(field);
+    otherLayout->addWidget(ok);
+    int accepted = 0;
+    connect(ok, &QPushButton::clicked, [&accepted] { ++accepted; });
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(accepted, 1);
+}
+
+void TestEditWidgets::waitProcessesEventsAndDoesNotNest()
+{
+    int ticks = 0;
+    qint64 nested = -1;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 1) {
+            QElapsedTimer inner;
+            inner.start();
+            WaitWithMessages(5000);
+            nested = inner.elapsed();
+        }
+    });
+    timer.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    WaitWithMessages(120);
+    QVERIFY(clock.elapsed() > 120);
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(ticks >= 3);
+    QVERIFY(nested >= 0 && nested < 100);
+    timer.stop();
+
+    // Once the first wait is over, waiting works again.
+    clock.restart();
+    WaitWithMessages(30);
+    QVERIFY(clock.elapsed() > 30);
+}
+
+void TestEditWidgets::browseForFolder()
+{
+    ScriptedDialogsGuard ui;
+    ui->files << QString() << QStringLiteral("/data/方案");
+    QString path = QStringLiteral("old");
+    QVERIFY(!BrowseForFolder(nullptr, QStringLiteral("选择保存目录"), QStringLiteral("/data"), &path));
+    QCOMPARE(path, QString());
+    QVERIFY(BrowseForFolder(nullptr, QStringLiteral("选择保存目录"), QStringLiteral("/data"), &path));
+    QCOMPARE(path, QStringLiteral("/data/方案"));
+    QCOMPARE(ui->log, (QStringList{"folder:选择保存目录", "folder:选择保存目录"}));
+}
+
+QTEST_MAIN(TestEditWidgets)
+#include "tst_editwidgets.moc"

@@ -1,0 +1,386 @@
+// The list grid: display of formats and key lists, footer, the shared title-click
+// sort, column layout files.
+#include "common/GridUtils.h"
+#include "common/ListGrid.h"
+#include "core/DM.h"
+#include "core/GbkText.h"
+#include "core/Globals.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempApp.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const char* kSelect = "Select * from TGridTest Order by ID";
+
+void createTable()
+{
+    QVERIFY(DM().execute(QStringLiteral(
+        "CREATE TABLE TGridTest(ID INTEGER PRIMARY KEY, Code TEXT, Name TEXT, Unit INTEGER, Price REAL,"
+        " PubStart TEXT, Area TEXT, SelectStu INTEGER)")));
+    const QString insert = QStringLiteral("INSERT INTO TGridTest VALUES(?,?,?,?,?,?,?,?)");
+    QVERIFY(DM().execute(insert, {1, "B02", "乙", 1, 12.5, "2024-03-05 00:00:00", "东区", 0}));
+    QVERIFY(DM().execute(insert, {2, "A01", "甲", 0, 3.0, "1899-12-30 00:00:00", "东区", 1}));
+    QVERIFY(DM().execute(insert, {3, "C03", "丙", 7, QVariant(), "2024-12-31 10:20:00", "西区", 0}));
+    QVERIFY(DM().execute(insert, {4, "B02", "丁", 2, 120.0, "2023-01-02 00:00:00", "西区", 0}));
+}
+
+QList<GridColumn> declaredColumns()
+{
+    return {
+        GridColumn("ID", "ID号").hide(),
+        GridColumn("Code", "编码").footerText("合计"),
+        GridColumn("Name", "名称").footerCount("0条"),
+        GridColumn("Unit", "单位").pick({"天", "月", "年"}),
+        GridColumn("Price", "单价").format("0.00").right().footerSum("0.00"),
+        GridColumn("PubStart", "发布日期|开始").format("yyyy-MM-dd"),
+        GridColumn("PubStart", "发布日期|时刻").format("yyyy-mm-dd hh:nn"),
+        GridColumn("Area", "区域").noRepeats(),
+        GridColumn("PubStart", "登记"),
+    };
+}
+
+QStringList shownColumn(const ListGrid& grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+        out << grid.model()->data(grid.model()->index(r, column), Qt::DisplayRole).toString();
+    return out;
+}
+
+QStringList captionsInOrder(const ListGrid& grid)
+{
+    QStringList out;
+    for (int logical : grid.displayOrder()) out << grid.columns()[logical].caption;
+    return out;
+}
+
+}  // namespace
+
+class TestListGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void displayTexts_data();
+    void displayTexts();
+    void repeatsBlankedInDisplayOrder();
+    void footerValues();
+    void failingQueryClosesGrid();
+    void titleClicksShareOneToggle();
+    void sortKeepsReadOrderForTies();
+    void sortKeepsCurrentRecordWithoutRequery();
+    void layoutFile_data();
+    void layoutFile();
+    void layoutRoundTrip();
+    void findColumnByCaption();
+    void rowColoursAndCheckColumn();
+    void refreshReturnsToSameRecord();
+    void twoLevelTitlesAndFooterShown();
+
+private:
+    std::unique_ptr<TempApp> app_;
+    std::unique_ptr<ScriptedDialogsGuard> ui_;
+};
+
+void TestListGrid::init()
+{
+    ui_ = std::make_unique<ScriptedDialogsGuard>();
+    app_ = std::make_unique<TempApp>();
+    createTable();
+    GSortAscending = false;
+}
+
+void TestListGrid::cleanup()
+{
+    app_.reset();
+    ui_.reset();
+}
+
+void TestListGrid::displayTexts_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("shown");  // records 1..4 in read order
+
+    QTest::newRow("key list, missing key blank") << "单位" << QStringList{"月", "天", "", "年"};
+    QTest::newRow("number format, NULL blank") << "单价" << QStringList{"12.50", "3.00", "", "120.00"};
+    QTest::newRow("date format, unset blank") << "发布日期|开始"
+                                              << QStringList{"2024-03-05", "", "2024-12-31", "2023-01-02"};
+    QTest::newRow("m after h is minutes") << "发布日期|时刻"
+                                          << QStringList{"2024-03-05 00:00", "", "2024-12-31 10:20", "2023-01-02 00:00"};
+    QTest::newRow("no format: day, or day and time")
+        << "登记" << QStringList{"2024-03-05", "", "2024-12-31 10:20:00", "2023-01-02"};
+}
+
+void TestListGrid::displayTexts()
+{
+    QFETCH(QString, caption);
+    QFETCH(QStringList, shown);
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(kSelect));
+    QCOMPARE(shownColumn(grid, FindColumnByCaption(&grid, caption)), shown);
+}
+
+void TestListGrid::repeatsBlankedInDisplayOrder()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(kSelect));
+    const int area = FindColumnByCaption(&grid, "区域");
+    QCOMPARE(shownColumn(grid, area), (QStringList{"东区", "", "西区", ""}));
+    grid.titleClick(FindColumnByCaption(&grid, "编码"));  // ascending: A01 B02 B02 C03
+    QCOMPARE(shownColumn(grid, area), (QStringList{"东区", "", "西区", ""}));
+    grid.titleClick(FindColumnByCaption(&grid, "单价"));  // descending: 120 12.5 3 NULL
+    QCOMPARE(shownColumn(grid, area), (QStringList{"西区", "东区", "", "西区"}));
+    // Export and print take the values, not the blanks.
+    QCOMPARE(grid.table().text(2, grid.displayOrder().indexOf(area)), QStringLiteral("东区"));
+}
+
+void TestListGrid::footerValues()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(kSelect));
+    auto footer = [&grid](const char* caption) {
+        return grid.model()->footerText(FindColumnByCaption(&grid, caption));
+    };
+    QCOMPARE(footer("编码"), QStringLiteral("合计"));
+    QCOMPARE(footer("名称"), QStringLiteral("4条"));
+    QCOMPARE(footer("单价"), QStringLiteral("135.50"));  // the NULL price counts as nothing
+    QCOMPARE(footer("单位"), QString());
+
+    QVERIFY(grid.open("Select * from TGridTest where ID<0"));
+    QCOMPARE(footer("名称"), QStringLiteral("0条"));
+    QCOMPARE(footer("单价"), QString());
+    QCOMPARE(footer("编码"), QStringLiteral("合计"));
+}
+
+void TestListGrid::failingQueryClosesGrid()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(kSelect));
+    QVERIFY(!grid.open("Select * from NoSuchTable"));
+    QVERIFY(!grid.isOpen());
+    QCOMPARE(grid.recordCount(), 0);
+    QVERIFY(!grid.lastError().isEmpty());
+    QVERIFY(grid.open("Select * from TGridTest where Code like ?", {"%B%"}));
+    QCOMPARE(grid.recordCount(), 2);
+}
+
+void TestListGrid::titleClicksShareOneToggle()
+{
+    ListGrid first, second;
+    first.setColumns(declaredColumns());
+    second.setColumns(declaredColumns());
+    QVERIFY(first.open(kSelect));
+    QVERIFY(second.open(kSelect));
+    first.resize(900, 300);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    const int code = FindColumnByCaption(&first, "编码");
+    const int price = FindColumnByCaption(&first, "单价");
+    QHeaderView* header = first.view()->horizontalHeader();
+
+    first.titleClick(code);
+    QVERIFY(GSortAscending);
+    QCOMPARE(shownColumn(first, code), (QStringList{"A01", "B02", "B02", "C03"}));
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), code);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    second.titleClick(price);
+    QVERIFY(!GSortAscending);
+    QCOMPARE(shownColumn(second, price), (QStringList{"120.00", "12.50", "3.00", ""}));
+
+    // The first grid's next click continues from the shared toggle: ascending again.
+    first.titleClick(code);
+    QVERIFY(GSortAscending);
+    QCOMPARE(shownColumn(first, code), (QStringList{"A01", "B02", "B02", "C03"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // A click on the header itself takes the same way.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(code) + 5, header->height() / 2));
+    QVERIFY(!GSortAscending);
+    QCOMPARE(shownColumn(first, code), (QStringList{"C03", "B02", "B02", "A01"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void TestListGrid::sortKeepsReadOrderForTies()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(kSelect));
+    const int code = FindColumnByCaption(&grid, "编码");
+    const int name = FindColumnByCaption(&grid, "名称");
+    grid.titleClick(code);  // ascending
+    QCOMPARE(shownColumn(grid, name), (QStringList{"甲", "乙", "丁", "丙"}));
+    grid.titleClick(code);  // descending: ties still in read order
+    QCOMPARE(shownColumn(grid, name), (QStringList{"丙", "乙", "丁", "甲"}));
+}
+
+void TestListGrid::sortKeepsCurrentRecordWithoutRequery()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(kSelect));
+    QVERIFY(grid.locate("ID", 3));
+    QVERIFY(DM().execute("DELETE FROM TGridTest"));
+    grid.titleClick(FindColumnByCaption(&grid, "单价"));
+    QCOMPARE(grid.recordCount(), 4);
+    QCOMPARE(grid.value("ID").toInt(), 3);
+    QCOMPARE(grid.view()->currentIndex().row(), 0);  // an empty price sorts first ascending
+}
+
+void TestListGrid::layoutFile_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("order");
+    const QStringList declared{"ID号", "编码", "名称", "单位", "单价", "发布日期|开始", "发布日期|时刻", "区域", "登记"};
+
+    QTest::newRow("saved order comes back")
+        << QStringList{"区域", "ID号", "名称", "编码", "单位", "单价", "登记", "发布日期|开始", "发布日期|时刻"}
+        << QStringList{"区域", "ID号", "名称", "编码", "单位", "单价", "登记", "发布日期|开始", "发布日期|时刻"};
+    QTest::newRow("one line fewer is ignored")
+        << QStringList{"区域", "ID号", "名称", "编码", "单位", "单价", "登记", "发布日期|开始"} << declared;
+    QTest::newRow("unknown caption keeps that column")
+        << QStringList{"编码", "ID号", "旧标题", "单位", "单价", "发布日期|开始", "发布日期|时刻", "登记", "区域"}
+        << QStringList{"编码", "ID号", "名称", "单位", "单价", "发布日期|开始", "发布日期|时刻", "登记", "区域"};
+    // 名称 moved to the front, so position 2 cannot keep it: the column nobody
+    // placed (区域) goes there; no column is lost or shown twice.
+    QTest::newRow("unknown caption where that column moved")
+        << QStringList{"名称", "ID号", "旧标题", "编码", "单位", "单价", "发布日期|开始", "发布日期|时刻", "登记"}
+        << QStringList{"名称", "ID号", "区域", "编码", "单位", "单价", "发布日期|开始", "发布日期|时刻", "登记"};
+    QTest::newRow("empty file") << QStringList{} << declared;
+}
+
+void TestListGrid::layoutFile()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, order);
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    const QString file = app_->file("layout.txt");
+    QVERIFY(writeGbkLines(file, lines));
+    LoadGridLayout(&grid, file);
+    QCOMPARE(captionsInOrder(grid), order);
+}
+
+void TestListGrid::layoutRoundTrip()
+{
+    // Two untitled columns (custom columns before their settings apply).
+    QList<GridColumn> columns = declaredColumns();
+    columns << GridColumn("Name", "") << GridColumn("Code", "");
+    ListGrid grid;
+    grid.setColumns(columns);
+    grid.setDisplayOrder({10, 7, 0, 1, 9, 2, 3, 4, 5, 6, 8});
+    const QString file = app_->file("DB/GGPMain.Txt");
+    SaveGridLayout(&grid, file);
+
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), toGbk(QStringLiteral("\r\n区域\r\nID号\r\n编码\r\n\r\n名称\r\n单位\r\n单价\r\n"
+                                                   "发布日期|开始\r\n发布日期|时刻\r\n登记\r\n")));
+
+    ListGrid again;
+    again.setColumns(columns);
+    LoadGridLayout(&again, file);
+    QCOMPARE(captionsInOrder(again), captionsInOrder(grid));
+    QList<int> order = again.displayOrder();
+    std::sort(order.begin(), order.end());
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    // A missing file changes nothing; saving into a missing folder reports nothing.
+    LoadGridLayout(&again, app_->file("none.txt"));
+    QCOMPARE(captionsInOrder(again), captionsInOrder(grid));
+    SaveGridLayout(&again, app_->file("no/such/folder/x.txt"));
+    QCOMPARE((*ui_)->log, QStringList());
+}
+
+void TestListGrid::findColumnByCaption()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    grid.setDisplayOrder({8, 0, 1, 2, 3, 4, 5, 6, 7});
+    QCOMPARE(FindColumnByCaption(&grid, "登记"), 8);
+    QCOMPARE(FindColumnByCaption(&grid, "编码"), 1);
+    QCOMPARE(FindColumnByCaption(&grid, "发布日期"), -1);
+    QCOMPARE(FindColumnByCaption(&grid, "编码 "), -1);
+}
+
+void TestListGrid::rowColoursAndCheckColumn()
+{
+    QList<GridColumn> columns = declaredColumns();
+    columns << GridColumn("SelectStu", "选中").check();
+    ListGrid grid;
+    grid.setColumns(columns);
+    grid.setRowColors([](const ListGridModel& m, int record, QColor& background, QColor& text) {
+        if (m.value(record, "Unit").toInt() == 2) background = QColor(166, 202, 240);
+        if (m.value(record, "Price").isNull()) text = Qt::red;
+    });
+    QVERIFY(grid.open(kSelect));
+    ListGridModel* m = grid.model();
+    QCOMPARE(m->data(m->index(3, 1), Qt::BackgroundRole).value<QColor>(), QColor(166, 202, 240));
+    QVERIFY(!m->data(m->index(0, 1), Qt::BackgroundRole).isValid());
+    QCOMPARE(m->data(m->index(2, 4), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    const int check = columns.size() - 1;
+    QCOMPARE(m->data(m->index(1, check), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(m->data(m->index(0, check), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QSignalSpy toggled(&grid, &ListGrid::checkToggled);
+    QVERIFY(m->setData(m->index(0, check), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(toggled.size(), 1);
+    QCOMPARE(toggled[0][0].toInt(), 0);
+    QCOMPARE(grid.value(0, "SelectStu").toInt(), 1);
+    QVERIFY(!m->setData(m->index(0, 1), Qt::Checked, Qt::CheckStateRole));
+}
+
+void TestListGrid::refreshReturnsToSameRecord()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(kSelect));
+    grid.setMultiSelect(true);
+    QVERIFY(grid.locate("Code", "C03"));
+    QVERIFY(DM().execute("INSERT INTO TGridTest(ID, Code) VALUES(0, 'Z')"));
+    QVERIFY(grid.refresh());
+    QCOMPARE(grid.recordCount(), 5);
+    QCOMPARE(grid.value("Code").toString(), QStringLiteral("C03"));
+    QCOMPARE(grid.selectedRecords(), QList<int>{grid.currentRecord()});
+}
+
+void TestListGrid::twoLevelTitlesAndFooterShown()
+{
+    ListGrid twoLevels, plain;
+    twoLevels.setColumns(declaredColumns());
+    plain.setColumns({GridColumn("Code", "编码"), GridColumn("Name", "名称")});
+    for (ListGrid* grid : {&twoLevels, &plain}) {
+        QVERIFY(grid->open(kSelect));
+        grid->resize(900, 300);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid));
+        QVERIFY(!grid->grab().isNull());  // paints the merged upper titles
+    }
+    auto* header = static_cast<GroupHeader*>(twoLevels.view()->horizontalHeader());
+    QCOMPARE(header->levels(), 2);
+    QCOMPARE(header->height(), 2 * plain.view()->horizontalHeader()->height());
+    // Hiding the only two-level columns brings the header back to one row.
+    twoLevels.setColumnVisible(FindColumnByCaption(&twoLevels, "发布日期|开始"), false);
+    twoLevels.setColumnVisible(FindColumnByCaption(&twoLevels, "发布日期|时刻"), false);
+    QCOMPARE(header->levels(), 1);
+    QCOMPARE(header->height(), plain.view()->horizontalHeader()->height());
+
+    // The footer row sits under the table only when a column declares one.
+    QVERIFY(twoLevels.view()->height() < twoLevels.height());
+    QCOMPARE(plain.view()->height(), plain.height());
+}
+
+QTEST_MAIN(TestListGrid)
+#include "tst_listgrid.moc"
