@@ -68,7 +68,7 @@ bool writeClient(Client& c)
                               c.linkName, c.tel,      c.mobile, c.email, c.desp,     0 /*UserType*/,
                               1 /*ClientType*/,       c.useFor, QStringLiteral(" ") /*SFCode*/};
     if (c.id >= 0)
-        return DM().execute(QStringLiteral("Update TBuy Set Name=?,Code=?,City=?,Address=?,PostCode=?,AreaClass=?,"
+        return masterdata::write(QStringLiteral("Update TBuy Set Name=?,Code=?,City=?,Address=?,PostCode=?,AreaClass=?,"
                                            "HomePage=?,LinkName=?,Tel=?,Mobile=?,EMail=?,Desp=?,UserType=?,"
                                            "ClientType=?,ClientUseFor=?,SFCode=? Where ID=?"),
                             values + QVariantList{c.id});
@@ -91,7 +91,7 @@ bool writeContact(Contact& k, int mainId)
     if (k.sfCode.isEmpty()) k.sfCode = QStringLiteral(" ");
     const QVariantList values{mainId, k.name, k.duty, k.email, k.workTel, k.mobile, k.fax, k.sfCode};
     if (k.id >= 0)
-        return DM().execute(QStringLiteral("Update TBuyLinker Set MainID=?,Name=?,Duty=?,Email=?,WorkTel=?,"
+        return masterdata::write(QStringLiteral("Update TBuyLinker Set MainID=?,Name=?,Duty=?,Email=?,WorkTel=?,"
                                            "Mobile=?,Fax=?,SFCode=? Where ID=?"),
                             values + QVariantList{k.id});
     const std::optional<int> id = masterdata::insert(

@@ -50,7 +50,7 @@ bool saveEmployee(Employee& e)
         e.id = *id;
         return true;
     }
-    return DM().execute(QStringLiteral("Update TEmployee Set Name=?,Code=?,Sex=?,Tel=?,Address=?,PostCode=?,"
+    return masterdata::write(QStringLiteral("Update TEmployee Set Name=?,Code=?,Sex=?,Tel=?,Address=?,PostCode=?,"
                                        "EMail=?,IsSystemUser=?,WorkStu=?,Desp=?,Pass=?,DepartID=? Where ID=?"),
                         values + QVariantList{e.id});
 }
@@ -80,7 +80,7 @@ std::optional<int> addDepart(const QString& name)
 
 bool renameDepart(int id, const QString& name)
 {
-    return DM().execute(QStringLiteral("Update TDepart Set DepartName=? where ID=?"), {name, id});
+    return masterdata::write(QStringLiteral("Update TDepart Set DepartName=? where ID=?"), {name, id});
 }
 
 InUse departInUse(int id)

@@ -3,6 +3,8 @@
 #include "clients/TfrmCustAreaSelect.h"
 #include "clients/TfrmEditALinker.h"
 #include "common/EditorParts.h"
+#include "common/EnterToNextControl.h"
+#include "common/ListGrid.h"
 #include "core/Dialogs.h"
 #include "core/Pinyin.h"
 
@@ -11,11 +13,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -87,13 +87,18 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
 
     auto* contactsBox = new QGroupBox(QStringLiteral("联系人资料(至少有一条联系人记录)"), this);
     auto* contactsLayout = new QHBoxLayout(contactsBox);
-    DBGridEh1 = new QTableWidget(0, 6, contactsBox);
-    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("职务"), QStringLiteral("电子邮件"),
-                                          QStringLiteral("办公电话"), QStringLiteral("移动电话"), QStringLiteral("传真")});
-    DBGridEh1->verticalHeader()->hide();
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1 = new ListGrid(contactsBox);
+    DBGridEh1->setColumns({
+        GridColumn("ID", "ID").hide(),
+        GridColumn("MainID", "MainID").hide(),
+        GridColumn("Name", "姓名", 80),
+        GridColumn("Duty", "职务", 80),
+        GridColumn("Email", "电子邮件", 120),
+        GridColumn("WorkTel", "办公电话", 100),
+        GridColumn("Mobile", "移动电话", 100),
+        GridColumn("Fax", "传真", 90),
+    });
+    DBGridEh1->setTitle(QStringLiteral("联系人资料"));
     contactsLayout->addWidget(DBGridEh1);
     auto* contactButtons = new QVBoxLayout;
     cmdAdd = new QPushButton(QStringLiteral("增加"), contactsBox);
@@ -118,13 +123,14 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
     connect(cmbClientUseFor, &QComboBox::currentIndexChanged, this, &TfrmCLient::updateAreaButton);
     connect(sbCustCity, &QToolButton::clicked, this, &TfrmCLient::sbCustCityClick);
     EditCity->installEventFilter(this);
-    connect(DBGridEh1, &QTableWidget::cellDoubleClicked, this, &TfrmCLient::cmdEditClick);
+    connect(DBGridEh1, &ListGrid::recordActivated, this, &TfrmCLient::cmdEditClick);
     connect(cmdAdd, &QPushButton::clicked, this, &TfrmCLient::cmdAddClick);
     connect(cmdEdit, &QPushButton::clicked, this, &TfrmCLient::cmdEditClick);
     connect(cmdDelete, &QPushButton::clicked, this, &TfrmCLient::cmdDeleteClick);
     connect(cmdOK, &QPushButton::clicked, this, &TfrmCLient::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     updateAreaButton();
+    EnterToNextControl::install(this);
 }
 
 bool TfrmCLient::ReadyData()
@@ -162,13 +168,15 @@ bool TfrmCLient::ReadyData()
 
 void TfrmCLient::showContacts(int current)
 {
-    DBGridEh1->setRowCount(contacts_.size());
-    for (int i = 0; i < contacts_.size(); ++i) {
-        const clients::Contact& k = contacts_[i];
-        const QStringList cells{k.name, k.duty, k.email, k.workTel, k.mobile, k.fax};
-        for (int c = 0; c < cells.size(); ++c) DBGridEh1->setItem(i, c, new QTableWidgetItem(cells[c]));
-    }
-    DBGridEh1->setCurrentCell(current, 0);
+    std::vector<QVariantList> rows;
+    rows.reserve(contacts_.size());
+    for (const clients::Contact& k : contacts_)
+        rows.push_back({k.id, k.mainId, k.name, k.duty, k.email, k.workTel, k.mobile, k.fax});
+    DBGridEh1->setRecords({QStringLiteral("ID"), QStringLiteral("MainID"), QStringLiteral("Name"), QStringLiteral("Duty"),
+                           QStringLiteral("Email"), QStringLiteral("WorkTel"), QStringLiteral("Mobile"),
+                           QStringLiteral("Fax")},
+                          std::move(rows));
+    DBGridEh1->setCurrentRecord(current);
 }
 
 void TfrmCLient::updateAreaButton() { sbCustCity->setEnabled(cmbAreaClass->currentIndex() == 1); }
@@ -199,14 +207,14 @@ void TfrmCLient::cmdAddClick()
 
 void TfrmCLient::cmdEditClick()
 {
-    const int row = DBGridEh1->currentRow();
+    const int row = DBGridEh1->currentRecord();
     if (row < 0 || row >= contacts_.size()) return;
     if (EditContact(contacts_[row], 1)) showContacts(row);
 }
 
 void TfrmCLient::cmdDeleteClick()
 {
-    const int row = DBGridEh1->currentRow();
+    const int row = DBGridEh1->currentRecord();
     if (row < 0 || row >= contacts_.size()) return;
     if (contacts_[row].id >= 0) removedContacts_ << contacts_[row].id;
     contacts_.removeAt(row);

@@ -3,10 +3,10 @@
 #include "clients/ClientRecords.h"
 #include "shell/WindowRules.h"
 
+class ListGrid;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
 
 class TfrmCLient : public ModalDialog {
@@ -27,7 +27,7 @@ public:
         *EditMobile, *EditEMail, *EditDesp;
     QComboBox *cmbClientUseFor, *cmbAreaClass;
     QToolButton* sbCustCity;
-    QTableWidget* DBGridEh1;  // the contacts
+    ListGrid* DBGridEh1;  // the contacts, as edited so far
     QPushButton *cmdAdd, *cmdEdit, *cmdDelete, *cmdOK, *cmdCancel;
 
 private:

@@ -2,26 +2,23 @@
 
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
+#include "common/ListGrid.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSignalBlocker>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-QTableWidget* nameGrid(QWidget* parent, const QString& caption)
+ListGrid* nameGrid(QWidget* parent, const QString& field, const QString& caption)
 {
-    auto* grid = new QTableWidget(0, 1, parent);
-    grid->setHorizontalHeaderLabels({caption});
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* grid = new ListGrid(parent);
+    grid->setColumns({GridColumn("ID", "ID").hide(), GridColumn(field, caption, 150)});
+    grid->setFitColumns(true);
     return grid;
 }
 
@@ -39,9 +36,9 @@ TfrmCustAreaSelect::TfrmCustAreaSelect(QWidget* parent)
     setWindowTitle(QStringLiteral("全国区县选择"));
     auto* layout = new QVBoxLayout(this);
     auto* grids = new QHBoxLayout;
-    gridProvince = nameGrid(this, QStringLiteral("省/市/自治区"));
-    gridCity = nameGrid(this, QStringLiteral("城市/地区"));
-    gridArea = nameGrid(this, QStringLiteral("城市/地区"));
+    gridProvince = nameGrid(this, QStringLiteral("province"), QStringLiteral("省/市/自治区"));
+    gridCity = nameGrid(this, QStringLiteral("city"), QStringLiteral("城市/地区"));
+    gridArea = nameGrid(this, QStringLiteral("area"), QStringLiteral("城市/地区"));
     grids->addWidget(gridProvince);
     grids->addWidget(group(this, QStringLiteral("选定区域对应的地级市/区"), gridCity));
     grids->addWidget(group(this, QStringLiteral("选定城市对应的区县"), gridArea));
@@ -53,13 +50,12 @@ TfrmCustAreaSelect::TfrmCustAreaSelect(QWidget* parent)
     editorparts::buttonRow(layout, {cmdProvince, cmdCity, cmdArea, cmdCancel});
     resize(640, 460);
 
-    connect(gridProvince, &QTableWidget::currentCellChanged, this, &TfrmCustAreaSelect::provinceChanged);
-    connect(gridCity, &QTableWidget::currentCellChanged, this, &TfrmCustAreaSelect::cityChanged);
-    connect(gridProvince, &QTableWidget::cellDoubleClicked, this, &TfrmCustAreaSelect::cmdProvinceClick);
-    connect(gridCity, &QTableWidget::cellDoubleClicked, this, &TfrmCustAreaSelect::cmdCityClick);
-    connect(gridArea, &QTableWidget::cellDoubleClicked, this, &TfrmCustAreaSelect::cmdAreaClick);
-    editorparts::onEnter(gridCity, [this] { cmdCityClick(); });
-    editorparts::onEnter(gridArea, [this] { cmdAreaClick(); });
+    connect(gridProvince, &ListGrid::currentRecordChanged, this, &TfrmCustAreaSelect::provinceChanged);
+    connect(gridCity, &ListGrid::currentRecordChanged, this, &TfrmCustAreaSelect::cityChanged);
+    // Enter on the province list does nothing; a double-click there chooses it.
+    connect(gridProvince->view(), &QAbstractItemView::doubleClicked, this, &TfrmCustAreaSelect::cmdProvinceClick);
+    connect(gridCity, &ListGrid::recordActivated, this, &TfrmCustAreaSelect::cmdCityClick);
+    connect(gridArea, &ListGrid::recordActivated, this, &TfrmCustAreaSelect::cmdAreaClick);
     connect(cmdProvince, &QPushButton::clicked, this, &TfrmCustAreaSelect::cmdProvinceClick);
     connect(cmdCity, &QPushButton::clicked, this, &TfrmCustAreaSelect::cmdCityClick);
     connect(cmdArea, &QPushButton::clicked, this, &TfrmCustAreaSelect::cmdAreaClick);
@@ -78,48 +74,50 @@ bool TfrmCustAreaSelect::ReadyData()
         return false;
     }
     provinces_ = rows;
-    fill(gridProvince, provinces_);
+    fill(gridProvince, QStringLiteral("province"), provinces_);
     provinceChanged();
     return true;
 }
 
-void TfrmCustAreaSelect::fill(QTableWidget* grid, const QList<areas::Area>& rows)
+void TfrmCustAreaSelect::fill(ListGrid* grid, const QString& field, const QList<areas::Area>& rows)
 {
+    // The next list is filled by the caller, once.
     const QSignalBlocker quiet(grid);
-    grid->setRowCount(rows.size());
-    for (int i = 0; i < rows.size(); ++i) grid->setItem(i, 0, new QTableWidgetItem(rows[i].name));
-    grid->setCurrentCell(rows.isEmpty() ? -1 : 0, 0);
+    std::vector<QVariantList> records;
+    records.reserve(rows.size());
+    for (const areas::Area& a : rows) records.push_back({a.id, a.name});
+    grid->setRecords({QStringLiteral("ID"), field}, std::move(records));
 }
 
 void TfrmCustAreaSelect::provinceChanged()
 {
-    const int row = gridProvince->currentRow();
+    const int row = gridProvince->currentRecord();
     QList<areas::Area> rows;
     if (row >= 0 && !db_.cities(provinces_[row].id, rows)) {
         dialogs().warning(QStringLiteral("读取数据发生错误！"));
         return;
     }
     cities_ = rows;
-    fill(gridCity, cities_);
+    fill(gridCity, QStringLiteral("city"), cities_);
     cityChanged();
 }
 
 void TfrmCustAreaSelect::cityChanged()
 {
-    const int row = gridCity->currentRow();
+    const int row = gridCity->currentRecord();
     QList<areas::Area> rows;
     if (row >= 0 && !db_.counties(cities_[row].id, rows)) {
         dialogs().warning(QStringLiteral("读取数据发生错误！"));
         return;
     }
     counties_ = rows;
-    fill(gridArea, counties_);
+    fill(gridArea, QStringLiteral("area"), counties_);
 }
 
-QString TfrmCustAreaSelect::currentName(const QTableWidget* grid)
+QString TfrmCustAreaSelect::currentName(const ListGrid* grid, const QList<areas::Area>& rows)
 {
-    const QTableWidgetItem* item = grid->currentItem();
-    return item ? item->text() : QString();
+    const int record = grid->currentRecord();
+    return record >= 0 && record < rows.size() ? rows[record].name : QString();
 }
 
 void TfrmCustAreaSelect::choose(const QStringList& names)
@@ -130,21 +128,22 @@ void TfrmCustAreaSelect::choose(const QStringList& names)
 
 void TfrmCustAreaSelect::cmdProvinceClick()
 {
-    if (gridProvince->currentRow() < 0) return;
-    choose({currentName(gridProvince)});
+    if (gridProvince->currentRecord() < 0) return;
+    choose({currentName(gridProvince, provinces_)});
 }
 
 void TfrmCustAreaSelect::cmdCityClick()
 {
-    if (gridCity->currentRow() < 0) return;
-    choose({currentName(gridProvince), currentName(gridCity)});
+    if (gridCity->currentRecord() < 0) return;
+    choose({currentName(gridProvince, provinces_), currentName(gridCity, cities_)});
 }
 
 void TfrmCustAreaSelect::cmdAreaClick()
 {
     // A city without counties still answers, with an empty county name.
-    if (gridCity->currentRow() < 0) return;
-    choose({currentName(gridProvince), currentName(gridCity), currentName(gridArea)});
+    if (gridCity->currentRecord() < 0) return;
+    choose({currentName(gridProvince, provinces_), currentName(gridCity, cities_),
+            currentName(gridArea, counties_)});
 }
 
 QString SelectCustArea() { return windows::RunChooser<TfrmCustAreaSelect>().value_or(QString()); }

@@ -5,7 +5,7 @@
 #include "shell/WindowRules.h"
 
 class QPushButton;
-class QTableWidget;
+class ListGrid;
 
 class TfrmCustAreaSelect : public ModalDialog {
     Q_OBJECT
@@ -18,15 +18,15 @@ public:
     void cmdAreaClick();
     const QString& chosen() const { return chosen_; }
 
-    QTableWidget *gridProvince, *gridCity, *gridArea;
+    ListGrid *gridProvince, *gridCity, *gridArea;
     QPushButton *cmdProvince, *cmdCity, *cmdArea, *cmdCancel;
 
 private:
     void provinceChanged();
     void cityChanged();
     void choose(const QStringList& names);
-    static void fill(QTableWidget* grid, const QList<areas::Area>& rows);
-    static QString currentName(const QTableWidget* grid);
+    static void fill(ListGrid* grid, const QString& field, const QList<areas::Area>& rows);
+    static QString currentName(const ListGrid* grid, const QList<areas::Area>& rows);
 
     areas::AreaDatabase db_;
     QList<areas::Area> provinces_, cities_, counties_;

@@ -1,6 +1,7 @@
 #include "clients/TfrmEditALinker.h"
 
 #include "common/EditorParts.h"
+#include "common/EnterToNextControl.h"
 #include "core/Dialogs.h"
 
 #include <QFormLayout>
@@ -35,6 +36,7 @@ TfrmEditALinker::TfrmEditALinker(const clients::Contact& contact, QWidget* paren
     editorparts::buttonRow(layout, {cmdOK, cmdCancel});
     connect(cmdOK, &QPushButton::clicked, this, &TfrmEditALinker::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    EnterToNextControl::install(this);
 }
 
 void TfrmEditALinker::SaveData()

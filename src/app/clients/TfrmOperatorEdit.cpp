@@ -1,6 +1,7 @@
 #include "clients/TfrmOperatorEdit.h"
 
 #include "common/EditorParts.h"
+#include "common/EnterToNextControl.h"
 #include "core/Dialogs.h"
 #include "core/Pinyin.h"
 
@@ -48,6 +49,7 @@ TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
     connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(PinyinCode(text)); });
     connect(cmdOK, &QPushButton::clicked, this, &TfrmOperatorEdit::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    EnterToNextControl::install(this);
 }
 
 bool TfrmOperatorEdit::ReadyData()

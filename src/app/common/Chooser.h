@@ -16,4 +16,15 @@ auto RunChooser(Args&&... args) -> std::optional<std::decay_t<decltype(std::decl
     return dialog.chosen();
 }
 
+// Runs a dialog that is a window of its own rather than a question: true once
+// it was shown, whatever the user did in it.
+template <class D, class... Args>
+bool ShowDialog(Args&&... args)
+{
+    D dialog(std::forward<Args>(args)...);
+    if (!dialog.ReadyData()) return false;
+    dialog.exec();
+    return true;
+}
+
 }  // namespace windows

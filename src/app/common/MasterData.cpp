@@ -7,6 +7,20 @@
 
 namespace masterdata {
 
+namespace {
+QVariantList withoutNullTexts(QVariantList binds)
+{
+    for (QVariant& v : binds)
+        if (v.typeId() == QMetaType::QString && v.toString().isNull()) v = QStringLiteral("");
+    return binds;
+}
+}  // namespace
+
+bool write(const QString& sql, const QVariantList& binds)
+{
+    return DM().execute(sql, withoutNullTexts(binds));
+}
+
 InUse countReferences(const QList<CountQuery>& counts)
 {
     for (const CountQuery& count : counts) {
@@ -34,7 +48,7 @@ std::optional<int> insert(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(DM().ADOLocal());
     if (!q.prepare(sql)) return std::nullopt;
-    for (const QVariant& v : binds) q.addBindValue(v);
+    for (const QVariant& v : withoutNullTexts(binds)) q.addBindValue(v);
     if (!q.exec()) return std::nullopt;
     const QVariant id = q.lastInsertId();
     if (!id.isValid()) return std::nullopt;

@@ -35,9 +35,13 @@ namespace masterdata {
 using CountQuery = std::pair<QString, QVariantList>;
 InUse countReferences(const QList<CountQuery>& counts);
 
+// Runs a statement that writes typed values. Empty texts are stored as empty
+// texts, never as NULL: a NULL would make "a || b" and "col<>'x'" NULL in
+// every query that reads the row later.
+bool write(const QString& sql, const QVariantList& binds);
 // Reads the first row of a query with bound values.
 LoadResult loadRow(const QString& sql, const QVariantList& binds, QSqlRecord& row);
-// Runs an insert with bound values; the key the database gave the new row.
+// Runs an insert the way write() does; the key the database gave the new row.
 std::optional<int> insert(const QString& sql, const QVariantList& binds);
 
 // Runs body inside a transaction on the shared connection: committed when body

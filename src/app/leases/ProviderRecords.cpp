@@ -19,11 +19,16 @@ bool loadClasses(QList<ProviderClass>& out)
     return true;
 }
 
+namespace {
+// A null QString binds as NULL; main classes store an empty parent code.
+QString parentText(const QString& parentCode) { return parentCode.isNull() ? QStringLiteral("") : parentCode; }
+}  // namespace
+
 std::optional<QString> nextClassCode(const QString& parentCode)
 {
     QSqlQuery q(DM().ADOLocal());
-    q.prepare(QStringLiteral("Select TypeCode from TProviderClass Where ParTypeCode=?"));
-    q.addBindValue(parentCode);
+    q.prepare(QStringLiteral("Select TypeCode from TProviderClass Where coalesce(ParTypeCode,'')=?"));
+    q.addBindValue(parentText(parentCode));
     if (!q.exec()) return std::nullopt;
     QStringList codes;
     while (q.next()) codes << q.value(0).toString();
@@ -34,8 +39,8 @@ std::optional<ProviderClass> addClass(const QString& parentCode, const QString& 
 {
     const std::optional<QString> code = nextClassCode(parentCode);
     if (!code) return std::nullopt;
-    ProviderClass c{*code, name.left(kClassNameLength), parentCode, parentCode.isEmpty() ? 0 : 1};
-    if (!DM().execute(QStringLiteral("Insert into TProviderClass (TypeCode,TypeName,ParTypeCode,nLeveal) "
+    ProviderClass c{*code, name.left(kClassNameLength), parentText(parentCode), parentCode.isEmpty() ? 0 : 1};
+    if (!masterdata::write(QStringLiteral("Insert into TProviderClass (TypeCode,TypeName,ParTypeCode,nLeveal) "
                                      "Values(?,?,?,?)"),
                       {c.code, c.name, c.parentCode, c.level}))
         return std::nullopt;
@@ -44,7 +49,7 @@ std::optional<ProviderClass> addClass(const QString& parentCode, const QString& 
 
 bool renameClass(const QString& code, const QString& name)
 {
-    return DM().execute(QStringLiteral("Update TProviderClass Set TypeName=? Where TypeCode=?"),
+    return masterdata::write(QStringLiteral("Update TProviderClass Set TypeName=? Where TypeCode=?"),
                         {name.left(kClassNameLength), code});
 }
 
@@ -113,7 +118,7 @@ bool saveProvider(Provider& p)
         p.id = *id;
         return true;
     }
-    return DM().execute(QStringLiteral("Update TProvider Set TypeCode=?,ClientName=?,ClientCode=?,LinkName=?,Tele=?,"
+    return masterdata::write(QStringLiteral("Update TProvider Set TypeCode=?,ClientName=?,ClientCode=?,LinkName=?,Tele=?,"
                                        "MobileCode=?,Fax=?,Address=?,PostCode=?,HomePage=?,EMail=?,TaxCode=?,"
                                        "Bank=?,BankNo=?,Desp=?,PayStyle=? Where ID=?"),
                         values + QVariantList{p.id});

@@ -1,6 +1,7 @@
 #include "leases/TfrmProviderEdit.h"
 
 #include "common/EditorParts.h"
+#include "common/EnterToNextControl.h"
 #include "core/Dialogs.h"
 #include "core/Pinyin.h"
 
@@ -75,6 +76,7 @@ TfrmProviderEdit::TfrmProviderEdit(const QString& typeCode, const QString& typeN
     EditName->installEventFilter(this);
     connect(cmdSave, &QPushButton::clicked, this, &TfrmProviderEdit::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmProviderEdit::reject);
+    EnterToNextControl::install(this);
 }
 
 bool TfrmProviderEdit::eventFilter(QObject* watched, QEvent* event)

@@ -3,10 +3,13 @@
 // editor, the contact dialog and the area picker on the shipped area database.
 #include "clients/ClientRecords.h"
 #include "clients/TfrmCLient.h"
+#include "clients/TfrmCLientList.h"
 #include "clients/TfrmCustAreaSelect.h"
 #include "clients/TfrmEditALinker.h"
+#include "common/ListGrid.h"
 #include "core/DM.h"
 #include "core/Sql.h"
+#include "shell/Commands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
 #include "support/WhenShown.h"
@@ -17,7 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -61,20 +64,18 @@ void installAreaDatabase(const TempApp& app)
     QVERIFY(QFile::copy(HZ_SOURCE_DIR "/resources/DB/ZYDBSS.dat", app.file("DB/ZYDBSS.dat")));
 }
 
-// Moves a one-column grid to the row showing text.
-bool pick(QTableWidget* grid, const QString& text)
-{
-    const QList<QTableWidgetItem*> found = grid->findItems(text, Qt::MatchExactly);
-    if (found.size() != 1) return false;
-    grid->setCurrentItem(found.first());
-    return true;
-}
-
-QStringList texts(const QTableWidget* grid)
+// A column of a grid as listed, top to bottom.
+QStringList shown(const ListGrid* grid, const QString& field)
 {
     QStringList out;
-    for (int i = 0; i < grid->rowCount(); ++i) out << grid->item(i, 0)->text();
+    for (int r = 0; r < grid->recordCount(); ++r) out << grid->value(grid->model()->recordAt(r), field).toString();
     return out;
+}
+
+// Moves a grid to the one row whose field shows text.
+bool pick(ListGrid* grid, const QString& field, const QString& text)
+{
+    return shown(grid, field).count(text) == 1 && grid->locate(field, text);
 }
 
 // Makes every contact insert with this name fail, as a lost connection would.
@@ -102,6 +103,11 @@ private slots:
     void areaPicker_data();
     void areaPicker();
     void areaPickerWithoutDatabase();
+    void listWindowFiltersAndEdits();
+    void listWindowDeletes();
+    void choosers_data();
+    void choosers();
+    void menuOpensClientList();
 };
 
 void TestClients::listFilters_data()
@@ -159,6 +165,8 @@ void TestClients::saveNewClientWithContacts()
     QCOMPARE(q.value("UserType").toInt(), 0);
     QCOMPARE(q.value("SFCode").toString(), " ");
     QCOMPARE(q.value("SalerID").toInt(), -1);
+    // Boxes left empty are empty texts, so joined columns still read.
+    QCOMPARE(DM().GetDataBySQL("select Mobile || ' ' || Tel from TBuy"), QString(" "));
     // Created now, but not a prospect due for a follow-up.
     QVERIFY(sql::readDateTime(q.value("TrackDate")) >= before);
     QVERIFY(q.value("TrackStu").isNull());
@@ -265,8 +273,7 @@ void TestClients::editorCreatesClientWithContact()
         c->cmdOK->click();
     });
     d.cmdAdd->click();
-    QCOMPARE(d.DBGridEh1->rowCount(), 1);
-    QCOMPARE(d.DBGridEh1->item(0, 0)->text(), QString("O'Neil"));
+    QCOMPARE(shown(d.DBGridEh1, "Name"), QStringList{"O'Neil"});
     // A contact added and deleted again never reaches the database.
     whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
         c->EditLinkName->setText("临时");
@@ -274,7 +281,7 @@ void TestClients::editorCreatesClientWithContact()
     });
     d.cmdAdd->click();
     d.cmdDelete->click();
-    QCOMPARE(d.DBGridEh1->rowCount(), 1);
+    QCOMPARE(shown(d.DBGridEh1, "Name"), QStringList{"O'Neil"});
 
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -322,8 +329,8 @@ void TestClients::editorAreaButton()
     d.cmbAreaClass->setCurrentIndex(1);
     QVERIFY(d.sbCustCity->isEnabled());
     whenShown<TfrmCustAreaSelect>([](TfrmCustAreaSelect* p) {
-        QVERIFY(pick(p->gridProvince, "广东省"));
-        QVERIFY(pick(p->gridCity, "深圳市"));
+        QVERIFY(pick(p->gridProvince, "province", "广东省"));
+        QVERIFY(pick(p->gridCity, "city", "深圳市"));
         p->cmdCity->click();
     });
     d.sbCustCity->click();
@@ -347,6 +354,7 @@ void TestClients::areaPicker_data()
     QTest::newRow("city that has counties") << "浙江省" << "杭州市" << "西湖区" << "city" << "浙江省\\杭州市";
     QTest::newRow("province") << "北京市" << "" << "" << "province" << "北京市";
     QTest::newRow("municipality county") << "北京市" << "市辖区" << "朝阳区" << "area" << "北京市\\市辖区\\朝阳区";
+    QTest::newRow("Enter on a city") << "浙江省" << "杭州市" << "西湖区" << "enter" << "浙江省\\杭州市";
     QTest::newRow("cancel") << "广东省" << "" << "" << "cancel" << "";
 }
 
@@ -363,12 +371,15 @@ void TestClients::areaPicker()
     whenShown<TfrmCustAreaSelect>([&](TfrmCustAreaSelect* p) {
         QCOMPARE(p->windowTitle(), QString("全国区县选择"));
         // Every province of the country, each with its cities and their counties.
-        QCOMPARE(p->gridProvince->rowCount(), 34);
-        QVERIFY(pick(p->gridProvince, province));
+        QCOMPARE(p->gridProvince->recordCount(), 34);
+        QVERIFY(pick(p->gridProvince, "province", province));
         if (!city.isEmpty()) {
-            QVERIFY(pick(p->gridCity, city));
-            QVERIFY(texts(p->gridArea).contains(county));
-            QVERIFY(pick(p->gridArea, county));
+            QVERIFY(pick(p->gridCity, "city", city));
+            QVERIFY(pick(p->gridArea, "area", county));
+        }
+        if (button == "enter") {
+            QTest::keyClick(p->gridCity->view(), Qt::Key_Return);
+            return;
         }
         QPushButton* b = button == "area"   ? p->cmdArea
                          : button == "city" ? p->cmdCity
@@ -386,6 +397,133 @@ void TestClients::areaPickerWithoutDatabase()
     TempApp app;
     QCOMPARE(SelectCustArea(), QString());
     QCOMPARE(ui->messages(), QStringList{"请确认您的程序是否安装正确，或者没有安装MDAC数据访问组件！"});
+}
+
+void TestClients::listWindowFiltersAndEdits()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmCLientList w(TfrmCLientList::Manage);
+    QVERIFY(w.ReadyData());
+    w.cmdEditClick();
+    w.cmdDeleteClick();
+    QCOMPARE(ui->messages(), (QStringList{"没有资料可查看/修改！", "没有可删除的信息！"}));
+
+    addClient("本市商场", "BSSC");
+    const int ohara = addClient("O'Hara 广告", "OHGG", 2, 1);
+    addClient("意向客户", "AYX", 0, 0, 0);
+    QVERIFY(w.ReadyData());
+    QCOMPARE(w.windowTitle(), QString("客户信息管理"));
+    QVERIFY(!w.cmdSelect->isVisibleTo(&w));
+    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"本市商场", "O'Hara 广告"}));
+    QCOMPARE(w.DBGridEh1->model()->displayText(0, 1), QString("一般顾客"));
+
+    w.EditName->setText("O'Ha");
+    QTest::keyClick(w.EditName, Qt::Key_Return);
+    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"O'Hara 广告"});
+    w.EditName->clear();
+    w.cmbAreaType->setCurrentIndex(0);
+    QVERIFY(w.cmdQueryClick());
+    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"本市商场"});
+    QVERIFY(ui->log.size() == 2);
+
+    // After an edit every formal client is listed again; the filter boxes keep their text.
+    w.cmbAreaType->setCurrentIndex(2);
+    QVERIFY(w.cmdQueryClick());
+    whenShown<TfrmCLient>([](TfrmCLient* d) {
+        QCOMPARE(d->EditName->text(), QString("O'Hara 广告"));
+        d->EditDesp->setText("改过");
+        whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
+            c->EditLinkName->setText("张三");
+            c->cmdOK->click();
+        });
+        d->cmdAdd->click();
+        d->cmdOK->click();
+    });
+    QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);
+    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"本市商场", "O'Hara 广告"}));
+    QCOMPARE(w.DBGridEh1->value("ID").toInt(), ohara);
+    QCOMPARE(w.cmbAreaType->currentIndex(), 2);
+    QCOMPARE(DM().GetDataBySQL("select Desp from TBuy where ID=?", {ohara}), QString("改过"));
+}
+
+void TestClients::listWindowDeletes()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    clients::Client used, unused;
+    used.name = "有合同";
+    used.code = "A";
+    unused.name = "无合同";
+    unused.code = "B";
+    QList<clients::Contact> a{contact("甲")}, b{contact("乙")};
+    QVERIFY(clients::saveClient(used, a, {}) && clients::saveClient(unused, b, {}));
+    QVERIFY(insert("Insert into TContract (ClientID) Values (?)", {used.id}) > 0);
+    TfrmCLientList w(TfrmCLientList::Manage);
+    QVERIFY(w.ReadyData());
+
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("选定顾客资料已经在交易信息中使用，不能删除！"));
+    QVERIFY(w.DBGridEh1->locate("ID", unused.id));
+    ui->confirms << false << true;
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("您确认删除选定信息[无合同]吗？"));
+    QCOMPARE(w.DBGridEh1->recordCount(), 2);
+    w.cmdDelete->click();
+    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"有合同"});
+    QCOMPARE(column("select * from TBuyLinker"), QStringList{"甲"});
+}
+
+void TestClients::choosers_data()
+{
+    QTest::addColumn<bool>("only");
+    QTest::newRow("SelectClient") << false;
+    QTest::newRow("SelectClientOnly") << true;
+}
+
+void TestClients::choosers()
+{
+    QFETCH(bool, only);
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    addClient("甲公司", "A");
+    const int id = addClient("乙公司", "B");
+    addClient("意向客户", "C", 0, 0, 0);
+    addClient("别的用户", "D", 0, 0, 1, 1);
+    auto choose = [only] { return only ? SelectClientOnly() : SelectClient(); };
+
+    whenShown<TfrmCLientList>([&](TfrmCLientList* w) {
+        QCOMPARE(w->windowTitle(), only ? QString("选择受让人信息") : QString("客户信息管理"));
+        QCOMPARE(w->cmdAdd->isVisibleTo(w), !only);
+        QCOMPARE(w->cmdDelete->isVisibleTo(w), !only);
+        QVERIFY(w->cmdSelect->isVisibleTo(w));
+        QCOMPARE(shown(w->DBGridEh1, "Name"), (QStringList{"甲公司", "乙公司"}));
+        QVERIFY(w->DBGridEh1->locate("ID", id));
+        QTest::keyClick(w->DBGridEh1->view(), Qt::Key_Return);
+    });
+    const std::optional<IdName> chosen = choose();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->id, id);
+    QCOMPARE(chosen->name, QString("乙公司"));
+
+    whenShown<TfrmCLientList>([](TfrmCLientList* w) { w->cmdExit->click(); });
+    QVERIFY(!choose());
+    QVERIFY(ui->log.isEmpty());
+}
+
+void TestClients::menuOpensClientList()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    commands::registerCommands();
+    addClient("甲公司", "A");
+    bool shownList = false;
+    whenShown<TfrmCLientList>([&](TfrmCLientList* w) {
+        shownList = w->windowTitle() == "客户信息管理" && w->DBGridEh1->recordCount() == 1 && !w->cmdSelect->isVisible();
+        w->close();
+    });
+    QVERIFY(commands::trigger("ClientList"));
+    QVERIFY(shownList);
 }
 
 QTEST_MAIN(TestClients)

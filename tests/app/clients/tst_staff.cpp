@@ -1,15 +1,21 @@
 // Departments and salesmen: the records layer, the staff window in both modes,
 // the employee editor and the department chooser.
 #include "clients/EmployeeRecords.h"
+#include "clients/TfrmOperator.h"
 #include "clients/TfrmOperatorEdit.h"
+#include "clients/TfrmSelecctDepart.h"
+#include "common/ListGrid.h"
 #include "core/DM.h"
+#include "shell/Commands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
+#include "support/WhenShown.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -24,6 +30,14 @@ int addEmployee(const QString& name, const QString& code, int departId, int work
 {
     return insert("Insert into TEmployee (Name,Code,DepartID,WorkStu,IsSystemUser,Sex,Pass) Values (?,?,?,?,?,0,'')",
                   {name, code, departId, workStu, admin});
+}
+
+// A column of a grid as listed, top to bottom.
+QStringList shown(const ListGrid* grid, const QString& field)
+{
+    QStringList out;
+    for (int r = 0; r < grid->recordCount(); ++r) out << grid->value(grid->model()->recordAt(r), field).toString();
+    return out;
 }
 
 QStringList column(const QString& sql, const QString& name)
@@ -46,6 +60,10 @@ private slots:
     void chooserListsOnlyOnDuty();
     void editorCreatesWithCodeFromName();
     void editorShowsStoredCodeAndRefusesDuplicate();
+    void windowDepartments();
+    void windowEmployees();
+    void chooser();
+    void departmentChooser();
 };
 
 void TestStaff::employeeInUse_data()
@@ -184,6 +202,138 @@ void TestStaff::editorShowsStoredCodeAndRefusesDuplicate()
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(DM().GetDataBySQL("select Name || Code from TEmployee where ID=?", {zhang}), QString("张三峰ZSF2"));
+}
+
+void TestStaff::windowDepartments()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    commands::registerCommands();
+    QVERIFY(DM().execute("CREATE TRIGGER refuse BEFORE INSERT ON TDepart WHEN NEW.DepartName = '坏' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    whenShown<TfrmOperator>([&](TfrmOperator* w) {
+        QCOMPARE(w->windowTitle(), QString("业务员信息管理"));
+        QVERIFY(!w->cmdSelect->isVisibleTo(w));
+        w->cmdAdd->click();
+        w->cmdEdit->click();
+        QCOMPARE(ui->messages(), (QStringList{"请首先增加部门！", "请首先增加部门！"}));
+
+        ui->texts << QString("O'Brien 部") << QString("坏") << QString() << std::nullopt;
+        for (int i = 0; i < 4; ++i) w->cmdAddDepart->click();
+        // The refused name is not listed; empty and cancelled answers add nothing.
+        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"O'Brien 部"});
+        QCOMPARE(DM().GetDataBySQL("select count(*) from TDepart"), QString("1"));
+
+        ui->texts << QString("Rock 'n' 部");
+        QTest::keyClick(w->gridDepart->view(), Qt::Key_Return);  // renames
+        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"Rock 'n' 部"});
+
+        ui->texts << QString("空部门");
+        w->cmdAddDepart->click();
+        QCOMPARE(w->gridDepart->value("DepartName").toString(), QString("空部门"));
+        w->cmdDelDepart->click();  // empty: deleted without asking
+        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"Rock 'n' 部"});
+        addEmployee("离职者", "LZZ", w->gridDepart->value("ID").toInt(), 0);
+        w->cmdDelDepart->click();
+        QCOMPARE(ui->lastMessage(), QString("部门下有人员！"));
+        QCOMPARE(w->gridDepart->recordCount(), 1);
+        w->close();
+    });
+    QVERIFY(commands::trigger("Operator"));
+    QVERIFY(ui->texts.isEmpty());
+}
+
+void TestStaff::windowEmployees()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int sales = *staff::addDepart("A 销售部");
+    const int other = *staff::addDepart("B 工程部");
+    const int admin = addEmployee("管理员", "ADMIN", sales, 1, 1);
+    const int used = addEmployee("有合同", "HT", sales);
+    QVERIFY(insert("Insert into TContract (SalerID) Values (?)", {used}) > 0);
+    TfrmOperator w(false);
+    QVERIFY(w.ReadyData());
+    QCOMPARE(w.gridDepart->value("ID").toInt(), sales);
+    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"管理员", "有合同"}));
+    QCOMPARE(w.DBGridEh1->model()->displayText(0, 8), QString("是"));
+    QVERIFY(!w.cmdEdit->isEnabled() && !w.cmdDelete->isEnabled());
+
+    whenShown<TfrmOperatorEdit>([](TfrmOperatorEdit* d) {
+        d->EditName->setText("张三丰");
+        d->cmdOK->click();
+    });
+    w.cmdAdd->click();
+    QCOMPARE(shown(w.DBGridEh1, "Code"), (QStringList{"ADMIN", "HT", "ZSF"}));
+
+    QVERIFY(w.DBGridEh1->locate("ID", used));
+    QVERIFY(w.cmdEdit->isEnabled());
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("选定业务员资料已经在操作日志中使用，不能删除！"));
+
+    QVERIFY(w.DBGridEh1->locate("Code", "ZSF"));
+    whenShown<TfrmSelecctDepart>([&](TfrmSelecctDepart* d) {
+        QVERIFY(d->DBGridEh1->locate("ID", other));
+        d->cmdSelect->click();
+    });
+    w.cmdChangeDepart->click();
+    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"管理员", "有合同"}));
+    QCOMPARE(DM().GetDataBySQL("select DepartID from TEmployee where Code='ZSF'"), QString::number(other));
+
+    QVERIFY(w.gridDepart->locate("ID", other));
+    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"张三丰"});
+    ui->confirms << true;
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("您确认删除选定信息[张三丰]吗？"));
+    QVERIFY(shown(w.DBGridEh1, "Name").isEmpty());
+    w.cmdEdit->click();
+    w.cmdDelete->click();
+    QCOMPARE(ui->messages().mid(ui->messages().size() - 2), (QStringList{"没有资料可查看/修改！", "没有可删除的信息！"}));
+    QVERIFY(DM().GetDataBySQL("select count(*) from TEmployee where ID=?", {admin}) == "1");
+}
+
+void TestStaff::chooser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    const int admin = addEmployee("管理员", "ADMIN", depart, 1, 1);
+    addEmployee("离职者", "LZZ", depart, 0);
+    whenShown<TfrmOperator>([](TfrmOperator* w) {
+        QCOMPARE(w->windowTitle(), QString("选择操作员"));
+        QVERIFY(w->cmdSelect->isVisibleTo(w));
+        QVERIFY(!w->cmdAdd->isVisibleTo(w) && !w->cmdChangeDepart->isVisibleTo(w) && !w->panelDepart->isVisibleTo(w));
+        QCOMPARE(shown(w->DBGridEh1, "Name"), QStringList{"管理员"});
+        // Enter on the department list renames nothing here (an input box would fail the test).
+        QTest::keyClick(w->gridDepart->view(), Qt::Key_Return);
+        QTest::keyClick(w->DBGridEh1->view(), Qt::Key_Return);
+    });
+    const std::optional<IdName> chosen = SelectSaler();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->id, admin);
+    QCOMPARE(chosen->name, QString("管理员"));
+    whenShown<TfrmOperator>([](TfrmOperator* w) { w->cmdExit->click(); });
+    QVERIFY(!SelectSaler());
+    QVERIFY(ui->log.isEmpty());
+}
+
+void TestStaff::departmentChooser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    whenShown<TfrmSelecctDepart>([](TfrmSelecctDepart* d) {
+        QCOMPARE(d->windowTitle(), QString("选择部门"));
+        d->cmdSelect->click();  // nothing to choose: stays open
+        QVERIFY(d->isVisible());
+        d->cmdExit->click();
+    });
+    QVERIFY(!SelectDepart());
+    const int id = *staff::addDepart("O'Brien 部");
+    whenShown<TfrmSelecctDepart>([](TfrmSelecctDepart* d) { QTest::keyClick(d->DBGridEh1->view(), Qt::Key_Return); });
+    const std::optional<IdName> chosen = SelectDepart();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->id, id);
+    QCOMPARE(chosen->name, QString("O'Brien 部"));
 }
 
 QTEST_MAIN(TestStaff)

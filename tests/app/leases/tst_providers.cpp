@@ -1,10 +1,13 @@
 // Providers: class codes and the in-use checks of the records layer, the
 // provider window in both modes, the provider editor and the class chooser.
+#include "common/ListGrid.h"
 #include "core/DM.h"
 #include "core/Sql.h"
 #include "leases/ProviderRecords.h"
+#include "leases/TfrmProvider.h"
 #include "leases/TfrmProviderEdit.h"
 #include "leases/TfrmSelectClass.h"
+#include "shell/Commands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
 #include "support/WhenShown.h"
@@ -14,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -40,6 +44,32 @@ QStringList column(const QString& sql, const QString& name)
     return out;
 }
 
+// A column of a grid as listed, top to bottom.
+QStringList shown(const ListGrid* grid, const QString& field)
+{
+    QStringList out;
+    for (int r = 0; r < grid->recordCount(); ++r) out << grid->value(grid->model()->recordAt(r), field).toString();
+    return out;
+}
+
+// The tree as "name" lines, children indented.
+QStringList treeLines(const QTreeWidget* tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* top = tree->topLevelItem(i);
+        out << top->text(0);
+        for (int c = 0; c < top->childCount(); ++c) out << "  " + top->child(c)->text(0);
+    }
+    return out;
+}
+
+QTreeWidgetItem* node(const QTreeWidget* tree, const QString& name)
+{
+    const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
 QString addClass(const QString& parent, const QString& name)
 {
     const auto c = providers::addClass(parent, name);
@@ -59,6 +89,9 @@ private slots:
     void editorCreatesWithCodeFromName();
     void editorEditsAndAsksBeforeLeaving();
     void classChooser();
+    void windowClasses();
+    void windowProviders();
+    void providerChooser();
 };
 
 void TestProviders::classCodes()
@@ -228,6 +261,138 @@ void TestProviders::classChooser()
     QCOMPARE(SelectProviderClass()->name, QString("Alone"));
     whenShown<TfrmSelectClass>([](TfrmSelectClass* d) { d->cmdExit->click(); });
     QVERIFY(!SelectProviderClass());
+}
+
+void TestProviders::windowClasses()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    commands::registerCommands();
+    QVERIFY(DM().execute("CREATE TRIGGER refuse BEFORE INSERT ON TProviderClass WHEN NEW.TypeName = '坏' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    whenShown<TfrmProvider>([&](TfrmProvider* w) {
+        QCOMPARE(w->windowTitle(), QString("供应商档案维护"));
+        QVERIFY(!w->cmdSelect->isVisibleTo(w));
+        QCOMPARE(treeLines(w->TreeView1), QStringList{"全部"});
+        w->cmdAddSub->click();
+        QCOMPARE(ui->lastMessage(), QString("选择根分类再添加下级"));
+
+        ui->texts << QString("华东") << QString("坏") << QString("华南");
+        for (int i = 0; i < 3; ++i) w->cmdAddRoot->click();
+        QCOMPARE(ui->log.filter("warn:"), (QStringList{"warn:选择根分类再添加下级", "warn:读取数据出现错误。"}));
+        w->TreeView1->setCurrentItem(node(w->TreeView1, "华东"));
+        ui->texts << QString("O'Hare 区");
+        w->cmdAddSub->click();
+        QCOMPARE(treeLines(w->TreeView1), (QStringList{"全部", "华东", "  O'Hare 区", "华南"}));
+        QCOMPARE(column("select * from TProviderClass order by TypeCode", "TypeCode"),
+                 (QStringList{"0001", "00010001", "0002"}));
+        w->TreeView1->setCurrentItem(node(w->TreeView1, "O'Hare 区"));
+        w->cmdAddSub->click();
+        QCOMPARE(ui->lastMessage(), QString("选择根分类再添加下级"));
+
+        ui->texts << QString("Rock 'n' 区");
+        w->cmdEditClass->click();
+        QCOMPARE(DM().GetDataBySQL("select TypeName from TProviderClass where TypeCode='00010001'"),
+                 QString("Rock 'n' 区"));
+        // A provider hidden by the name filter still keeps its class.
+        addProvider("甲物业", "JWY", "00010001");
+        w->EditName->setText("不匹配");
+        w->cmdFilter->click();
+        QCOMPARE(w->DBGridEh1->recordCount(), 0);
+        w->cmdDelClass->click();
+        QCOMPARE(ui->lastMessage(), QString("选定分类下有供应商资料，不能删除！"));
+
+        w->TreeView1->setCurrentItem(node(w->TreeView1, "华东"));
+        w->cmdDelClass->click();
+        QCOMPARE(ui->lastMessage(), QString("指定分类下有子分类，不能直接删除！请先删除子分类！"));
+        w->TreeView1->setCurrentItem(node(w->TreeView1, "华南"));
+        ui->confirms << true;
+        w->cmdDelClass->click();
+        QCOMPARE(ui->lastMessage(), QString("您确认删除吗？"));
+        QCOMPARE(treeLines(w->TreeView1), (QStringList{"全部", "华东", "  Rock 'n' 区"}));
+        w->close();
+    });
+    QVERIFY(commands::trigger("Provider"));
+    QVERIFY(ui->texts.isEmpty() && ui->confirms.isEmpty());
+    QCOMPARE(column("select * from TProviderClass order by TypeCode", "TypeCode"), (QStringList{"0001", "00010001"}));
+}
+
+void TestProviders::windowProviders()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const QString east = addClass("", "华东");
+    const QString shanghai = addClass(east, "上海");
+    const QString south = addClass("", "华南");
+    addProvider("华东总部", "HDZB", east);
+    const int leased = addProvider("O'Brien 物业", "OBWY", shanghai);
+    QVERIFY(insert("Insert into TLoan (ProvID) Values (?)", {leased}) > 0);
+    TfrmProvider w(false);
+    QVERIFY(w.ReadyData());
+    QVERIFY(!w.cmdAdd->isEnabled());  // under "全部"
+    QCOMPARE(shown(w.DBGridEh1, "ClientName"), (QStringList{"华东总部", "O'Brien 物业"}));
+    w.EditName->setText("O'B");
+    QTest::keyClick(w.EditName, Qt::Key_Return);
+    QCOMPARE(shown(w.DBGridEh1, "ClientName"), QStringList{"O'Brien 物业"});
+    w.EditName->clear();
+
+    w.TreeView1->setCurrentItem(node(w.TreeView1, "华东"));
+    QVERIFY(w.cmdAdd->isEnabled());
+    QCOMPARE(shown(w.DBGridEh1, "ClientName"), QStringList{"华东总部"});  // not the sub-class's
+    w.TreeView1->setCurrentItem(node(w.TreeView1, "上海"));
+    whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
+        d->EditName->setText("长城物业");
+        d->EditCode->setText("CCWY");
+        d->cmdSave->click();
+    });
+    w.cmdAdd->click();
+    QCOMPARE(shown(w.DBGridEh1, "ClientName"), (QStringList{"长城物业", "O'Brien 物业"}));
+
+    QVERIFY(w.DBGridEh1->locate("ID", leased));
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"));
+    whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
+        QCOMPARE(d->EditName->text(), QString("O'Brien 物业"));
+        d->EditTele->setText("021-1");
+        d->cmdSave->click();
+    });
+    QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);
+    QCOMPARE(DM().GetDataBySQL("select Tele from TProvider where ID=?", {leased}), QString("021-1"));
+
+    whenShown<TfrmSelectClass>([](TfrmSelectClass* d) {
+        d->TreeView1->setCurrentItem(node(d->TreeView1, "华南"));
+        d->cmdSelect->click();
+    });
+    w.cmdChangeClass->click();
+    QCOMPARE(shown(w.DBGridEh1, "ClientName"), QStringList{"长城物业"});
+    QCOMPARE(DM().GetDataBySQL("select TypeCode from TProvider where ID=?", {leased}), south);
+
+    ui->confirms << true;
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("您确认删除选定供应商资料吗？"));
+    QCOMPARE(w.DBGridEh1->recordCount(), 0);
+    w.cmdEdit->click();
+    QCOMPARE(ui->lastMessage(), QString("没有可修改的记录！"));
+}
+
+void TestProviders::providerChooser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    addProvider("甲物业", "A", "0001");
+    const int id = addProvider("乙物业", "B", "0001");
+    whenShown<TfrmProvider>([&](TfrmProvider* w) {
+        QVERIFY(w->cmdSelect->isVisibleTo(w));
+        QVERIFY(w->DBGridEh1->locate("ID", id));
+        w->cmdSelect->click();
+    });
+    const std::optional<IdName> chosen = SelectProvider();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->id, id);
+    QCOMPARE(chosen->name, QString("乙物业"));
+    whenShown<TfrmProvider>([](TfrmProvider* w) { w->cmdClose->click(); });
+    QVERIFY(!SelectProvider());
+    QVERIFY(ui->log.isEmpty());
 }
 
 QTEST_MAIN(TestProviders)
