@@ -134,18 +134,11 @@ void TfrmCLientList::cmdDeleteClick()
         return;
     }
     const int id = DBGridEh1->value(QStringLiteral("ID")).toInt();
-    switch (clients::clientInUse(id)) {
-    case InUse::Used:
-        dialogs().warning(QStringLiteral("选定顾客资料已经在交易信息中使用，不能删除！"));
-        return;
-    case InUse::Failed:
-        dialogs().warning(QStringLiteral("删除顾客资料发生错误!"));
-        return;
-    case InUse::Free:
-        break;
-    }
     const QString name = DBGridEh1->value(QStringLiteral("Name")).toString();
-    if (!dialogs().confirm(QStringLiteral("您确认删除选定信息[") + name + QStringLiteral("]吗？"))) return;
+    if (!editorparts::mayDelete(clients::clientInUse(id), QStringLiteral("选定顾客资料已经在交易信息中使用，不能删除！"),
+                                QStringLiteral("删除顾客资料发生错误!"),
+                                QStringLiteral("您确认删除选定信息[") + name + QStringLiteral("]吗？")))
+        return;
     if (!clients::deleteClient(id)) {
         dialogs().warning(QStringLiteral("可能该信息已经被使用，不能删除！"));
         return;

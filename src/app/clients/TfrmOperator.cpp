@@ -175,18 +175,11 @@ void TfrmOperator::cmdDeleteClick()
         return;
     }
     if (!cmdDelete->isEnabled()) return;
-    switch (staff::employeeInUse(id)) {
-    case InUse::Used:
-        dialogs().warning(QStringLiteral("选定业务员资料已经在操作日志中使用，不能删除！"));
-        return;
-    case InUse::Failed:
-        dialogs().warning(QStringLiteral("删除业务员资料发生错误!"));
-        return;
-    case InUse::Free:
-        break;
-    }
     const QString name = DBGridEh1->value(QStringLiteral("Name")).toString();
-    if (!dialogs().confirm(QStringLiteral("您确认删除选定信息[") + name + QStringLiteral("]吗？"))) return;
+    if (!editorparts::mayDelete(staff::employeeInUse(id), QStringLiteral("选定业务员资料已经在操作日志中使用，不能删除！"),
+                                QStringLiteral("删除业务员资料发生错误!"),
+                                QStringLiteral("您确认删除选定信息[") + name + QStringLiteral("]吗？")))
+        return;
     if (!staff::deleteEmployee(id)) {
         dialogs().warning(QStringLiteral("可能该信息已经被使用，不能删除！"));
         return;

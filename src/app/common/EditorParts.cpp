@@ -1,5 +1,7 @@
 #include "common/EditorParts.h"
 
+#include "core/Dialogs.h"
+
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,6 +59,21 @@ QHBoxLayout* buttonRow(QBoxLayout* layout, const QList<QPushButton*>& buttons)
     for (QPushButton* b : buttons) row->addWidget(b);
     layout->addLayout(row);
     return row;
+}
+
+bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMessage, const QString& question)
+{
+    switch (inUse) {
+    case InUse::Used:
+        dialogs().warning(usedMessage);
+        return false;
+    case InUse::Failed:
+        dialogs().warning(failedMessage);
+        return false;
+    case InUse::Free:
+        break;
+    }
+    return dialogs().confirm(question);
 }
 
 void onEnter(QWidget* w, std::function<void()> action)

@@ -215,19 +215,12 @@ void TfrmProvider::cmdDelClassClick()
     }
     const QString code = node->data(0, providers::CodeRole).toString();
     // Every provider of the class counts, also those a name filter hides.
-    switch (providers::classInUse(code)) {
-    case InUse::Used:
-        dialogs().warning(QStringLiteral("选定分类下有供应商资料，不能删除！"));
+    const QString failed = QStringLiteral("删除数据发生错误，可能该分类已经被使用。");
+    if (!editorparts::mayDelete(providers::classInUse(code), QStringLiteral("选定分类下有供应商资料，不能删除！"), failed,
+                                QStringLiteral("您确认删除吗？")))
         return;
-    case InUse::Failed:
-        dialogs().warning(QStringLiteral("删除数据发生错误，可能该分类已经被使用。"));
-        return;
-    case InUse::Free:
-        break;
-    }
-    if (!dialogs().confirm(QStringLiteral("您确认删除吗？"))) return;
     if (!providers::deleteClass(code)) {
-        dialogs().warning(QStringLiteral("删除数据发生错误，可能该分类已经被使用。"));
+        dialogs().warning(failed);
         return;
     }
     delete node;
@@ -268,17 +261,10 @@ void TfrmProvider::cmdDeleteClick()
 {
     const int id = providerId();
     if (!TreeView1->currentItem() || id < 0) return;
-    switch (providers::providerInUse(id)) {
-    case InUse::Used:
-        dialogs().warning(QStringLiteral("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"));
+    if (!editorparts::mayDelete(providers::providerInUse(id),
+                                QStringLiteral("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"),
+                                kDeleteError, QStringLiteral("您确认删除选定供应商资料吗？")))
         return;
-    case InUse::Failed:
-        dialogs().warning(kDeleteError);
-        return;
-    case InUse::Free:
-        break;
-    }
-    if (!dialogs().confirm(QStringLiteral("您确认删除选定供应商资料吗？"))) return;
     if (!providers::deleteProvider(id)) {
         dialogs().warning(kDeleteError);
         return;

@@ -10,6 +10,7 @@
 #include "core/DM.h"
 #include "core/Sql.h"
 #include "shell/Commands.h"
+#include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
 #include "support/WhenShown.h"
@@ -25,27 +26,11 @@
 #include <QToolButton>
 
 namespace {
-int insert(const QString& sql, const QVariantList& binds = {})
-{
-    const std::optional<int> id = masterdata::insert(sql, binds);
-    if (!id) qWarning() << sql << DM().lastError();
-    return id.value_or(-1);
-}
-
 int addClient(const QString& name, const QString& code, int areaClass = 0, int useFor = 0, int clientType = 1,
               int userType = 0)
 {
     return insert("Insert into TBuy (Name,Code,AreaClass,ClientUseFor,ClientType,UserType) Values (?,?,?,?,?,?)",
                   {name, code, areaClass, useFor, clientType, userType});
-}
-
-QStringList column(const QString& sql, const QString& name = "Name")
-{
-    QStringList out;
-    QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(sql)) return {"<failed>"};
-    while (q.next()) out << q.value(name).toString();
-    return out;
 }
 
 clients::Contact contact(const QString& name, const QString& sfCode = {})
@@ -62,14 +47,6 @@ void installAreaDatabase(const TempApp& app)
 {
     QDir().mkpath(app.file("DB"));
     QVERIFY(QFile::copy(HZ_SOURCE_DIR "/resources/DB/ZYDBSS.dat", app.file("DB/ZYDBSS.dat")));
-}
-
-// A column of a grid as listed, top to bottom.
-QStringList shown(const ListGrid* grid, const QString& field)
-{
-    QStringList out;
-    for (int r = 0; r < grid->recordCount(); ++r) out << grid->value(grid->model()->recordAt(r), field).toString();
-    return out;
 }
 
 // Moves a grid to the one row whose field shows text.

@@ -7,6 +7,7 @@
 #include "common/ListGrid.h"
 #include "core/DM.h"
 #include "shell/Commands.h"
+#include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
 #include "support/WhenShown.h"
@@ -19,34 +20,10 @@
 #include <QTest>
 
 namespace {
-int insert(const QString& sql, const QVariantList& binds = {})
-{
-    const std::optional<int> id = masterdata::insert(sql, binds);
-    if (!id) qWarning() << sql << DM().lastError();
-    return id.value_or(-1);
-}
-
 int addEmployee(const QString& name, const QString& code, int departId, int workStu = 1, int admin = 0)
 {
     return insert("Insert into TEmployee (Name,Code,DepartID,WorkStu,IsSystemUser,Sex,Pass) Values (?,?,?,?,?,0,'')",
                   {name, code, departId, workStu, admin});
-}
-
-// A column of a grid as listed, top to bottom.
-QStringList shown(const ListGrid* grid, const QString& field)
-{
-    QStringList out;
-    for (int r = 0; r < grid->recordCount(); ++r) out << grid->value(grid->model()->recordAt(r), field).toString();
-    return out;
-}
-
-QStringList column(const QString& sql, const QString& name)
-{
-    QStringList out;
-    QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(sql)) return {"<failed>"};
-    while (q.next()) out << q.value(name).toString();
-    return out;
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "leases/TfrmProviderEdit.h"
 #include "leases/TfrmSelectClass.h"
 #include "shell/Commands.h"
+#include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempApp.h"
 #include "support/WhenShown.h"
@@ -22,34 +23,10 @@
 #include <QTreeWidget>
 
 namespace {
-int insert(const QString& sql, const QVariantList& binds = {})
-{
-    const std::optional<int> id = masterdata::insert(sql, binds);
-    if (!id) qWarning() << sql << DM().lastError();
-    return id.value_or(-1);
-}
-
 int addProvider(const QString& name, const QString& code, const QString& typeCode)
 {
     return insert("Insert into TProvider (ClientName,ClientCode,TypeCode,PayStyle) Values (?,?,?,'0')",
                   {name, code, typeCode});
-}
-
-QStringList column(const QString& sql, const QString& name)
-{
-    QStringList out;
-    QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(sql)) return {"<failed>"};
-    while (q.next()) out << q.value(name).toString();
-    return out;
-}
-
-// A column of a grid as listed, top to bottom.
-QStringList shown(const ListGrid* grid, const QString& field)
-{
-    QStringList out;
-    for (int r = 0; r < grid->recordCount(); ++r) out << grid->value(grid->model()->recordAt(r), field).toString();
-    return out;
 }
 
 // The tree as "name" lines, children indented.
