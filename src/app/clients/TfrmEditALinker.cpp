@@ -36,6 +36,7 @@ TfrmEditALinker::TfrmEditALinker(const clients::Contact& contact, QWidget* paren
     editorparts::buttonRow(layout, {cmdOK, cmdCancel});
     connect(cmdOK, &QPushButton::clicked, this, &TfrmEditALinker::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(420);
     EnterToNextControl::install(this);
 }
 

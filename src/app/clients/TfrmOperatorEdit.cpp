@@ -49,6 +49,7 @@ TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
     connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(PinyinCode(text)); });
     connect(cmdOK, &QPushButton::clicked, this, &TfrmOperatorEdit::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(420);
     EnterToNextControl::install(this);
 }
 

@@ -76,6 +76,7 @@ TfrmProviderEdit::TfrmProviderEdit(const QString& typeCode, const QString& typeN
     EditName->installEventFilter(this);
     connect(cmdSave, &QPushButton::clicked, this, &TfrmProviderEdit::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmProviderEdit::reject);
+    setMinimumWidth(420);
     EnterToNextControl::install(this);
 }
 
