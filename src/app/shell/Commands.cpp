@@ -1,8 +1,11 @@
 #include "shell/Commands.h"
 
+#include "clients/TfrmCLientList.h"
+#include "clients/TfrmOperator.h"
 #include "core/DM.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "leases/TfrmProvider.h"
 #include "shell/TfrmAbout.h"
 #include "shell/TfrmHWGGMain.h"
 #include "shell/TfrmParaSet.h"
@@ -69,6 +72,9 @@ void registerCommands()
         dialogs().information(QStringLiteral("需要财务、多用户或更多功能？请在使用说明中查看本系统的完整功能介绍与联系方式。"));
         dialogs().openUrl(helpPage(QStringLiteral("editions")));
     });
+    bind(QStringLiteral("Operator"), OpenSalerList);
+    bind(QStringLiteral("ClientList"), OpenClientList);
+    bind(QStringLiteral("Provider"), ShowProviders);
     bind(QStringLiteral("Update"), [] { dialogs().startProgram(GAppPath + QStringLiteral("AdDeskUpdate")); });
 }
 

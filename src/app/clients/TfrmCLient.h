@@ -1,0 +1,45 @@
+#pragma once
+// The client editor: a formal client with its contacts, saved together.
+#include "clients/ClientRecords.h"
+#include "shell/WindowRules.h"
+
+class ListGrid;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class TfrmCLient : public ModalDialog {
+    Q_OBJECT
+public:
+    // id of the client; a new client when no row has it (callers pass -1).
+    explicit TfrmCLient(int id, QWidget* parent = nullptr);
+    bool ReadyData() override;
+    // Checks, then writes the client and its contacts in one transaction.
+    void SaveData();
+    void cmdAddClick();
+    void cmdEditClick();
+    void cmdDeleteClick();
+    void sbCustCityClick();
+    const QList<clients::Contact>& contacts() const { return contacts_; }
+
+    QLineEdit *EditName, *EditCode, *EditCity, *EditAddress, *EditPostCode, *EditHomepage, *EditLinkName, *EditTel,
+        *EditMobile, *EditEMail, *EditDesp;
+    QComboBox *cmbClientUseFor, *cmbAreaClass;
+    QToolButton* sbCustCity;
+    ListGrid* DBGridEh1;  // the contacts, as edited so far
+    QPushButton *cmdAdd, *cmdEdit, *cmdDelete, *cmdOK, *cmdCancel;
+
+private:
+    void showContacts(int current);
+    void updateAreaButton();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    int id_;
+    clients::Client client_;
+    QList<clients::Contact> contacts_;
+    QList<int> removedContacts_;
+};
+
+// The client editor; true when saved.
+bool EditClient(int id);

@@ -1,0 +1,37 @@
+#pragma once
+// 全国区县选择: picks a province, a city or a county from the area database
+// and answers with the names joined by backslashes.
+#include "clients/AreaRecords.h"
+#include "shell/WindowRules.h"
+
+class QPushButton;
+class ListGrid;
+
+class TfrmCustAreaSelect : public ModalDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCustAreaSelect(QWidget* parent = nullptr);
+    // Opens the area database beside the program and lists the provinces.
+    bool ReadyData() override;
+    void cmdProvinceClick();
+    void cmdCityClick();
+    void cmdAreaClick();
+    const QString& chosen() const { return chosen_; }
+
+    ListGrid *gridProvince, *gridCity, *gridArea;
+    QPushButton *cmdProvince, *cmdCity, *cmdArea, *cmdCancel;
+
+private:
+    void provinceChanged();
+    void cityChanged();
+    void choose(const QStringList& names);
+    static void fill(ListGrid* grid, const QString& field, const QList<areas::Area>& rows);
+    static QString currentName(const ListGrid* grid, const QList<areas::Area>& rows);
+
+    areas::AreaDatabase db_;
+    QList<areas::Area> provinces_, cities_, counties_;
+    QString chosen_;
+};
+
+// A province, "province\city" or "province\city\county"; empty when nothing was chosen.
+QString SelectCustArea();

@@ -1,0 +1,67 @@
+#include "common/MasterData.h"
+
+#include "core/DM.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace masterdata {
+
+namespace {
+QVariantList withoutNullTexts(QVariantList binds)
+{
+    for (QVariant& v : binds)
+        if (v.typeId() == QMetaType::QString && v.toString().isNull()) v = QStringLiteral("");
+    return binds;
+}
+}  // namespace
+
+bool write(const QString& sql, const QVariantList& binds)
+{
+    return DM().execute(sql, withoutNullTexts(binds));
+}
+
+InUse countReferences(const QList<CountQuery>& counts)
+{
+    for (const CountQuery& count : counts) {
+        QSqlQuery q(DM().ADOLocal());
+        if (!q.prepare(count.first)) return InUse::Failed;
+        for (const QVariant& v : count.second) q.addBindValue(v);
+        if (!q.exec() || !q.next()) return InUse::Failed;
+        if (q.value(0).toInt() > 0) return InUse::Used;
+    }
+    return InUse::Free;
+}
+
+LoadResult loadRow(const QString& sql, const QVariantList& binds, QSqlRecord& row)
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.prepare(sql)) return LoadResult::Failed;
+    for (const QVariant& v : binds) q.addBindValue(v);
+    if (!q.exec()) return LoadResult::Failed;
+    if (!q.next()) return LoadResult::NotFound;
+    row = q.record();
+    return LoadResult::Found;
+}
+
+std::optional<int> insert(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.prepare(sql)) return std::nullopt;
+    for (const QVariant& v : withoutNullTexts(binds)) q.addBindValue(v);
+    if (!q.exec()) return std::nullopt;
+    const QVariant id = q.lastInsertId();
+    if (!id.isValid()) return std::nullopt;
+    return id.toInt();
+}
+
+bool inTransaction(const std::function<bool()>& body)
+{
+    QSqlDatabase db = DM().ADOLocal();
+    if (!db.transaction()) return false;
+    if (body() && db.commit()) return true;
+    db.rollback();
+    return false;
+}
+
+}  // namespace masterdata

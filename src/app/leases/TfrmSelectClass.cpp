@@ -1,0 +1,89 @@
+#include "leases/TfrmSelectClass.h"
+
+#include "common/Chooser.h"
+#include "common/EditorParts.h"
+#include "core/Dialogs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace providers {
+
+QTreeWidgetItem* classNode(const ProviderClass& c)
+{
+    auto* item = new QTreeWidgetItem(QStringList{c.name});
+    item->setData(0, CodeRole, c.code);
+    item->setData(0, ParentCodeRole, c.parentCode);
+    item->setData(0, NameRole, c.name);
+    item->setData(0, LevelRole, c.level);
+    item->setIcon(0, QApplication::style()->standardIcon(c.level == 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    return item;
+}
+
+void fillClassTree(QTreeWidget* tree, const QList<ProviderClass>& classes)
+{
+    QTreeWidgetItem* lastMain = nullptr;
+    for (const ProviderClass& c : classes) {
+        QTreeWidgetItem* item = classNode(c);
+        if (c.level == 0 || !lastMain) {
+            tree->addTopLevelItem(item);
+            if (c.level == 0) lastMain = item;
+        } else {
+            lastMain->addChild(item);
+        }
+    }
+}
+
+}  // namespace providers
+
+TfrmSelectClass::TfrmSelectClass(QWidget* parent)
+    : ModalDialog(parent)
+{
+    setWindowTitle(QStringLiteral("选择分类"));
+    auto* layout = new QVBoxLayout(this);
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setHeaderHidden(true);
+    layout->addWidget(TreeView1);
+    cmdSelect = new QPushButton(QStringLiteral("选中(&S)"), this);
+    cmdExit = new QPushButton(QStringLiteral("退出(&X)"), this);
+    editorparts::buttonRow(layout, {cmdSelect, cmdExit});
+    editorparts::onEnter(TreeView1, [this] { cmdSelectClick(); });
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelectClick(); });
+    connect(cmdSelect, &QPushButton::clicked, this, &TfrmSelectClass::cmdSelectClick);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(320, 420);
+}
+
+bool TfrmSelectClass::ReadyData()
+{
+    QList<providers::ProviderClass> classes;
+    if (!providers::loadClasses(classes)) {
+        dialogs().warning(QStringLiteral("读取数据出现错误。"));
+        return false;
+    }
+    providers::fillClassTree(TreeView1, classes);
+    TreeView1->sortItems(0, Qt::AscendingOrder);
+    TreeView1->expandAll();
+    if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    return true;
+}
+
+void TfrmSelectClass::cmdSelectClick()
+{
+    QTreeWidgetItem* item = TreeView1->currentItem();
+    if (!item) return;
+    if (item->childCount() > 0) {
+        dialogs().warning(QStringLiteral("请选择下级分类！"));
+        return;
+    }
+    chosen_ = {item->data(0, providers::CodeRole).toString(), item->data(0, providers::NameRole).toString()};
+    accept();
+}
+
+std::optional<CodeName> SelectProviderClass()
+{
+    return windows::RunChooser<TfrmSelectClass>();
+}
