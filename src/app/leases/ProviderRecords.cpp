@@ -1,5 +1,7 @@
 #include "leases/ProviderRecords.h"
 
+#include "leases/LeaseRecords.h"
+
 #include "core/DM.h"
 #include "core/Numbering.h"
 #include "core/Sql.h"
@@ -24,26 +26,20 @@ namespace {
 QString parentText(const QString& parentCode) { return parentCode.isNull() ? QStringLiteral("") : parentCode; }
 }  // namespace
 
-std::optional<QString> nextClassCode(const QString& parentCode)
+std::optional<ProviderClass> addClass(const QString& parentCode, const QString& name, QString* error)
 {
-    QSqlQuery q(DM().ADOLocal());
-    q.prepare(QStringLiteral("Select TypeCode from TProviderClass Where coalesce(ParTypeCode,'')=?"));
-    q.addBindValue(parentText(parentCode));
-    if (!q.exec()) return std::nullopt;
-    QStringList codes;
-    while (q.next()) codes << q.value(0).toString();
-    return parentCode + numbering::nextCounter(parentCode, 4, QString(), codes);
-}
-
-std::optional<ProviderClass> addClass(const QString& parentCode, const QString& name)
-{
-    const std::optional<QString> code = nextClassCode(parentCode);
-    if (!code) return std::nullopt;
-    ProviderClass c{*code, name.left(kClassNameLength), parentText(parentCode), parentCode.isEmpty() ? 0 : 1};
+    const positions::CodeResult code = leases::nextProviderClassCode(parentCode);
+    if (!code.ok()) {
+        if (error) *error = code.error;
+        return std::nullopt;
+    }
+    ProviderClass c{code.code, name.left(kClassNameLength), parentText(parentCode), parentCode.isEmpty() ? 0 : 1};
     if (!masterdata::write(QStringLiteral("Insert into TProviderClass (TypeCode,TypeName,ParTypeCode,nLeveal) "
                                      "Values(?,?,?,?)"),
-                      {c.code, c.name, c.parentCode, c.level}))
+                      {c.code, c.name, c.parentCode, c.level})) {
+        if (error) error->clear();
         return std::nullopt;
+    }
     return c;
 }
 

@@ -21,13 +21,10 @@ struct ProviderClass {
 
 // Every class in code order (a sub-class follows its main class).
 bool loadClasses(QList<ProviderClass>& out);
-// The next code under a main class (or a main-class code for an empty
-// parent): one above the highest code in use there, so a deleted code is not
-// handed out again while a higher one exists. nullopt when it cannot be read.
-std::optional<QString> nextClassCode(const QString& parentCode);
 // Adds a class under parentCode (empty: a main class); the name is cut to 30
-// characters. The new class, or nullopt when the database refused it.
-std::optional<ProviderClass> addClass(const QString& parentCode, const QString& name);
+// characters. The new class, or nullopt when no code is left under the parent
+// (error receives the refusal) or the database refused it (error left empty).
+std::optional<ProviderClass> addClass(const QString& parentCode, const QString& name, QString* error = nullptr);
 bool renameClass(const QString& code, const QString& name);
 // A class with sub-classes or with providers (whatever a list filter shows) stays.
 InUse classInUse(const QString& code);

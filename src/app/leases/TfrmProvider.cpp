@@ -159,9 +159,10 @@ void TfrmProvider::cmdAddRootClick()
     const QString caption = QStringLiteral("输入供应商主分类名称");
     const std::optional<QString> name = dialogs().inputText(caption, caption, QString());
     if (!name || name->isEmpty()) return;
-    const std::optional<providers::ProviderClass> added = providers::addClass(QString(), *name);
+    QString error;
+    const std::optional<providers::ProviderClass> added = providers::addClass(QString(), *name, &error);
     if (!added) {
-        dialogs().warning(kReadError);
+        dialogs().warning(error.isEmpty() ? kReadError : error);
         return;
     }
     TreeView1->addTopLevelItem(providers::classNode(*added));
@@ -179,10 +180,11 @@ void TfrmProvider::cmdAddSubClick()
     const QString caption = QStringLiteral("输入供应商二级分类名称");
     const std::optional<QString> name = dialogs().inputText(caption, caption, QString());
     if (!name || name->isEmpty()) return;
+    QString error;
     const std::optional<providers::ProviderClass> added =
-        providers::addClass(node->data(0, providers::CodeRole).toString(), *name);
+        providers::addClass(node->data(0, providers::CodeRole).toString(), *name, &error);
     if (!added) {
-        dialogs().warning(kReadError);
+        dialogs().warning(error.isEmpty() ? kReadError : error);
         return;
     }
     node->addChild(providers::classNode(*added));

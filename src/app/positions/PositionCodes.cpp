@@ -12,8 +12,10 @@ namespace positions {
 CodeResult nextChildCode(const QString& table, const QString& parentCode)
 {
     QSqlQuery q(DM().ADOLocal());
-    q.prepare(QStringLiteral("SELECT TypeCode FROM %1 WHERE ParTypeCode=?").arg(table));
-    q.addBindValue(parentCode);
+    // A top class has an empty parent code; a null QString would bind as NULL and
+    // find no siblings.
+    q.prepare(QStringLiteral("SELECT TypeCode FROM %1 WHERE coalesce(ParTypeCode,'')=?").arg(table));
+    q.addBindValue(parentCode.isNull() ? QStringLiteral("") : parentCode);
     if (!q.exec()) return {QString(), kClassReadError};
     QStringList siblings;
     while (q.next()) siblings << sql::readText(q, 0);

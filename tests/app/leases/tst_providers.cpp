@@ -7,6 +7,7 @@
 #include "leases/TfrmProvider.h"
 #include "leases/TfrmProviderEdit.h"
 #include "leases/TfrmSelectClass.h"
+#include "positions/PositionCodes.h"
 #include "shell/Commands.h"
 #include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
@@ -84,6 +85,11 @@ void TestProviders::classCodes()
     QCOMPARE(addClass("0001", "苏州"), QString("00010003"));
     QVERIFY(providers::deleteClass("00010003"));
     QCOMPARE(addClass("0001", "宁波"), QString("00010003"));
+    // The tree's four digits per level hold: no fifth digit past 9999.
+    QVERIFY(DM().execute("INSERT INTO TProviderClass (TypeCode, ParTypeCode, nLeveal) VALUES ('00029999', '0002', 1)"));
+    QString refusal;
+    QVERIFY(!providers::addClass("0002", "满", &refusal));
+    QCOMPARE(refusal, positions::kClassGroupFull);
 
     const auto named = providers::addClass("", QString("O'Neil ") + QString(40, QChar(u'长')));
     QVERIFY(named);
@@ -91,7 +97,7 @@ void TestProviders::classCodes()
     QVERIFY(providers::renameClass(named->code, "Rock 'n' Roll"));
     QList<providers::ProviderClass> all;
     QVERIFY(providers::loadClasses(all));
-    QCOMPARE(all.size(), 6);
+    QCOMPARE(all.size(), 7);
     QCOMPARE(all.last().name, QString("Rock 'n' Roll"));
     QCOMPARE(all[1].parentCode, QString("0001"));
     QCOMPARE(all[1].level, 1);

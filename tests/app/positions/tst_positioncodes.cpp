@@ -46,6 +46,7 @@ void TestPositionCodes::nextClassCode_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("first root") << QStringList() << "" << "0001" << "";
     QTest::newRow("10th root") << range("", 1, 9) << "" << "0010" << "";
+    QTest::newRow("root asked with a null parent") << range("", 1, 3) << QString() << "0004" << "";
     QTest::newRow("00020009 then 00020010") << range("", 1, 3) + range("0002", 1, 9) + range("0003", 1, 12) << "0002"
                                             << "00020010" << "";
     QTest::newRow("first child") << range("", 1, 3) << "0003" << "00030001" << "";
