@@ -28,7 +28,10 @@ QString setStatusCondition(SetStatus status, const QDate& day, const QString& vi
     case SetStatus::Booked:
         return QStringLiteral(" and ID IN (SELECT GGPID FROM %1 WHERE PubStart>=%2)").arg(view, d);
     case SetStatus::Publishing:
-        return QStringLiteral(" and ID IN (SELECT GGPID FROM %1 WHERE PubStart<=%2 AND PubEnd>=%2)").arg(view, d);
+        // Days, not moments: a booking that starts at 10:30 today is publishing
+        // today, as the latest-booking status says.
+        return QStringLiteral(" and ID IN (SELECT GGPID FROM %1 WHERE PubStart<%2 AND PubEnd>=%3)")
+            .arg(view, sql::sqlDay(day.addDays(1)), d);
     }
     return QString();
 }

@@ -66,7 +66,7 @@ void hold(int ggpId, const QString& start, const QString& end, int dealStu)
         qFatal("fixture hold");
 }
 
-const QStringList kAllCodes{"today-to-next-month", "ended-yesterday", "old-long-new-ended", "ends-today-midnight",
+const QStringList kAllCodes{"today-to-next-month", "today-at-ten", "ended-yesterday", "old-long-new-ended", "ends-today-midnight",
                             "ends-today-evening", "future", "never-booked", "end-unset", "hold-ends-today",
                             "hold-ended-yesterday", "hold-dealt", "hold-not-begun"};
 
@@ -74,6 +74,8 @@ const QStringList kAllCodes{"today-to-next-month", "ended-yesterday", "old-long-
 void buildFixture()
 {
     book(addPosition("today-to-next-month"), at(0), at(31), "starts today");
+    // A start date picked with the time of day it was entered.
+    book(addPosition("today-at-ten"), at(0, QTime(10, 30)), at(31), "starts today at 10:30");
     book(addPosition("ended-yesterday"), at(-20), at(-1, QTime(18, 0)), "ended");
     const int older = addPosition("old-long-new-ended");
     book(older, at(-200), at(300), "old, runs to next year", "甲公司");
@@ -139,9 +141,10 @@ void TestPositionStatus::setFilters_data()
     const QStringList holds{"hold-ends-today", "hold-ended-yesterday", "hold-dealt", "hold-not-begun"};
     QTest::newRow("idle") << SetStatus::Idle
                           << QStringList{"ended-yesterday", "never-booked", "end-unset"} + holds;
-    QTest::newRow("booked") << SetStatus::Booked << QStringList{"today-to-next-month", "future"};
+    QTest::newRow("booked") << SetStatus::Booked << QStringList{"today-to-next-month", "today-at-ten", "future"};
     QTest::newRow("publishing") << SetStatus::Publishing
-                                << QStringList{"today-to-next-month", "old-long-new-ended", "ends-today-midnight",
+                                << QStringList{"today-to-next-month", "today-at-ten", "old-long-new-ended",
+                                               "ends-today-midnight",
                                                "ends-today-evening"};
     QTest::newRow("all") << SetStatus::All << kAllCodes;
 }
@@ -187,6 +190,7 @@ void TestPositionStatus::reservedRule()
 void TestPositionStatus::latestBookingOfEachPosition()
 {
     const QMap<QString, int> expected{{"today-to-next-month", positions::Publishing},
+                                      {"today-at-ten", positions::Publishing},
                                       {"ended-yesterday", positions::Idle},
                                       {"old-long-new-ended", positions::Idle},
                                       {"ends-today-midnight", positions::Publishing},
