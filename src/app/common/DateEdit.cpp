@@ -21,6 +21,7 @@ DateEdit::DateEdit(QWidget* parent, bool withTickBox)
         });
     }
     layout->addWidget(edit_, 1);
+    if (tick_) setTabOrder(tick_, edit_);  // the tick box comes first, as it is shown
     edit_->setCalendarPopup(true);
     edit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit_->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));

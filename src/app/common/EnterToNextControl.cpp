@@ -1,6 +1,6 @@
 #include "common/EnterToNextControl.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -31,7 +31,8 @@ bool EnterToNextControl::eventFilter(QObject* watched, QEvent* event)
 
     const bool multiLine = qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget);
     if (multiLine && !(key->modifiers() & Qt::ControlModifier)) return false;
-    if (qobject_cast<QAbstractButton*>(widget)) return false;
+    // A push button clicks on Enter; tick boxes and small tool buttons move on.
+    if (qobject_cast<QPushButton*>(widget)) return false;
 
     // A Tab sent to the dialog walks the tab order the way the user's Tab does.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 class TestEditWidgets : public QObject {
@@ -103,11 +104,14 @@ void TestEditWidgets::enterMovesToNextControl()
     auto* name = new QLineEdit(&dialog);
     auto* memo = new QPlainTextEdit(&dialog);
     auto* phone = new QLineEdit(&dialog);
+    auto* date = new DateEdit(&dialog);
+    auto* pick = new QToolButton(&dialog);
+    pick->setText(QStringLiteral("..."));
     auto* save = new QPushButton(QStringLiteral("保存"), &dialog);
     save->setDefault(true);
     auto* layout = new QVBoxLayout(&dialog);
     for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(memo), static_cast<QWidget*>(phone),
-                       static_cast<QWidget*>(save)})
+                       static_cast<QWidget*>(date), static_cast<QWidget*>(pick), static_cast<QWidget*>(save)})
         layout->addWidget(w);
     int saved = 0;
     connect(save, &QPushButton::clicked, [&saved] { ++saved; });
@@ -126,9 +130,14 @@ void TestEditWidgets::enterMovesToNextControl()
     QTest::keyClick(memo, Qt::Key_Enter, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), phone);
     QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb"));
-    QTest::keyClick(phone, Qt::Key_Enter);
-    QCOMPARE(QApplication::focusWidget(), save);
+    // Tick boxes and small buttons pass Enter on; only the default button saves.
+    const QList<QWidget*> path{date->tickBox(), date->editor(), pick, save};
+    for (QWidget* next : path) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
     QCOMPARE(saved, 0);
+    QVERIFY(date->isChecked());
     QTest::keyClick(save, Qt::Key_Return);  // a focused button clicks
     QCOMPARE(saved, 1);
 
