@@ -92,6 +92,10 @@ bool create(const QString& path, QString* error)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    // A journal left beside a deleted database would be read into the new one.
+    if (ok)
+        for (const QString& orphan : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+            if (QFile::exists(orphan) && !QFile::remove(orphan)) ok = false;
     if (ok) ok = QFile::rename(temp, path);
     if (!ok) QFile::remove(temp);
     return ok;

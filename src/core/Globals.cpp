@@ -24,7 +24,7 @@ QString GGGPDateView;
 QQueue<QString> GMapLocateQueue;
 int GDemoClientID = 0;
 QColor GScheduleHighlightColor;
-bool GSortAscending = true;
+bool GSortAscending = false;  // the first title click flips it: ascending
 
 void LoadBuiltInDefaults()
 {

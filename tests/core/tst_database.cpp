@@ -40,6 +40,7 @@ private slots:
     void freshStartCreatesWholeSchema();
     void initialParameterRow();
     void secondStartKeepsFile();
+    void orphanJournalIsNotReadIntoNewFile();
     void unusableFilesAreLeftAlone_data();
     void unusableFilesAreLeftAlone();
     void keysAreNeverReused();
@@ -90,6 +91,30 @@ void TestDatabase::initialParameterRow()
     // Columns the reminders and cost lists compare must never be NULL.
     QVERIFY(DM().execute("INSERT INTO TContract (BillID) VALUES ('X')"));
     QCOMPARE(dump("SELECT SHHintBZ, CBTotal, CBOther FROM TContract"), QStringList{"0|0|0"});
+}
+
+void TestDatabase::orphanJournalIsNotReadIntoNewFile()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    // Leave a journal with unsaved rows behind, as a crash would, then lose the database file.
+    QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "crash");
+    copy.setDatabaseName(app.databasePath());
+    QVERIFY(copy.open());
+    QSqlQuery(copy).exec("PRAGMA wal_autocheckpoint=0");
+    QVERIFY(QSqlQuery(copy).exec("INSERT INTO TDepart (DepartName) VALUES ('stale')"));
+    QVERIFY(QFile::copy(app.databasePath() + "-wal", app.file("saved-wal")));
+    copy.close();
+    copy = QSqlDatabase();
+    QSqlDatabase::removeDatabase("crash");
+    DM().disconnect();
+    QVERIFY(QFile::remove(app.databasePath()));
+    QFile::remove(app.databasePath() + "-wal");
+    QVERIFY(QFile::copy(app.file("saved-wal"), app.databasePath() + "-wal"));
+
+    QVERIFY(app.reconnect());
+    QCOMPARE(DM().GetDataBySQL("SELECT count(*) FROM TDepart"), QStringLiteral("0"));
+    QCOMPARE(DM().GetDataBySQL("SELECT count(*) FROM TPara"), QStringLiteral("1"));
 }
 
 void TestDatabase::secondStartKeepsFile()
