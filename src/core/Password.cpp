@@ -60,13 +60,16 @@ ChangeResult change(const QString& oldPassword, const QString& newPassword, cons
 {
     if (newPassword != confirmation) return ChangeResult::ConfirmMismatch;
     QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(QStringLiteral("SELECT ID, LogPass FROM TPara ORDER BY ID LIMIT 1")) || !q.next())
-        return ChangeResult::ReadError;
-    const qlonglong id = q.value(0).toLongLong();
-    if (!matches(oldPassword, sql::readText(q, 1))) return ChangeResult::WrongOld;
+    if (!q.exec(QStringLiteral("SELECT ID, LogPass FROM TPara ORDER BY ID LIMIT 1"))) return ChangeResult::ReadError;
+    // Without a parameter row there is no password yet; saving creates the row.
+    const bool hasRow = q.next();
+    const QString current = hasRow ? sql::readText(q, 1) : QString();
+    if (!matches(oldPassword, current)) return ChangeResult::WrongOld;
     const QString stored = storedForm(newPassword);
-    if (!DM().execute(QStringLiteral("UPDATE TPara SET LogPass=? WHERE ID=?"), {stored, id}))
-        return ChangeResult::SaveError;
+    const bool saved = hasRow ? DM().execute(QStringLiteral("UPDATE TPara SET LogPass=? WHERE ID=?"),
+                                             {stored, q.value(0).toLongLong()})
+                              : DM().execute(QStringLiteral("INSERT INTO TPara (LogPass) VALUES (?)"), {stored});
+    if (!saved) return ChangeResult::SaveError;
     GLogPass = stored;
     return ChangeResult::Saved;
 }

@@ -53,6 +53,7 @@ void TestPassword::change_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("nowAccepted");
     using R = ChangeResult;
+    QTest::newRow("no parameter row yet") << QString() << QStringList{"", "k", "k"} << int(R::Saved) << "k";
     QTest::newRow("from initial") << "908" << QStringList{"908", "abc", "abc"} << int(R::Saved) << "abc";
     QTest::newRow("to empty") << "908" << QStringList{"908", "", ""} << int(R::Saved) << "";
     QTest::newRow("from empty") << "" << QStringList{"", "k", "k"} << int(R::Saved) << "k";
@@ -70,7 +71,8 @@ void TestPassword::change()
     QFETCH(QString, nowAccepted);
     ScriptedDialogsGuard ui;
     TempApp app;
-    QVERIFY(DM().execute("UPDATE TPara SET LogPass=?", {stored}));
+    if (stored.isNull()) QVERIFY(DM().execute("DELETE FROM TPara"));
+    else QVERIFY(DM().execute("UPDATE TPara SET LogPass=?", {stored}));
     GLogPass = stored;
     QCOMPARE(int(password::change(oldNewConfirm[0], oldNewConfirm[1], oldNewConfirm[2])), result);
     const QString now = DM().GetDataBySQL("SELECT LogPass FROM TPara");

@@ -239,9 +239,16 @@ bool TfrmHWGGMain::FormShow()
     }
     // The password is asked on the first run too: deleting the marker file must
     // not open the program without it.
-    if (password::isNoPassword(GLogPass)) return true;
-    const QString typed = dialogs().inputPassword(QStringLiteral("请输入登陆密码："), QStringLiteral("请输入登陆密码："));
-    if (password::matches(typed, GLogPass)) return true;
+    bool passed = password::isNoPassword(GLogPass);
+    if (!passed) {
+        const QString prompt = QStringLiteral("请输入登陆密码：");
+        passed = password::matches(dialogs().inputPassword(prompt, prompt), GLogPass);
+    }
+    if (passed) {
+        loginPassed_ = true;
+        if (reminderDue_) TimerCheckTimer();
+        return true;
+    }
     dialogs().warning(QStringLiteral("密码错误！"));
     DM().disconnect();
     emit loginFailed();
@@ -260,7 +267,8 @@ bool TfrmHWGGMain::PasswordGate()
 void TfrmHWGGMain::TimerCheckTimer()
 {
     TimerCheck.stop();
-    commands::trigger(QStringLiteral("HintAuto"));
+    reminderDue_ = !loginPassed_;
+    if (!reminderDue_) commands::trigger(QStringLiteral("HintAuto"));
 }
 
 void TfrmHWGGMain::tileHorizontally()

@@ -16,6 +16,8 @@ public:
     static TfrmHWGGMain* instance();
     QMdiArea* mdiArea() const { return mdi_; }
     QTimer& timerCheck() { return TimerCheck; }
+    // The timer's one shot: the combined reminder (after the login has passed).
+    void TimerCheckTimer();
     // The action of a menu or tool-bar command id (null for an unknown id).
     QAction* action(const QString& id) const;
 
@@ -39,9 +41,11 @@ private:
     void buildMenus();
     void buildToolBar();
     void fillWindowMenu(QMenu* menu);
-    void TimerCheckTimer();
 
     QMdiArea* mdi_ = nullptr;
     QTimer TimerCheck;
     QHash<QString, QAction*> actions_;
+    // The combined reminder waits for a passed login, so it never covers the prompt.
+    bool loginPassed_ = false;
+    bool reminderDue_ = false;
 };

@@ -73,6 +73,7 @@ private slots:
     void startupChecks_data();
     void startupChecks();
     void passwordGate();
+    void reminderWaitsForLogin();
     void exitClosesProgram();
     void parameterDialogSavesAndReloads();
     void parameterDialogErrors();
@@ -198,6 +199,29 @@ void TestMainWindow::passwordGate()
     QVERIFY(TfrmHWGGMain::PasswordGate());
     QVERIFY(!TfrmHWGGMain::PasswordGate());
     QCOMPARE(ui->messages(), (QStringList{"请输入登陆/管理密码：", "请输入登陆/管理密码：", "密码错误！"}));
+}
+
+void TestMainWindow::reminderWaitsForLogin()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    QFile(app.file("NotFirst.txt")).open(QIODevice::WriteOnly);
+    QVERIFY(DM().execute("UPDATE TPara SET LogPass=?", {password::storedForm("k")}));
+    DM().openPara();
+    int reminders = 0;
+    commands::bind("HintAuto", [&reminders] { ++reminders; });
+    TfrmHWGGMain w;
+    QVERIFY(w.timerCheck().isActive());
+    QVERIFY(w.timerCheck().isSingleShot());
+    QCOMPARE(w.timerCheck().interval(), 5000);
+    // The five seconds run out while the login prompt is still open.
+    w.TimerCheckTimer();
+    QCOMPARE(reminders, 0);
+    ui->passwords << "k";
+    QVERIFY(w.FormShow());
+    QCOMPARE(reminders, 1);
+    QVERIFY(!w.timerCheck().isActive());
+    commands::bind("HintAuto", [] {});
 }
 
 void TestMainWindow::exitClosesProgram()
