@@ -21,7 +21,8 @@ struct GridTable {
     int rowHeight = 0;                 // pixels; 0 when the grid has none of its own
     QList<GridTableColumn> columns;    // display order, hidden columns included
     int rowCount = 0;
-    // The text as the grid shows it (formats and key lists applied).
+    // The text to print: as the grid shows it (formats and key lists applied);
+    // a coded value missing from its key list prints as stored.
     std::function<QString(int row, int column)> text;
     // The value for a spreadsheet cell: a number (int/double), a QDateTime, a
     // QString, or an invalid QVariant for an empty cell.

@@ -233,6 +233,15 @@ QString ListGridModel::displayText(int record, int column) const
     return fieldText(v);
 }
 
+QString ListGridModel::printText(int record, int column) const
+{
+    const QString shown = displayText(record, column);
+    if (!shown.isEmpty() || column < 0 || column >= columns_.size() || !columns_[column].hasKeyList()) return shown;
+    // A coded value missing from the key list prints as stored.
+    const QVariant v = value(record, columnField(column));
+    return v.isNull() || !v.isValid() ? QString() : fieldText(v);
+}
+
 QVariant ListGridModel::exportValue(int record, int column) const
 {
     if (column < 0 || column >= columns_.size()) return {};
@@ -795,7 +804,7 @@ GridTable ListGrid::table() const
         t.columns << tc;
     }
     const ListGridModel* model = model_;
-    t.text = [model, order](int row, int column) { return model->displayText(model->recordAt(row), order[column]); };
+    t.text = [model, order](int row, int column) { return model->printText(model->recordAt(row), order[column]); };
     t.value = [model, order](int row, int column) { return model->exportValue(model->recordAt(row), order[column]); };
     if (model_->hasFooter()) {
         for (int logical : order) t.footer << model_->footerText(logical);

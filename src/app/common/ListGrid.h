@@ -106,6 +106,9 @@ public:
 
     // The text of a cell as displayed, without blanking repeats.
     QString displayText(int record, int column) const;
+    // What the print shows: the displayed text, or the stored value of a key
+    // that is missing from the column's key list.
+    QString printText(int record, int column) const;
     // The value for a spreadsheet cell (see GridTable::value).
     QVariant exportValue(int record, int column) const;
     QString footerText(int column) const;

@@ -170,6 +170,7 @@ void TestPreview::listGridToPdf()
         GridColumn("Unit", "单位").pick({"天", "月", "年"}),
         GridColumn("Total", "营业额").format("0.00").right().footerSum("0.00"),
     });
+    QVERIFY(DM().execute("INSERT INTO TPrint VALUES(3,'C20240003','2024-06-01 00:00:00','2024-06-02 00:00:00',7,0)"));
     QVERIFY(grid.open("Select * from TPrint Order by ID"));
 
     TfrmPreview preview;
@@ -180,7 +181,8 @@ void TestPreview::listGridToPdf()
     QCOMPARE(table.colCount(), 6);
     QCOMPARE(table.colWidth(0), 0);
     QCOMPARE(table.colAlign(5), 2);
-    QCOMPARE(table.dataCell(5, 2), QStringLiteral("1244.50"));  // the footer row after the records
+    QCOMPARE(table.dataCell(5, 3), QStringLiteral("1244.50"));  // the footer row after the records
+    QCOMPARE(table.dataCell(4, 2), QStringLiteral("7"));        // a code missing from the key list prints as stored
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath("list.pdf");
