@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 
 namespace {
@@ -95,7 +96,30 @@ QColor WidgetDialogs::color(const QColor& initial)
     return QColorDialog::getColor(initial, parentWindow());
 }
 
-bool WidgetDialogs::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+namespace {
+// On a freedesktop system the opener reports success as soon as it starts, even
+// when nothing can open the file; ask for the file type's application first.
+bool noApplicationFor(const QUrl& url)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!url.isLocalFile()) return false;
+    const QString type = QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit) return false;
+    return query.exitCode() == 0 && query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(url);
+    return false;
+#endif
+}
+}  // namespace
+
+bool WidgetDialogs::openUrl(const QUrl& url)
+{
+    if (noApplicationFor(url)) return false;
+    return QDesktopServices::openUrl(url);
+}
 
 bool WidgetDialogs::startProgram(const QString& path, const QStringList& arguments)
 {
