@@ -1,7 +1,9 @@
 #pragma once
 // A deterministic company for benchmarks and tests: the same seed and size
 // always give the same database. Dates run over the five years up to the
-// anchor day, with bookings reaching past it.
+// anchor day, with bookings reaching past it. The data keeps the rules the
+// program's windows enforce: no position is booked twice for the same day,
+// receipts and payments never pass what is owed, plans add up.
 #include <QDate>
 #include <QString>
 
@@ -12,7 +14,7 @@ struct Size {
     int clients;      // formal clients and prospects
     int salesmen;
     int contracts;
-    int lines;        // contract lines, spread over the contracts
+    int lines;        // contract lines wanted, spread over the contracts
     int providers;
     int leases;
 };
@@ -32,6 +34,9 @@ struct Result {
     bool ok = false;
     QString error;
     qint64 rows = 0;  // rows written over all tables
+    int contracts = 0;
+    int lines = 0;          // contract lines actually booked (a line that fits nowhere is dropped)
+    double occupancy = 0;   // booked share of all position-days of the five years
 };
 
 // Creates the database file at path (which must not exist yet) with the

@@ -39,6 +39,8 @@ int main(int argc, char** argv)
         return 1;
     }
     out << "wrote " << r.rows << " rows to " << path << " in " << timer.elapsed() / 1000.0 << " s (seed "
-        << options.seed << ", anchor " << options.anchor.toString("yyyy-MM-dd") << ")\n";
+        << options.seed << ", anchor " << options.anchor.toString("yyyy-MM-dd") << ")\n"
+        << r.contracts << " contracts with " << r.lines << " lines; positions booked "
+        << QString::number(100.0 * r.occupancy, 'f', 1) << "% of the days of the five years\n";
     return 0;
 }
