@@ -70,15 +70,22 @@ void TDM::closePara()
     para_ = QSqlRecord();
 }
 
-namespace {
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
+bool TDM::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
 {
     if (binds.isEmpty()) return q.exec(sql);
     if (!q.prepare(sql)) return false;
     for (const QVariant& v : binds) q.addBindValue(v);
     return q.exec();
 }
-}  // namespace
+
+bool TDM::inTransaction(const std::function<bool()>& body)
+{
+    QSqlDatabase db = ADOLocal();
+    if (!db.transaction()) return false;
+    if (body() && db.commit()) return true;
+    db.rollback();
+    return false;
+}
 
 QString TDM::GetDataBySQL(const QString& sql, const QVariantList& binds)
 {

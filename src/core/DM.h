@@ -5,6 +5,9 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+
+class QSqlQuery;
 
 class TDM {
 public:
@@ -41,6 +44,11 @@ public:
 
     // Runs a statement with bound values; false on any error (lastError() says which).
     bool execute(const QString& sql, const QVariantList& binds = {});
+    // Runs sql on q with the values bound in order (no binding when there are none).
+    static bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds);
+    // Runs body in a transaction on the shared connection: committed when body
+    // returns true, rolled back otherwise (or when the commit fails).
+    bool inTransaction(const std::function<bool()>& body);
     QString lastError() const { return lastError_; }
 
 private:

@@ -1,5 +1,7 @@
 #include "clients/AreaRecords.h"
 
+#include "core/DM.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -47,9 +49,7 @@ bool AreaDatabase::select(const QString& sql, const QVariantList& binds, QList<A
     out.clear();
     if (!isOpen()) return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.prepare(sql)) return false;
-    for (const QVariant& v : binds) q.addBindValue(v);
-    if (!q.exec()) return false;
+    if (!TDM::run(q, sql, binds)) return false;
     while (q.next()) out << Area{q.value(0).toString(), q.value(1).toString()};
     return true;
 }

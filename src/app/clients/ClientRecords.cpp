@@ -110,7 +110,7 @@ bool saveClient(Client& client, QList<Contact>& contacts, const QList<int>& remo
     // database does not have.
     Client c = client;
     QList<Contact> rows = contacts;
-    const bool saved = masterdata::inTransaction([&] {
+    const bool saved = DM().inTransaction([&] {
         if (!writeClient(c)) return false;
         for (int removed : removedContactIds)
             if (removed >= 0
@@ -135,7 +135,7 @@ InUse clientInUse(int id)
 
 bool deleteClient(int id)
 {
-    return masterdata::inTransaction([id] {
+    return DM().inTransaction([id] {
         return DM().execute(QStringLiteral("Delete from TBuyLinker where MainID=?"), {id})
                && DM().execute(QStringLiteral("Delete from TBuy where ID=?"), {id});
     });

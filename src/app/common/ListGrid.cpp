@@ -91,12 +91,7 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
 {
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant& b : binds) q.addBindValue(b);
-        ok = q.exec();
-    }
-    if (!ok) {
+    if (!TDM::run(q, sql, binds)) {
         if (error) *error = q.lastError().text();
         close();
         return false;

@@ -2,7 +2,6 @@
 
 #include "core/DM.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 
 namespace masterdata {
@@ -25,9 +24,7 @@ InUse countReferences(const QList<CountQuery>& counts)
 {
     for (const CountQuery& count : counts) {
         QSqlQuery q(DM().ADOLocal());
-        if (!q.prepare(count.first)) return InUse::Failed;
-        for (const QVariant& v : count.second) q.addBindValue(v);
-        if (!q.exec() || !q.next()) return InUse::Failed;
+        if (!TDM::run(q, count.first, count.second) || !q.next()) return InUse::Failed;
         if (q.value(0).toInt() > 0) return InUse::Used;
     }
     return InUse::Free;
@@ -36,9 +33,7 @@ InUse countReferences(const QList<CountQuery>& counts)
 LoadResult loadRow(const QString& sql, const QVariantList& binds, QSqlRecord& row)
 {
     QSqlQuery q(DM().ADOLocal());
-    if (!q.prepare(sql)) return LoadResult::Failed;
-    for (const QVariant& v : binds) q.addBindValue(v);
-    if (!q.exec()) return LoadResult::Failed;
+    if (!TDM::run(q, sql, binds)) return LoadResult::Failed;
     if (!q.next()) return LoadResult::NotFound;
     row = q.record();
     return LoadResult::Found;
@@ -47,21 +42,10 @@ LoadResult loadRow(const QString& sql, const QVariantList& binds, QSqlRecord& ro
 std::optional<int> insert(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(DM().ADOLocal());
-    if (!q.prepare(sql)) return std::nullopt;
-    for (const QVariant& v : withoutNullTexts(binds)) q.addBindValue(v);
-    if (!q.exec()) return std::nullopt;
+    if (!TDM::run(q, sql, withoutNullTexts(binds))) return std::nullopt;
     const QVariant id = q.lastInsertId();
     if (!id.isValid()) return std::nullopt;
     return id.toInt();
-}
-
-bool inTransaction(const std::function<bool()>& body)
-{
-    QSqlDatabase db = DM().ADOLocal();
-    if (!db.transaction()) return false;
-    if (body() && db.commit()) return true;
-    db.rollback();
-    return false;
 }
 
 }  // namespace masterdata

@@ -5,7 +5,6 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -43,9 +42,5 @@ bool write(const QString& sql, const QVariantList& binds);
 LoadResult loadRow(const QString& sql, const QVariantList& binds, QSqlRecord& row);
 // Runs an insert the way write() does; the key the database gave the new row.
 std::optional<int> insert(const QString& sql, const QVariantList& binds);
-
-// Runs body inside a transaction on the shared connection: committed when body
-// returns true, rolled back otherwise (or when the commit fails).
-bool inTransaction(const std::function<bool()>& body);
 
 }  // namespace masterdata

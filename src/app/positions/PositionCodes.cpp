@@ -48,25 +48,23 @@ FirstLetters firstLetters(const QString& areaClass, const QString& address)
 
 bool refreshFirstLetters(const QList<int>& positionIds)
 {
-    QSqlDatabase db = DM().ADOLocal();
-    if (!db.transaction()) return false;
-    QSqlQuery read(db), write(db);
-    bool ok = read.prepare(QStringLiteral("SELECT AreaClass, Address FROM TGGP WHERE ID=?"))
-              && write.prepare(QStringLiteral("UPDATE TGGP SET AreaClassPY=?, AddressPY=? WHERE ID=?"));
-    for (int i = 0; ok && i < positionIds.size(); ++i) {
-        read.addBindValue(positionIds[i]);
-        ok = read.exec();
-        if (!ok || !read.next()) continue;
-        const FirstLetters letters = firstLetters(sql::readText(read, 0), sql::readText(read, 1));
-        read.finish();
-        write.addBindValue(letters.AreaClassPY);
-        write.addBindValue(letters.AddressPY);
-        write.addBindValue(positionIds[i]);
-        ok = write.exec();
-    }
-    if (ok && db.commit()) return true;
-    db.rollback();
-    return false;
+    return DM().inTransaction([&positionIds] {
+        QSqlQuery read(DM().ADOLocal()), write(DM().ADOLocal());
+        bool ok = read.prepare(QStringLiteral("SELECT AreaClass, Address FROM TGGP WHERE ID=?"))
+                  && write.prepare(QStringLiteral("UPDATE TGGP SET AreaClassPY=?, AddressPY=? WHERE ID=?"));
+        for (int i = 0; ok && i < positionIds.size(); ++i) {
+            read.addBindValue(positionIds[i]);
+            ok = read.exec();
+            if (!ok || !read.next()) continue;
+            const FirstLetters letters = firstLetters(sql::readText(read, 0), sql::readText(read, 1));
+            read.finish();
+            write.addBindValue(letters.AreaClassPY);
+            write.addBindValue(letters.AddressPY);
+            write.addBindValue(positionIds[i]);
+            ok = write.exec();
+        }
+        return ok;
+    });
 }
 
 }  // namespace positions
