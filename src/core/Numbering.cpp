@@ -22,13 +22,6 @@ bool allDigits(const QString& text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
-
-// valuesWithPrefix cannot tell an empty series from a failed read.
-bool readable(const QString& table)
-{
-    QSqlQuery probe(DM().ADOLocal());
-    return probe.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table));
-}
 }  // namespace
 
 QString nextCounter(const QString& prefix, int width, const QString& suffix, const QStringList& existing)
@@ -43,7 +36,7 @@ QString nextCounter(const QString& prefix, int width, const QString& suffix, con
     return QString::number(highest + 1).rightJustified(width, QLatin1Char('0'));
 }
 
-QStringList valuesWithPrefix(const QString& table, const QString& column, const QString& prefix)
+std::optional<QStringList> valuesWithPrefix(const QString& table, const QString& column, const QString& prefix)
 {
     QStringList out;
     QSqlQuery q(DM().ADOLocal());
@@ -51,7 +44,7 @@ QStringList valuesWithPrefix(const QString& table, const QString& column, const 
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table));
     q.addBindValue(prefix);
     q.addBindValue(prefix + QString::fromUcs4(U"\U0010FFFF", 1));
-    if (!q.exec()) return {};
+    if (!q.exec()) return std::nullopt;
     while (q.next()) {
         const QString value = q.value(0).toString();
         if (value.startsWith(prefix)) out << value;
@@ -86,17 +79,18 @@ QString GetBillID(const QString& tmpl, const QDateTime& now)
 {
     const BillTemplate bill = parseBillTemplate(tmpl, now.date());
     if (!bill.valid) return QString();
-    if (!readable(QStringLiteral("TContract"))) return QString();
-    const QStringList existing = valuesWithPrefix(QStringLiteral("TContract"), QStringLiteral("BillID"), bill.prefix);
-    return bill.prefix + nextCounter(bill.prefix, bill.width, bill.suffix, existing) + bill.suffix;
+    const auto existing = valuesWithPrefix(QStringLiteral("TContract"), QStringLiteral("BillID"), bill.prefix);
+    if (!existing) return QString();
+    return bill.prefix + nextCounter(bill.prefix, bill.width, bill.suffix, *existing) + bill.suffix;
 }
 
 QString nextDailyNumber(const QString& letter, const QString& table, const QDate& day)
 {
-    if (!day.isValid() || !readable(table)) return QString();
+    if (!day.isValid()) return QString();
     const QString prefix = letter + day.toString(QStringLiteral("yyyyMMdd"));
-    const QStringList existing = valuesWithPrefix(table, QStringLiteral("BillID"), prefix);
-    return prefix + nextCounter(prefix, 4, QString(), existing);
+    const auto existing = valuesWithPrefix(table, QStringLiteral("BillID"), prefix);
+    if (!existing) return QString();
+    return prefix + nextCounter(prefix, 4, QString(), *existing);
 }
 
 QString nextDailyNumber(const QString& letter, const QString& table)

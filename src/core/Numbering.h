@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace numbering {
 
@@ -14,8 +15,8 @@ namespace numbering {
 QString nextCounter(const QString& prefix, int width, const QString& suffix, const QStringList& existing);
 
 // Every value of table.column that starts with prefix (table and column are
-// program constants, the prefix is bound).
-QStringList valuesWithPrefix(const QString& table, const QString& column, const QString& prefix);
+// program constants, the prefix is bound); nullopt when the table cannot be read.
+std::optional<QStringList> valuesWithPrefix(const QString& table, const QString& column, const QString& prefix);
 
 // A contract-number template parsed for a day: "C[YYYY][MM][DD][IIII]" on
 // 2024-03-05 gives prefix "C20240305", width 4, no suffix.

@@ -60,12 +60,6 @@ QByteArray PinyinInitialsBytes(const QByteArray& gbk)
 
 QByteArray PinyinCodeBytes(const QByteArray& gbk)
 {
-    // Bounds for "`", "a" .. "z", "{"; a bound of 0 never matches, so i, u and v
-    // never come out. K begins at 0xBFA8 here, Y at 0xD1B9.
-    static constexpr std::array<int, 28> bounds = {
-        0,      0xB0A1, 0xB0C5, 0xB2C1, 0xB4EE, 0xB6EA, 0xB7A2, 0xB8C1, 0xB9FE, 0,
-        0xBBF7, 0xBFA8, 0xC0AC, 0xC2E8, 0xC4C3, 0xC5B6, 0xC5BE, 0xC6DA, 0xC8BB, 0xC8F6,
-        0xCBFA, 0,      0,      0xCDDA, 0xCEF4, 0xD1B9, 0xD4D1, 0xFFFF};
     QByteArray out;
     const qsizetype n = gbk.size();
     for (qsizetype i = 0; i < n;) {
@@ -79,15 +73,9 @@ QByteArray PinyinCodeBytes(const QByteArray& gbk)
         if (i + 1 >= n) break;  // a lead byte without its trail byte
         const int code = b * 256 + byteAt(gbk, i + 1);
         i += 2;
-        for (int k = 1; k < static_cast<int>(bounds.size()); ++k) {
-            if (code >= bounds[k]) continue;
-            char letter = static_cast<char>('`' + k - 1);
-            if (letter == '`') letter = 'a';        // below level 1
-            else if (letter == 'i') letter = 'h';   // i has no range
-            else if (letter == 'v') letter = 't';   // nor have u and v
-            out += static_cast<char>(letter - 'a' + 'A');
-            break;
-        }
+        // Symbols below level 1 count as A and everything above it as Z; K begins
+        // at 0xBFA8 and Y at 0xD1B9 here.
+        out += code < kLevel1First ? 'A' : code > kLevel1Last ? 'Z' : level1Letter(code, 0xBFA8, 0xD1B9);
     }
     return out;
 }
