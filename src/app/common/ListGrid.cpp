@@ -140,6 +140,12 @@ void ListGridModel::close()
     endResetModel();
 }
 
+void ListGridModel::rebuildPositions()
+{
+    position_.assign(order_.size(), 0);
+    for (int i = 0; i < int(order_.size()); ++i) position_[order_[i]] = i;
+}
+
 int ListGridModel::fieldIndex(const QString& field) const { return fieldMap_.value(field.toLower(), -1); }
 
 int ListGridModel::recordAt(int displayRow) const
@@ -198,8 +204,7 @@ void ListGridModel::removeRecord(int record)
     for (int& r : order_) {
         if (r > record) --r;
     }
-    position_.assign(order_.size(), 0);
-    for (int i = 0; i < int(order_.size()); ++i) position_[order_[i]] = i;
+    rebuildPositions();
     endRemoveRows();
 }
 
@@ -337,8 +342,7 @@ void ListGridModel::sortByColumn(int column, bool ascending)
         else std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
     }
     order_ = std::move(order);
-    position_.assign(order_.size(), 0);
-    for (int i = 0; i < int(order_.size()); ++i) position_[order_[i]] = i;
+    rebuildPositions();
     sortColumn_ = f >= 0 ? column : -1;
 
     QModelIndexList after;

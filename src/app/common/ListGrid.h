@@ -133,6 +133,7 @@ signals:
 private:
     void rebuildFieldMap();
     void resetOrder();
+    void rebuildPositions();  // position_ from order_
     int columnField(int column) const;
 
     QList<GridColumn> columns_;

@@ -1,10 +1,13 @@
 #include "shell/Commands.h"
 
+#include "shell/HelpPage.h"
+
 #include "clients/TfrmCLientList.h"
 #include "clients/TfrmOperator.h"
 #include "core/DM.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/Pub.h"
 #include "leases/TfrmProvider.h"
 #include "shell/TfrmAbout.h"
 #include "shell/TfrmHWGGMain.h"
@@ -22,13 +25,6 @@ QHash<QString, Handler>& table()
 {
     static QHash<QString, Handler> handlers;
     return handlers;
-}
-
-QUrl helpPage(const QString& anchor = {})
-{
-    QUrl url = QUrl::fromLocalFile(GAppPath + QStringLiteral("Help/Help.htm"));
-    if (!anchor.isEmpty()) url.setFragment(anchor);
-    return url;
 }
 
 void closeMainWindow()
@@ -66,7 +62,7 @@ void registerCommands()
     bind(QStringLiteral("ParaSet"), editParameters);
     bind(QStringLiteral("PassSet"), [] { windows::RunDialog<TfrmPassSet>(); });
     bind(QStringLiteral("About"), [] { windows::RunDialog<TfrmAbout>(); });
-    bind(QStringLiteral("Manual"), [] { dialogs().openUrl(helpPage()); });
+    bind(QStringLiteral("Manual"), [] { OpenInBrowser(GAppPath + QStringLiteral("Help/Help.htm")); });
     bind(QStringLiteral("Tutorial"), [] { dialogs().openUrl(helpPage(QStringLiteral("tutorial"))); });
     bind(QStringLiteral("Advert"), [] {
         dialogs().information(QStringLiteral("需要财务、多用户或更多功能？请在使用说明中查看本系统的完整功能介绍与联系方式。"));

@@ -1,5 +1,8 @@
 #include "shell/TfrmAbout.h"
 
+#include "common/EditorParts.h"
+#include "shell/HelpPage.h"
+
 #include "core/DM.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
@@ -28,13 +31,15 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     layout->addLayout(top);
     lblVersion = new QLabel(this);
     layout->addWidget(lblVersion);
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">使用说明与产品介绍</a>").arg(vendorPage()), this);
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">使用说明与产品介绍</a>").arg(helpPage().toString()), this);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(link, &QLabel::linkActivated, this, [](const QString& url) { dialogs().openUrl(QUrl(url)); });
     layout->addWidget(link);
     layout->addWidget(new QLabel(QStringLiteral("单机版：一台电脑、一个数据库文件，数据保存在程序目录的 DB 文件夹中。"), this));
-    connect(addButton(QStringLiteral("确认(&E)")), &QPushButton::clicked, this, &QDialog::accept);
-    layout->addLayout(buttonRow());
+    auto* ok = new QPushButton(QStringLiteral("确认(&E)"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    editorparts::buttonRow(layout, {ok});
 }
 
 bool TfrmAbout::ReadyData()
@@ -44,16 +49,11 @@ bool TfrmAbout::ReadyData()
     return true;
 }
 
-QString TfrmAbout::vendorPage()
-{
-    return QUrl::fromLocalFile(GAppPath + QStringLiteral("Help/Help.htm")).toString();
-}
-
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
 {
     // The logo is a link to the same page.
     if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QLabel*>(watched)) {
-        dialogs().openUrl(QUrl(vendorPage()));
+        dialogs().openUrl(helpPage());
         return true;
     }
     return ModalDialog::eventFilter(watched, event);

@@ -10,7 +10,6 @@ public:
     explicit TfrmAbout(QWidget* parent = nullptr);
     bool ReadyData() override;
     QLabel* lblVersion = nullptr;
-    static QString vendorPage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "shell/TfrmParaSet.h"
 
+#include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
@@ -100,9 +101,9 @@ TfrmParaSet::TfrmParaSet(QWidget* parent)
     swatchRow(QStringLiteral("背景颜色"), EditBackColor);
     layout->addWidget(map);
 
-    cmdSave = addButton(QStringLiteral("保存(&S)"));
-    cmdCancel = addButton(QStringLiteral("取消(&X)"));
-    layout->addLayout(buttonRow());
+    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
     EnterToNextControl::install(this);
     connect(cmdSave, &QPushButton::clicked, this, &TfrmParaSet::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "shell/TfrmPassInput.h"
 
+#include "common/EditorParts.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,11 +18,13 @@ TfrmPassInput::TfrmPassInput(const QString& caption, const QString& prompt, QWid
     EditPass = new QLineEdit(this);
     EditPass->setEchoMode(QLineEdit::Password);
     layout->addWidget(EditPass);
-    connect(addButton(QStringLiteral("确认(&E)")), &QPushButton::clicked, this, &QDialog::accept);
-    QPushButton* cancel = addButton(QStringLiteral("取消(&X)"));
+    auto* ok = new QPushButton(QStringLiteral("确认(&E)"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    ok->setDefault(true);  // Enter confirms
     cancel->setShortcut(Qt::Key_Escape);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addLayout(buttonRow());
+    editorparts::buttonRow(layout, {ok, cancel});
 }
 
 QString TfrmPassInput::text() const { return EditPass->text(); }

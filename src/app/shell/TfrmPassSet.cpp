@@ -1,5 +1,6 @@
 #include "shell/TfrmPassSet.h"
 
+#include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
 #include "core/Dialogs.h"
 #include "core/Password.h"
@@ -50,9 +51,9 @@ TfrmPassSet::TfrmPassSet(QWidget* parent)
     hint->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("登陆不需要输入密码！否则，表示登陆（清除数据")) + 24);
     hint->setFixedHeight(metrics.lineSpacing() * 3 + 16);
     layout->addWidget(hint);
-    cmdOK = addButton(QStringLiteral("确认(&E)"));
-    cmdCancel = addButton(QStringLiteral("取消(&X)"));
-    layout->addLayout(buttonRow());
+    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
     EnterToNextControl::install(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         if (CheckPass()) accept();

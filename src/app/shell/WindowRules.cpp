@@ -1,8 +1,6 @@
 #include "shell/WindowRules.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
 
 ChildWindow::ChildWindow(QWidget* parent)
     : QWidget(parent)
@@ -13,23 +11,6 @@ ChildWindow::ChildWindow(QWidget* parent)
 ModalDialog::ModalDialog(QWidget* parent)
     : QDialog(parent ? parent : windows::childArea() ? windows::childArea()->window() : nullptr)
 {
-}
-
-QHBoxLayout* ModalDialog::buttonRow()
-{
-    if (!buttons_) {
-        buttons_ = new QHBoxLayout;
-        buttons_->addStretch();
-    }
-    return buttons_;
-}
-
-QPushButton* ModalDialog::addButton(const QString& caption)
-{
-    auto* button = new QPushButton(caption, this);
-    if (buttonRow()->count() == 1) button->setDefault(true);
-    buttons_->addWidget(button);
-    return button;
 }
 
 namespace windows {

@@ -21,23 +21,11 @@ public:
     virtual bool ReadyData() { return true; }
 };
 
-class QHBoxLayout;
-class QPushButton;
-
 class ModalDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ModalDialog(QWidget* parent = nullptr);
     virtual bool ReadyData() { return true; }
-
-protected:
-    // The right-aligned row of buttons at the foot of the dialog; the first
-    // button added is the default one.
-    QHBoxLayout* buttonRow();
-    QPushButton* addButton(const QString& caption);
-
-private:
-    QHBoxLayout* buttons_ = nullptr;
 };
 
 namespace windows {
