@@ -271,27 +271,23 @@ void TfrmHWGGMain::TimerCheckTimer()
     if (!reminderDue_) commands::trigger(QStringLiteral("HintAuto"));
 }
 
-void TfrmHWGGMain::tileHorizontally()
-{
-    // One above the other, each the full width.
-    const QList<QMdiSubWindow*> shown = restoredWindows(mdi_);
-    if (shown.isEmpty()) return;
-    const int h = mdi_->viewport()->height() / shown.size();
-    for (int i = 0; i < shown.size(); ++i) {
-        shown[i]->showNormal();
-        shown[i]->setGeometry(0, i * h, mdi_->viewport()->width(), h);
-    }
-}
+void TfrmHWGGMain::tileHorizontally() { tile(Qt::Vertical); }
 
-void TfrmHWGGMain::tileVertically()
+void TfrmHWGGMain::tileVertically() { tile(Qt::Horizontal); }
+
+void TfrmHWGGMain::tile(Qt::Orientation direction)
 {
-    // Side by side, each the full height.
+    // Horizontal tiling stacks the windows, each the full width; vertical tiling
+    // puts them side by side, each the full height.
     const QList<QMdiSubWindow*> shown = restoredWindows(mdi_);
     if (shown.isEmpty()) return;
-    const int w = mdi_->viewport()->width() / shown.size();
+    const QSize area = mdi_->viewport()->size();
+    const bool stacked = direction == Qt::Vertical;
+    const int step = (stacked ? area.height() : area.width()) / int(shown.size());
     for (int i = 0; i < shown.size(); ++i) {
         shown[i]->showNormal();
-        shown[i]->setGeometry(i * w, 0, w, mdi_->viewport()->height());
+        shown[i]->setGeometry(stacked ? QRect(0, i * step, area.width(), step)
+                                      : QRect(i * step, 0, step, area.height()));
     }
 }
 

@@ -41,6 +41,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void fillWindowMenu(QMenu* menu);
+    void tile(Qt::Orientation direction);
 
     QMdiArea* mdi_ = nullptr;
     QTimer TimerCheck;
