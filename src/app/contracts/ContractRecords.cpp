@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/Numbering.h"
 
-
 namespace contracts {
 
 QString GetBillIDNew() { return numbering::GetBillID(GBillIDTemplate, QDateTime::currentDateTime()); }
