@@ -43,7 +43,9 @@ void TestPassword::storedValues()
     QFETCH(bool, matches);
     QCOMPARE(isNoPassword(stored), noPassword);
     QCOMPARE(password::matches(typed, stored), matches);
-    if (!noPassword && stored.startsWith("pbkdf2")) QVERIFY(!stored.contains(typed.trimmed()));
+    // A stored hash never holds the password itself (short ones may turn up in
+    // random base64 by chance, so only longer ones are looked for).
+    if (!noPassword && stored.startsWith("pbkdf2") && typed.size() >= 6) QVERIFY(!stored.contains(typed));
 }
 
 void TestPassword::change_data()
