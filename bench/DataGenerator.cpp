@@ -1,11 +1,11 @@
 #include "DataGenerator.h"
 
-#include "common/Money.h"
-#include "contracts/ContractRecords.h"
-#include "core/Database.h"
-#include "positions/PositionCodes.h"
+#include "core/Money.h"
+#include "storage/contracts/ContractRecords.h"
+#include "storage/Database.h"
+#include "storage/positions/PositionCodes.h"
 #include "core/Pinyin.h"
-#include "core/Sql.h"
+#include "storage/Sql.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -4,12 +4,12 @@
 // Each figure is the median of N runs; the ratio is to the plain read.
 #include "DataGenerator.h"
 
-#include "contracts/ContractRecords.h"
-#include "core/DM.h"
-#include "core/Database.h"
-#include "core/Numbering.h"
-#include "leases/LeaseRecords.h"
-#include "positions/PositionStatus.h"
+#include "storage/contracts/ContractRecords.h"
+#include "storage/DM.h"
+#include "storage/Database.h"
+#include "storage/NumberSeries.h"
+#include "storage/leases/LeaseRecords.h"
+#include "storage/positions/PositionStatus.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,8 @@
-#include "core/DM.h"
-#include "core/Dialogs.h"
+#include "storage/DM.h"
+#include "common/Dialogs.h"
 #include "shell/AppDialogs.h"
 #include "shell/Commands.h"
+#include "shell/OpenDataModule.h"
 #include "shell/TfrmHWGGMain.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     setDialogs(std::make_unique<AppDialogs>());
     commands::registerCommands();
 
-    DM().DataModuleCreate(QCoreApplication::applicationDirPath());
+    OpenDataModule(QCoreApplication::applicationDirPath());
     auto* main = new TfrmHWGGMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main, &TfrmHWGGMain::loginFailed, &app, [] { QCoreApplication::exit(1); });

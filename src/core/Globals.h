@@ -2,7 +2,6 @@
 // The program-wide settings and shared state every window reads. They are
 // filled at start (built-in defaults, then the parameter row) and change only
 // where the owning window says so.
-#include <QColor>
 #include <QQueue>
 #include <QString>
 
@@ -29,7 +28,7 @@ extern QString GYXClass;  // intention grades, one per line
 extern QString GGGPDateView;               // the view of booked periods
 extern QQueue<QString> GMapLocateQueue;    // position IDs waiting to be located on the map
 extern int GDemoClientID;                  // the client chosen for a sales demonstration
-extern QColor GScheduleHighlightColor;
+extern int GScheduleHighlightColor;    // stored colour
 extern bool GSortAscending;                // the one sort direction toggle of every list
 
 inline const QString kDefaultBillTemplate = QStringLiteral("C[YYYY][MM][DD][IIII]");
@@ -37,10 +36,6 @@ inline const QString kDefaultSysTitle = QStringLiteral("恒展户外广告管理
 
 // The built-in defaults, in force until (and unless) the parameter row is read.
 void LoadBuiltInDefaults();
-// Reads the parameter row into the variables; false (variables untouched) when
-// the parameter row cannot be read. The caller sets the main window caption.
-bool LoadRegPara();
-
 // Colours are stored as integers with red in the lowest byte.
-QColor colorFromStored(int value);
-int colorToStored(const QColor& color);
+inline constexpr int kStoredBlack = 0x000000;
+inline constexpr int kStoredWhite = 0xFFFFFF;

@@ -1,13 +1,10 @@
 #include "core/Password.h"
 
-#include "core/DM.h"
 #include "core/Globals.h"
-#include "core/Sql.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 
 namespace password {
 
@@ -18,8 +15,20 @@ constexpr int kKeyLength = 32;
 
 QByteArray derive(const QString& text, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, text.toUtf8(), salt, iterations,
-                                              kKeyLength);
+    // PBKDF2-HMAC-SHA256 with one block: the key is as long as the digest.
+    static_assert(kKeyLength == 32);
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, text.toUtf8());
+    mac.addData(salt);
+    mac.addData(QByteArray("\0\0\0\1", 4));
+    QByteArray u = mac.result();
+    QByteArray key = u;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (int b = 0; b < key.size(); ++b) key[b] = char(key[b] ^ u[b]);
+    }
+    return key;
 }
 
 // Constant-time comparison of two keys.
@@ -54,24 +63,6 @@ QString storedForm(const QString& newPassword)
     return QStringList{kScheme, QString::number(kIterations), QString::fromLatin1(salt.toBase64()),
                        QString::fromLatin1(derive(newPassword, salt, kIterations).toBase64())}
         .join(QLatin1Char('$'));
-}
-
-ChangeResult change(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
-{
-    if (newPassword != confirmation) return ChangeResult::ConfirmMismatch;
-    QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(QStringLiteral("SELECT ID, LogPass FROM TPara ORDER BY ID LIMIT 1"))) return ChangeResult::ReadError;
-    // Without a parameter row there is no password yet; saving creates the row.
-    const bool hasRow = q.next();
-    const QString current = hasRow ? sql::readText(q, 1) : QString();
-    if (!matches(oldPassword, current)) return ChangeResult::WrongOld;
-    const QString stored = storedForm(newPassword);
-    const bool saved = hasRow ? DM().execute(QStringLiteral("UPDATE TPara SET LogPass=? WHERE ID=?"),
-                                             {stored, q.value(0).toLongLong()})
-                              : DM().execute(QStringLiteral("INSERT INTO TPara (LogPass) VALUES (?)"), {stored});
-    if (!saved) return ChangeResult::SaveError;
-    GLogPass = stored;
-    return ChangeResult::Saved;
 }
 
 }  // namespace password

@@ -14,14 +14,4 @@ bool matches(const QString& typed, const QString& stored);
 // The value to store for a new password ("" and "908" are kept as they are).
 QString storedForm(const QString& newPassword);
 
-enum class ChangeResult {
-    ConfirmMismatch,  // new password and its confirmation differ
-    ReadError,        // the parameter row cannot be read
-    WrongOld,         // the old password is not the stored one
-    Saved,
-    SaveError,
-};
-// Checks and saves a new password into TPara.LogPass; on Saved GLogPass is updated.
-ChangeResult change(const QString& oldPassword, const QString& newPassword, const QString& confirmation);
-
 }  // namespace password

@@ -1,13 +1,9 @@
 #include "core/Pub.h"
 
-#include "core/Dialogs.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
-#include <QUrl>
 #include <cmath>
 
 namespace {
@@ -159,11 +155,6 @@ int WeekdayIndex(const QDate& date)
     return static_cast<int>((QDate(1980, 1, 6).daysTo(date) - 1) % 7);
 }
 
-QString ColorToRGBHex(const QColor& color)
-{
-    return QString::asprintf("%02X%02X%02X", color.red(), color.green(), color.blue());
-}
-
 int IndexOfText(const QStringList& list, const QString& text, bool byPrefix)
 {
     if (byPrefix && text.isEmpty()) return -1;
@@ -199,21 +190,3 @@ void CopyFileStream(const QString& source, const QString& destination)
     if (!out.commit()) fail(QStringLiteral("cannot write"), destination, out.errorString());
 }
 
-void OpenInBrowser(const QString& pathOrUrl)
-{
-    const QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath());
-    if (url.isValid()) dialogs().openUrl(url);
-}
-
-void RunFile(const QString& file, const QString& parameters)
-{
-    const QFileInfo info(file);
-    if (info.isFile() && info.isExecutable()) {
-        dialogs().startProgram(file, QProcess::splitCommand(parameters));
-        return;
-    }
-    // Not a local program: an address opens as it is, anything else as a local file.
-    const QUrl asUrl(file, QUrl::StrictMode);
-    if (!info.exists() && asUrl.isValid() && asUrl.scheme().size() > 1) dialogs().openUrl(asUrl);
-    else dialogs().openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
-}

@@ -2,7 +2,6 @@
 // Small routines shared by many windows: money in capital numerals, cleaning of
 // masked number text, codes and file names, and hand-offs to the desktop.
 // None keeps state between calls.
-#include <QColor>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -48,9 +47,6 @@ QString FileExtOf(const QString& path);
 // 6 January 1980 give negative values (the count truncates toward zero).
 int WeekdayIndex(const QDate& date);
 
-// "RRGGBB" in upper-case hexadecimal, for HTML.
-QString ColorToRGBHex(const QColor& color);
-
 // Index of the first entry equal to text (byPrefix false) or starting with text
 // (byPrefix true; an empty text then matches nothing); -1 when none.
 int IndexOfText(const QStringList& list, const QString& text, bool byPrefix);
@@ -59,11 +55,3 @@ int IndexOfText(const QStringList& list, const QString& text, bool byPrefix);
 // FileCopyError when the source cannot be read or the destination not written;
 // a missing source leaves the destination untouched.
 void CopyFileStream(const QString& source, const QString& destination);
-
-// Opens an address or a file in the web browser. Failures are not reported.
-void OpenInBrowser(const QString& pathOrUrl);
-
-// Opens a file with the desktop's default action: an executable file is started
-// with the parameters (split like a command line), anything else (documents,
-// folders) is opened in its application. Failures are not reported.
-void RunFile(const QString& file, const QString& parameters = QString());

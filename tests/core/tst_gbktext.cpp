@@ -75,5 +75,5 @@ void TestGbkText::writeLines()
     QVERIFY(!readGbkLines(dir.filePath("missing.txt")).has_value());
 }
 
-QTEST_MAIN(TestGbkText)
+QTEST_GUILESS_MAIN(TestGbkText)
 #include "tst_gbktext.moc"

@@ -88,5 +88,5 @@ void TestPinyin::levelTwoTable()
     QCOMPARE(PinyinInitialsFullBytes(QByteArray("\xe0\x40", 2)), QByteArray());
 }
 
-QTEST_MAIN(TestPinyin)
+QTEST_GUILESS_MAIN(TestPinyin)
 #include "tst_pinyin.moc"

@@ -1,22 +1,10 @@
 #include "core/Pub.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// Also keeps the arguments a program was started with.
-class RecordingDialogs : public ScriptedDialogs {
-public:
-    QList<QStringList> arguments;
-    bool startProgram(const QString& path, const QStringList& args) override
-    {
-        arguments << args;
-        return ScriptedDialogs::startProgram(path, args);
-    }
-};
 
 QByteArray readAll(const QString& path)
 {
@@ -45,11 +33,9 @@ private slots:
     void fileExtOf_data();
     void fileExtOf();
     void weekdayIndex();
-    void colorToRGBHex();
     void indexOfText();
     void copyFileStream();
     void copyFileStreamErrors();
-    void desktopHandOffs();
 };
 
 void TestPub::moneyToCapital_data()
@@ -164,13 +150,6 @@ void TestPub::weekdayIndex()
     QCOMPARE(WeekdayIndex(QDate(2026, 12, 12)), 5);  // a Saturday
 }
 
-void TestPub::colorToRGBHex()
-{
-    QCOMPARE(ColorToRGBHex(QColor(255, 0, 16)), "FF0010");
-    QCOMPARE(ColorToRGBHex(QColor(Qt::black)), "000000");
-    QCOMPARE(ColorToRGBHex(QColor(0xAB, 0xCD, 0xEF, 0x20)), "ABCDEF");
-}
-
 void TestPub::indexOfText()
 {
     const QStringList list{QStringLiteral("北京市"), QStringLiteral("北京"), QStringLiteral("上海"), QString()};
@@ -221,35 +200,5 @@ void TestPub::copyFileStreamErrors()
     QVERIFY_THROWS_EXCEPTION(FileCopyError, CopyFileStream(dir.path(), dir.filePath("folder.bin")));
 }
 
-void TestPub::desktopHandOffs()
-{
-    auto* recorder = new RecordingDialogs;
-    auto previous = setDialogs(std::unique_ptr<DialogService>(recorder));
-
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString program = dir.filePath("AdDeskUpdate");
-    writeFile(program, "#!/bin/sh\n");
-    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
-    const QString document = dir.filePath("合同.doc");
-    writeFile(document, "doc");
-
-    OpenInBrowser("http://localhost/help.htm");
-    OpenInBrowser(dir.filePath("help.htm"));
-    RunFile(program, "-a \"b c\"");
-    RunFile(program);
-    RunFile(document, "ignored");
-    RunFile(dir.path());
-
-    QCOMPARE(recorder->startedPrograms, QStringList({program, program}));
-    QCOMPARE(recorder->arguments, QList<QStringList>({{"-a", "b c"}, {}}));
-    QCOMPARE(recorder->openedUrls,
-             QList<QUrl>({QUrl("http://localhost/help.htm"), QUrl::fromLocalFile(dir.filePath("help.htm")),
-                          QUrl::fromLocalFile(document), QUrl::fromLocalFile(dir.path())}));
-    QVERIFY(recorder->log.isEmpty());  // nothing is reported to the user
-
-    setDialogs(std::move(previous));
-}
-
-QTEST_MAIN(TestPub)
+QTEST_GUILESS_MAIN(TestPub)
 #include "tst_pub.moc"

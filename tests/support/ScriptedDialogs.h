@@ -1,7 +1,7 @@
 #pragma once
 // A DialogService for tests: records every message and answers from queues.
 // An unexpected question (empty queue) fails loudly instead of blocking.
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 
 #include <QColor>
 #include <QQueue>

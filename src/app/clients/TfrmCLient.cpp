@@ -5,7 +5,7 @@
 #include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
 #include "common/ListGrid.h"
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 #include "core/Pinyin.h"
 
 #include <QComboBox>

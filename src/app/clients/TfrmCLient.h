@@ -1,6 +1,6 @@
 #pragma once
 // The client editor: a formal client with its contacts, saved together.
-#include "clients/ClientRecords.h"
+#include "storage/clients/ClientRecords.h"
 #include "shell/WindowRules.h"
 
 class ListGrid;

@@ -4,7 +4,7 @@
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
 #include "common/ListGrid.h"
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

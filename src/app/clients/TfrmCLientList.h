@@ -1,7 +1,7 @@
 #pragma once
 // 客户信息管理: the formal clients, kept here and chosen here by other windows.
-#include "clients/ClientRecords.h"
-#include "common/MasterData.h"
+#include "storage/clients/ClientRecords.h"
+#include "storage/MasterData.h"
 #include "shell/WindowRules.h"
 
 #include <optional>

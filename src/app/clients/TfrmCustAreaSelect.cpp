@@ -3,7 +3,7 @@
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
 #include "common/ListGrid.h"
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 #include "core/Globals.h"
 
 #include <QGroupBox>

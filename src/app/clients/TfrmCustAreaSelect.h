@@ -1,7 +1,7 @@
 #pragma once
 // 全国区县选择: picks a province, a city or a county from the area database
 // and answers with the names joined by backslashes.
-#include "clients/AreaRecords.h"
+#include "storage/clients/AreaRecords.h"
 #include "shell/WindowRules.h"
 
 class QPushButton;

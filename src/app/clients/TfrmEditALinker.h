@@ -1,7 +1,7 @@
 #pragma once
 // 新增/修改联系人信息: one contact of a client, edited in the client editor's
 // cache; nothing reaches the database here.
-#include "clients/ClientRecords.h"
+#include "storage/clients/ClientRecords.h"
 #include "shell/WindowRules.h"
 
 class QLineEdit;

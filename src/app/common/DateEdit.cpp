@@ -1,6 +1,6 @@
 #include "common/DateEdit.h"
 
-#include "core/Sql.h"
+#include "storage/Sql.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

@@ -1,6 +1,6 @@
 #include "common/EditorParts.h"
 
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

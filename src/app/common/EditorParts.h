@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the master-data editors share: the red "*" of a required box
 // and the row of buttons at the foot of a dialog.
-#include "common/MasterData.h"
+#include "storage/MasterData.h"
 
 #include <QString>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "common/GridFormat.h"
 #include "common/ListGrid.h"
 #include "common/Xlsx.h"
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 #include "core/Globals.h"
 
 #include <QDateTime>

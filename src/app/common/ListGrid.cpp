@@ -3,9 +3,9 @@
 #include "common/GridExport.h"
 #include "common/GridFormat.h"
 #include "common/TfrmPreview.h"
-#include "core/DM.h"
+#include "storage/DM.h"
 #include "core/Globals.h"
-#include "core/Sql.h"
+#include "storage/Sql.h"
 
 #include <QCollator>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "common/CellGrid.h"
 #include "common/ListGrid.h"
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

@@ -3,8 +3,8 @@
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
 #include "common/ListGrid.h"
-#include "core/Dialogs.h"
-#include "leases/ProviderRecords.h"
+#include "common/Dialogs.h"
+#include "storage/leases/ProviderRecords.h"
 #include "leases/TfrmProviderEdit.h"
 #include "leases/TfrmSelectClass.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // 供应商档案维护: provider classes and the providers filed under them; the
 // lease editor's provider chooser.
-#include "common/MasterData.h"
+#include "storage/MasterData.h"
 #include "shell/WindowRules.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 #include "core/Pinyin.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 // 新增／修改供应商信息: the provider editor.
-#include "leases/ProviderRecords.h"
+#include "storage/leases/ProviderRecords.h"
 #include "shell/WindowRules.h"
 
 class QLineEdit;

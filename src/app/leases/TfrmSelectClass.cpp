@@ -2,7 +2,7 @@
 
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #pragma once
 // 选择分类: the provider class chooser; only a class without sub-classes can
 // be chosen.
-#include "common/MasterData.h"
-#include "leases/ProviderRecords.h"
+#include "storage/MasterData.h"
+#include "storage/leases/ProviderRecords.h"
 #include "shell/WindowRules.h"
 
 #include <optional>

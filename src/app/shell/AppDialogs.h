@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 
 // The main program's dialog service: the standard one, with the program's own
 // password prompt.

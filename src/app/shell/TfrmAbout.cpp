@@ -3,8 +3,8 @@
 #include "common/EditorParts.h"
 #include "shell/HelpPage.h"
 
-#include "core/DM.h"
-#include "core/Dialogs.h"
+#include "storage/DM.h"
+#include "common/Dialogs.h"
 #include "core/Globals.h"
 
 #include <QEvent>

@@ -1,8 +1,9 @@
 #include "shell/TfrmHWGGMain.h"
 
-#include "core/DM.h"
-#include "core/Dialogs.h"
+#include "storage/DM.h"
+#include "common/Dialogs.h"
 #include "core/Globals.h"
+#include "storage/ParaSettings.h"
 #include "core/Password.h"
 #include "shell/Commands.h"
 #include "shell/WindowRules.h"

@@ -1,8 +1,9 @@
 #include "shell/TfrmParaSet.h"
 
+#include "common/UiRoutines.h"
 #include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
-#include "core/Dialogs.h"
+#include "common/Dialogs.h"
 #include "core/Globals.h"
 
 #include <QComboBox>

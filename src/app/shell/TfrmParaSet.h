@@ -1,6 +1,6 @@
 #pragma once
 // 参数设置: the editable settings of the parameter row.
-#include "core/ParaSettings.h"
+#include "storage/ParaSettings.h"
 #include "shell/WindowRules.h"
 
 class QComboBox;

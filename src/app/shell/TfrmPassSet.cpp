@@ -2,8 +2,8 @@
 
 #include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
-#include "core/Dialogs.h"
-#include "core/Password.h"
+#include "common/Dialogs.h"
+#include "storage/PasswordStore.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

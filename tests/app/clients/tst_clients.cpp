@@ -1,18 +1,18 @@
 // Clients: the records layer (list filters, saving with contacts as one unit,
 // deleting with contacts), the client list in its three modes, the client
 // editor, the contact dialog and the area picker on the shipped area database.
-#include "clients/ClientRecords.h"
+#include "storage/clients/ClientRecords.h"
 #include "clients/TfrmCLient.h"
 #include "clients/TfrmCLientList.h"
 #include "clients/TfrmCustAreaSelect.h"
 #include "clients/TfrmEditALinker.h"
 #include "common/ListGrid.h"
-#include "core/DM.h"
-#include "core/Sql.h"
+#include "storage/DM.h"
+#include "storage/Sql.h"
 #include "shell/Commands.h"
-#include "support/Rows.h"
+#include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempApp.h"
+#include "support/storage/TempApp.h"
 #include "support/WhenShown.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "common/DateEdit.h"
 #include "common/EnterToNextControl.h"
 #include "common/UiRoutines.h"
-#include "core/Sql.h"
+#include "storage/Sql.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 #include "common/CellGrid.h"
 #include "common/GridExport.h"
 #include "common/ListGrid.h"
-#include "core/DM.h"
+#include "storage/DM.h"
 #include "core/Globals.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempApp.h"
+#include "support/storage/TempApp.h"
 
 #include <QDir>
 #include <QFileInfo>

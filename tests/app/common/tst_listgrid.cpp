@@ -2,11 +2,11 @@
 // sort, column layout files.
 #include "common/GridUtils.h"
 #include "common/ListGrid.h"
-#include "core/DM.h"
+#include "storage/DM.h"
 #include "core/GbkText.h"
 #include "core/Globals.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempApp.h"
+#include "support/storage/TempApp.h"
 
 #include <QFile>
 #include <QHeaderView>

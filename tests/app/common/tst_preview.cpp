@@ -3,9 +3,9 @@
 #include "common/CellGrid.h"
 #include "common/ListGrid.h"
 #include "common/TfrmPreview.h"
-#include "core/DM.h"
+#include "storage/DM.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempApp.h"
+#include "support/storage/TempApp.h"
 
 #include <QApplication>
 #include <QPdfWriter>

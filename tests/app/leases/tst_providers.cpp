@@ -1,17 +1,17 @@
 // Providers: class codes and the in-use checks of the records layer, the
 // provider window in both modes, the provider editor and the class chooser.
 #include "common/ListGrid.h"
-#include "core/DM.h"
-#include "core/Sql.h"
-#include "leases/ProviderRecords.h"
+#include "storage/DM.h"
+#include "storage/Sql.h"
+#include "storage/leases/ProviderRecords.h"
 #include "leases/TfrmProvider.h"
 #include "leases/TfrmProviderEdit.h"
 #include "leases/TfrmSelectClass.h"
-#include "positions/PositionCodes.h"
+#include "storage/positions/PositionCodes.h"
 #include "shell/Commands.h"
-#include "support/Rows.h"
+#include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempApp.h"
+#include "support/storage/TempApp.h"
 #include "support/WhenShown.h"
 
 #include <QFocusEvent>

@@ -1,6 +1,8 @@
 // The main window: its menus, the window rules, start-up checks and the system dialogs.
-#include "core/DM.h"
+#include "storage/DM.h"
 #include "core/Globals.h"
+#include "common/UiRoutines.h"
+#include "storage/ParaSettings.h"
 #include "core/Password.h"
 #include "shell/Commands.h"
 #include "shell/TfrmAbout.h"
@@ -9,7 +11,7 @@
 #include "shell/TfrmPassSet.h"
 #include "shell/WindowRules.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempApp.h"
+#include "support/storage/TempApp.h"
 
 #include <QApplication>
 #include <QComboBox>

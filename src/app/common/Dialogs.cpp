@@ -1,0 +1,128 @@
+#include "common/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
+
+namespace {
+std::unique_ptr<DialogService>& current()
+{
+    static std::unique_ptr<DialogService> service = std::make_unique<WidgetDialogs>();
+    return service;
+}
+
+QString boxTitle() { return QStringLiteral("提示"); }
+}  // namespace
+
+DialogService& dialogs() { return *current(); }
+
+std::unique_ptr<DialogService> setDialogs(std::unique_ptr<DialogService> service)
+{
+    std::swap(current(), service);
+    return service;
+}
+
+QWidget* WidgetDialogs::parentWindow()
+{
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    return QApplication::activeWindow();
+}
+
+void WidgetDialogs::information(const QString& text)
+{
+    QMessageBox::information(parentWindow(), boxTitle(), text);
+}
+
+void WidgetDialogs::warning(const QString& text) { QMessageBox::warning(parentWindow(), boxTitle(), text); }
+
+void WidgetDialogs::error(const QString& text) { QMessageBox::critical(parentWindow(), boxTitle(), text); }
+
+bool WidgetDialogs::confirm(const QString& text)
+{
+    return QMessageBox::warning(parentWindow(), boxTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+int WidgetDialogs::ask3(const QString& text)
+{
+    const auto b = QMessageBox::question(parentWindow(), boxTitle(), text,
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return b == QMessageBox::Yes ? 1 : b == QMessageBox::No ? 0 : -1;
+}
+
+std::optional<QString> WidgetDialogs::inputText(const QString& caption, const QString& prompt,
+                                                const QString& initial)
+{
+    bool ok = false;
+    const QString t = QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return t;
+}
+
+QString WidgetDialogs::inputPassword(const QString& caption, const QString& prompt)
+{
+    QInputDialog d(parentWindow());
+    d.setWindowTitle(caption);
+    d.setLabelText(prompt);
+    d.setTextEchoMode(QLineEdit::Password);
+    d.exec();
+    return d.textValue();
+}
+
+QString WidgetDialogs::openFileName(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), caption, dir, filter);
+}
+
+QString WidgetDialogs::saveFileName(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), caption, dir, filter);
+}
+
+QString WidgetDialogs::existingDirectory(const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, dir);
+}
+
+QColor WidgetDialogs::color(const QColor& initial)
+{
+    return QColorDialog::getColor(initial, parentWindow());
+}
+
+namespace {
+// On a freedesktop system the opener reports success as soon as it starts, even
+// when nothing can open the file; ask for the file type's application first.
+bool noApplicationFor(const QUrl& url)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!url.isLocalFile()) return false;
+    const QString type = QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit) return false;
+    return query.exitCode() == 0 && query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(url);
+    return false;
+#endif
+}
+}  // namespace
+
+bool WidgetDialogs::openUrl(const QUrl& url)
+{
+    if (noApplicationFor(url)) return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool WidgetDialogs::startProgram(const QString& path, const QStringList& arguments)
+{
+    if (!QFileInfo(path).isFile()) return false;
+    return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
+}

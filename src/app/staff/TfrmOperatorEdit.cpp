@@ -1,0 +1,109 @@
+#include "staff/TfrmOperatorEdit.h"
+
+#include "common/EditorParts.h"
+#include "common/EnterToNextControl.h"
+#include "common/Dialogs.h"
+#include "core/Pinyin.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
+    : ModalDialog(parent)
+    , id_(id)
+    , departId_(departId)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    EditName = new QLineEdit(this);
+    EditCode = new QLineEdit(this);
+    cmbSex = new QComboBox(this);
+    cmbSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    EditTel = new QLineEdit(this);
+    EditEMail = new QLineEdit(this);
+    EditAddress = new QLineEdit(this);
+    EditPostCode = new QLineEdit(this);
+    cmbStu = new QComboBox(this);
+    cmbStu->addItems({QStringLiteral("离职"), QStringLiteral("在职")});
+    cmbStu->setCurrentIndex(1);
+    EditDesp = new QPlainTextEdit(this);
+    EditDesp->setMaximumHeight(80);
+    form->addRow(QStringLiteral("姓名"), editorparts::requiredRow(EditName));
+    form->addRow(QStringLiteral("简码"), EditCode);
+    form->addRow(QStringLiteral("性别"), cmbSex);
+    form->addRow(QStringLiteral("联系电话"), EditTel);
+    form->addRow(QStringLiteral("E_Mail"), EditEMail);
+    form->addRow(QStringLiteral("地址"), EditAddress);
+    form->addRow(QStringLiteral("邮编"), EditPostCode);
+    form->addRow(QStringLiteral("在职状态"), cmbStu);
+    form->addRow(QStringLiteral("备注"), EditDesp);
+    layout->addLayout(form);
+    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
+
+    connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(PinyinCode(text)); });
+    connect(cmdOK, &QPushButton::clicked, this, &TfrmOperatorEdit::SaveData);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(420);
+    EnterToNextControl::install(this);
+}
+
+bool TfrmOperatorEdit::ReadyData()
+{
+    switch (staff::loadEmployee(id_, employee_)) {
+    case LoadResult::Failed:
+        dialogs().warning(QStringLiteral("读取数据发生错误！"));
+        return false;
+    case LoadResult::NotFound:
+        setWindowTitle(QStringLiteral("新增业务员信息"));
+        employee_ = staff::Employee();
+        return true;
+    case LoadResult::Found:
+        break;
+    }
+    setWindowTitle(QStringLiteral("修改业务员信息"));
+    // The name first: its change rewrites the code box, which then shows the stored code.
+    EditName->setText(employee_.name);
+    EditCode->setText(employee_.code);
+    cmbSex->setCurrentIndex(qBound(0, employee_.sex, 1));
+    EditTel->setText(employee_.tel);
+    EditAddress->setText(employee_.address);
+    EditPostCode->setText(employee_.postCode);
+    EditEMail->setText(employee_.email);
+    EditDesp->setPlainText(employee_.desp);
+    cmbStu->setCurrentIndex(qBound(0, employee_.workStu, 1));
+    return true;
+}
+
+void TfrmOperatorEdit::SaveData()
+{
+    if (EditName->text().isEmpty()) {
+        dialogs().warning(QStringLiteral("业务员姓名不能为空！"));
+        EditName->setFocus();
+        return;
+    }
+    staff::Employee e = employee_;
+    e.name = EditName->text();
+    e.code = EditCode->text();
+    e.sex = cmbSex->currentIndex();
+    e.tel = EditTel->text();
+    e.address = EditAddress->text();
+    e.postCode = EditPostCode->text();
+    e.email = EditEMail->text();
+    e.workStu = cmbStu->currentIndex();
+    e.desp = EditDesp->toPlainText();
+    e.departId = departId_;
+    if (!staff::saveEmployee(e)) {
+        dialogs().warning(QStringLiteral("编码必须是唯一的！"));
+        return;
+    }
+    employee_ = e;
+    accept();
+}
+
+bool EditSaler(int id, int departId) { return windows::RunDialog<TfrmOperatorEdit>(id, departId); }

@@ -1,0 +1,131 @@
+#include "storage/DM.h"
+
+#include "storage/Database.h"
+#include "core/Globals.h"
+#include "storage/Sql.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+TDM& DM()
+{
+    static TDM module;
+    return module;
+}
+
+QString TDM::databasePath(const QString& appPath)
+{
+    return QDir(appPath).filePath(QStringLiteral("DB/ZYDB.dat"));
+}
+
+bool TDM::DataModuleCreate(const QString& appPath)
+{
+    GAppPath = QDir(appPath).absolutePath() + QLatin1Char('/');
+    disconnect();
+    const database::Outcome outcome = database::open(databasePath(GAppPath), kConnectionName);
+    connected_ = outcome.status != database::Status::Failed;
+    lastError_ = outcome.error;
+    if (connected_ && openPara()) return true;
+    connected_ = false;
+    return false;
+}
+
+void TDM::disconnect()
+{
+    closePara();
+    if (QSqlDatabase::contains(kConnectionName)) QSqlDatabase::database(kConnectionName, false).close();
+    connected_ = false;
+}
+
+bool TDM::isConnected() const { return connected_; }
+
+QSqlDatabase TDM::ADOLocal() const
+{
+    if (!QSqlDatabase::contains(kConnectionName))
+        return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
+    return QSqlDatabase::database(kConnectionName, false);
+}
+
+bool TDM::openPara()
+{
+    closePara();
+    if (!connected_) return false;
+    QSqlQuery q(ADOLocal());
+    if (!q.exec(QStringLiteral("SELECT * FROM TPara ORDER BY ID LIMIT 1"))) {
+        lastError_ = q.lastError().text();
+        return false;
+    }
+    para_ = q.next() ? q.record() : q.record();  // no row: the columns with empty values
+    paraOpen_ = true;
+    return true;
+}
+
+void TDM::closePara()
+{
+    paraOpen_ = false;
+    para_ = QSqlRecord();
+}
+
+bool TDM::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
+{
+    if (binds.isEmpty()) return q.exec(sql);
+    if (!q.prepare(sql)) return false;
+    for (const QVariant& v : binds) q.addBindValue(v);
+    return q.exec();
+}
+
+bool TDM::inTransaction(const std::function<bool()>& body)
+{
+    QSqlDatabase db = ADOLocal();
+    if (!db.transaction()) return false;
+    if (body() && db.commit()) return true;
+    db.rollback();
+    return false;
+}
+
+QString TDM::GetDataBySQL(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(ADOLocal());
+    if (!run(q, sql, binds) || !q.next()) return QString();
+    return sql::readText(q, 0);
+}
+
+void TDM::GetDataBySQLToItems(const QString& sql, QStringList& items, QString& outText, bool clearFirst)
+{
+    outText.clear();
+    QSqlQuery q(ADOLocal());
+    if (!q.exec(sql)) return;
+    if (clearFirst) items.clear();
+    while (q.next()) {
+        const QString value = sql::readText(q, 0);
+        if (!value.isEmpty()) items << value;
+    }
+}
+
+void TDM::GetDataBySQLToItems(const QString& sql, QStringList& items, bool clearFirst)
+{
+    QString unused;
+    GetDataBySQLToItems(sql, items, unused, clearFirst);
+}
+
+bool TDM::GetItemsBySQL(const QString& sql, QStringList& items)
+{
+    if (sql.isEmpty()) return false;
+    QSqlQuery q(ADOLocal());
+    if (!q.exec(sql)) return false;
+    items.clear();
+    while (q.next()) items << sql::readText(q, 0);
+    return false;
+}
+
+bool TDM::execute(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(ADOLocal());
+    if (run(q, sql, binds)) {
+        lastError_.clear();
+        return true;
+    }
+    lastError_ = q.lastError().text();
+    return false;
+}

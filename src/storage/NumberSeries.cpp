@@ -1,0 +1,58 @@
+#include "storage/NumberSeries.h"
+
+#include "storage/DM.h"
+#include "storage/Sql.h"
+
+#include <QSqlQuery>
+
+namespace numbering {
+
+std::optional<QStringList> valuesWithPrefix(const QString& table, const QString& column, const QString& prefix)
+{
+    QStringList out;
+    QSqlQuery q(DM().ADOLocal());
+    // A range instead of LIKE: the prefix may hold % or _, and the range uses the index.
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table));
+    q.addBindValue(prefix);
+    q.addBindValue(prefix + QString::fromUcs4(U"\U0010FFFF", 1));
+    if (!q.exec()) return std::nullopt;
+    while (q.next()) {
+        const QString value = q.value(0).toString();
+        if (value.startsWith(prefix)) out << value;
+    }
+    return out;
+}
+
+QString GetBillID(const QString& tmpl, const QDateTime& now)
+{
+    const BillTemplate bill = parseBillTemplate(tmpl, now.date());
+    if (!bill.valid) return QString();
+    const auto existing = valuesWithPrefix(QStringLiteral("TContract"), QStringLiteral("BillID"), bill.prefix);
+    if (!existing) return QString();
+    return bill.prefix + nextCounter(bill.prefix, bill.width, bill.suffix, *existing) + bill.suffix;
+}
+
+QString nextDailyNumber(const QString& letter, const QString& table, const QDate& day)
+{
+    if (!day.isValid()) return QString();
+    const QString prefix = letter + day.toString(QStringLiteral("yyyyMMdd"));
+    const auto existing = valuesWithPrefix(table, QStringLiteral("BillID"), prefix);
+    if (!existing) return QString();
+    return prefix + nextCounter(prefix, 4, QString(), *existing);
+}
+
+QString nextDailyNumber(const QString& letter, const QString& table)
+{
+    const QDateTime now = databaseNow();
+    return now.isValid() ? nextDailyNumber(letter, table, now.date()) : QString();
+}
+
+QDateTime databaseNow()
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.exec(QStringLiteral("SELECT ") + sql::sqlNow()) || !q.next() || q.isNull(0)) return QDateTime();
+    const QDateTime now = sql::readDateTime(q.value(0));
+    return sql::isUnsetDate(now) ? QDateTime() : now;
+}
+
+}  // namespace numbering

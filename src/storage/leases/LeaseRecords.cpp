@@ -1,0 +1,66 @@
+#include "storage/leases/LeaseRecords.h"
+
+#include "core/Money.h"
+#include "storage/DM.h"
+#include "storage/NumberSeries.h"
+#include "storage/Sql.h"
+
+namespace leases {
+
+QString nextLeaseNumber() { return nextLeaseNumber(QDate::currentDate()); }
+
+QString nextLeaseNumber(const QDate& day)
+{
+    return numbering::nextDailyNumber(QStringLiteral("L"), QStringLiteral("TLoan"), day);
+}
+
+QString nextPaymentNumber() { return numbering::nextDailyNumber(QStringLiteral("P"), QStringLiteral("TLoanFK")); }
+
+QString nextPaymentNumber(const QDate& day)
+{
+    return numbering::nextDailyNumber(QStringLiteral("P"), QStringLiteral("TLoanFK"), day);
+}
+
+positions::CodeResult nextProviderClassCode(const QString& parentCode)
+{
+    return positions::nextChildCode(QStringLiteral("TProviderClass"), parentCode);
+}
+
+double rentTotal(double price, double qty) { return price * qty; }
+
+QString paidColumn()
+{
+    return QStringLiteral("(SELECT Sum(HKTotal) FROM TLoanFK WHERE MainBillID=TLoan.BillID) AS HasRcv");
+}
+
+QString nextInstalmentColumns(const QDate& day)
+{
+    QStringList columns;
+    for (const char* column : {"ZFDesp", "ZFDate", "ZFTotal"})
+        columns << QStringLiteral("(SELECT %1 FROM TLoanDetailZF WHERE DealStu<>1 AND BillID=TLoan.BillID AND ZFDate>=%2 "
+                                  "ORDER BY ZFDate, ID LIMIT 1) AS %1")
+                       .arg(QLatin1String(column), sql::sqlDay(day));
+    return columns.join(QStringLiteral(", "));
+}
+
+int finStuAfterPayment(double amount, double outstanding) { return money::sameCents(amount, outstanding) ? 1 : 0; }
+
+bool applyPaymentState(const QString& billId, double amount, double outstanding)
+{
+    return DM().execute(QStringLiteral("UPDATE TLoan SET FinStu=? WHERE BillID=?"),
+                        {finStuAfterPayment(amount, outstanding), billId});
+}
+
+bool reopenLease(const QString& billId)
+{
+    return DM().execute(QStringLiteral("UPDATE TLoan SET FinStu=0 WHERE BillID=?"), {billId});
+}
+
+bool markNextInstalmentPaid(const QString& billId)
+{
+    return DM().execute(QStringLiteral("UPDATE TLoanDetailZF SET DealStu=1 WHERE ID=(SELECT ID FROM TLoanDetailZF "
+                                       "WHERE DealStu<>1 AND BillID=? ORDER BY ZFDate, ID LIMIT 1)"),
+                        {billId});
+}
+
+}  // namespace leases

@@ -1,0 +1,317 @@
+// Departments and salesmen: the records layer, the staff window in both modes,
+// the employee editor and the department chooser.
+#include "storage/staff/EmployeeRecords.h"
+#include "staff/TfrmOperator.h"
+#include "staff/TfrmOperatorEdit.h"
+#include "staff/TfrmSelecctDepart.h"
+#include "common/ListGrid.h"
+#include "storage/DM.h"
+#include "shell/Commands.h"
+#include "support/GridRows.h"
+#include "support/ScriptedDialogs.h"
+#include "support/storage/TempApp.h"
+#include "support/WhenShown.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+int addEmployee(const QString& name, const QString& code, int departId, int workStu = 1, int admin = 0)
+{
+    return insert("Insert into TEmployee (Name,Code,DepartID,WorkStu,IsSystemUser,Sex,Pass) Values (?,?,?,?,?,0,'')",
+                  {name, code, departId, workStu, admin});
+}
+}  // namespace
+
+class TestStaff : public QObject {
+    Q_OBJECT
+private slots:
+    void employeeInUse_data();
+    void employeeInUse();
+    void employeeSaveKeepsPasswordAndRefusesDuplicateCode();
+    void departments();
+    void chooserListsOnlyOnDuty();
+    void editorCreatesWithCodeFromName();
+    void editorShowsStoredCodeAndRefusesDuplicate();
+    void windowDepartments();
+    void windowEmployees();
+    void chooser();
+    void departmentChooser();
+};
+
+void TestStaff::employeeInUse_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("contract") << "Insert into TContract (SalerID) Values (?)" << int(InUse::Used);
+    QTest::newRow("position") << "Insert into TGGP (SalerID) Values (?)" << int(InUse::Used);
+    QTest::newRow("prospect only") << "Insert into TBuy (Name,ClientType,SalerID) Values ('P',0,?)" << int(InUse::Free);
+    QTest::newRow("lease only") << "Insert into TLoan (JBRID) Values (?)" << int(InUse::Free);
+}
+
+void TestStaff::employeeInUse()
+{
+    QFETCH(QString, reference);
+    QFETCH(int, expected);
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    const int id = addEmployee("张三", "ZS", depart);
+    QVERIFY(insert(reference, {id}) > 0);
+    QCOMPARE(int(staff::employeeInUse(id)), expected);
+    if (expected == int(InUse::Free)) {
+        QVERIFY(staff::deleteEmployee(id));
+        // Rows that named the salesman now show no name.
+        QCOMPARE(DM().GetDataBySQL("select (Select Name from TEmployee where ID=TBuy.SalerID) from TBuy"), QString());
+    }
+    // A check that cannot run never lets the delete through.
+    DM().disconnect();
+    QCOMPARE(staff::employeeInUse(id), InUse::Failed);
+}
+
+void TestStaff::employeeSaveKeepsPasswordAndRefusesDuplicateCode()
+{
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    staff::Employee e;
+    e.name = "李四";
+    e.code = "LS";
+    e.departId = depart;
+    e.isSystemUser = 1;
+    QVERIFY(staff::saveEmployee(e));
+    QVERIFY(e.id > 0);
+    QVERIFY(DM().execute("Update TEmployee Set Pass='secret' where ID=?", {e.id}));
+
+    staff::Employee loaded;
+    QCOMPARE(staff::loadEmployee(e.id, loaded), LoadResult::Found);
+    QCOMPARE(loaded.pass, QString("secret"));
+    QCOMPARE(loaded.isSystemUser, 0);  // the editor never makes administrators
+    loaded.tel = "O'Neil 123";
+    QVERIFY(staff::saveEmployee(loaded));
+    QCOMPARE(DM().GetDataBySQL("select Tel || '|' || Pass from TEmployee where ID=?", {e.id}),
+             QString("O'Neil 123|secret"));
+
+    staff::Employee twin;
+    twin.name = "刘思";
+    twin.code = "LS";
+    twin.departId = depart;
+    QVERIFY(!staff::saveEmployee(twin));
+    QCOMPARE(twin.id, -1);
+    QCOMPARE(staff::loadEmployee(12345, twin), LoadResult::NotFound);
+}
+
+void TestStaff::departments()
+{
+    TempApp app;
+    const std::optional<int> a = staff::addDepart("O'Brien 部");
+    const std::optional<int> b = staff::addDepart("空部门");
+    QVERIFY(a && b);
+    QVERIFY(staff::renameDepart(*b, "Rock 'n' Roll"));
+    QCOMPARE(column(staff::departListSql(), "DepartName"), (QStringList{"O'Brien 部", "Rock 'n' Roll"}));
+    // An employee who left still keeps the department.
+    addEmployee("王五", "WW", *a, 0);
+    QCOMPARE(staff::departInUse(*a), InUse::Used);
+    QCOMPARE(staff::departInUse(*b), InUse::Free);
+    QVERIFY(staff::deleteDepart(*b));
+    QCOMPARE(column(staff::departListSql(), "DepartName"), QStringList{"O'Brien 部"});
+}
+
+void TestStaff::chooserListsOnlyOnDuty()
+{
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    addEmployee("在职甲", "B", depart, 1);
+    addEmployee("离职乙", "A", depart, 0);
+    addEmployee("管理员", "C", depart, 1, 1);
+    addEmployee("别部门", "D", *staff::addDepart("其他"), 1);
+    QCOMPARE(column(staff::employeeListSql(depart, false), "Name"), (QStringList{"离职乙", "在职甲", "管理员"}));
+    QCOMPARE(column(staff::employeeListSql(depart, true), "Name"), (QStringList{"在职甲", "管理员"}));
+}
+
+void TestStaff::editorCreatesWithCodeFromName()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    TfrmOperatorEdit d(-1, depart);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.windowTitle(), QString("新增业务员信息"));
+    QCOMPARE(d.cmbSex->currentText(), QString("男"));
+    QCOMPARE(d.cmbStu->currentText(), QString("在职"));
+    d.SaveData();
+    QCOMPARE(ui->messages(), QStringList{"业务员姓名不能为空！"});
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+
+    d.EditName->setText("张三丰");
+    QCOMPARE(d.EditCode->text(), QString("ZSF"));
+    d.cmbSex->setCurrentIndex(1);
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(DM().GetDataBySQL("select Name || Code || Sex || WorkStu || IsSystemUser || DepartID from TEmployee"),
+             QString("张三丰ZSF110") + QString::number(depart));
+}
+
+void TestStaff::editorShowsStoredCodeAndRefusesDuplicate()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    const int zhang = addEmployee("张三丰", "ZHANG", depart, 0);
+    addEmployee("李四", "ZSF", depart);
+
+    TfrmOperatorEdit d(zhang, depart);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.windowTitle(), QString("修改业务员信息"));
+    QCOMPARE(d.EditCode->text(), QString("ZHANG"));
+    QCOMPARE(d.cmbStu->currentText(), QString("离职"));
+    // Retyping the name rewrites the code, here into one that is taken.
+    d.EditName->setText("张三峰");
+    QCOMPARE(d.EditCode->text(), QString("ZSF"));
+    d.SaveData();
+    QCOMPARE(ui->lastMessage(), QString("编码必须是唯一的！"));
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(DM().GetDataBySQL("select Name from TEmployee where ID=?", {zhang}), QString("张三丰"));
+
+    d.EditCode->setText("ZSF2");
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(DM().GetDataBySQL("select Name || Code from TEmployee where ID=?", {zhang}), QString("张三峰ZSF2"));
+}
+
+void TestStaff::windowDepartments()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    commands::registerCommands();
+    QVERIFY(DM().execute("CREATE TRIGGER refuse BEFORE INSERT ON TDepart WHEN NEW.DepartName = '坏' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    whenShown<TfrmOperator>([&](TfrmOperator* w) {
+        QCOMPARE(w->windowTitle(), QString("业务员信息管理"));
+        QVERIFY(!w->cmdSelect->isVisibleTo(w));
+        w->cmdAdd->click();
+        w->cmdEdit->click();
+        QCOMPARE(ui->messages(), (QStringList{"请首先增加部门！", "请首先增加部门！"}));
+
+        ui->texts << QString("O'Brien 部") << QString("坏") << QString() << std::nullopt;
+        for (int i = 0; i < 4; ++i) w->cmdAddDepart->click();
+        // The refused name is not listed; empty and cancelled answers add nothing.
+        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"O'Brien 部"});
+        QCOMPARE(DM().GetDataBySQL("select count(*) from TDepart"), QString("1"));
+
+        ui->texts << QString("Rock 'n' 部");
+        QTest::keyClick(w->gridDepart->view(), Qt::Key_Return);  // renames
+        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"Rock 'n' 部"});
+
+        ui->texts << QString("空部门");
+        w->cmdAddDepart->click();
+        QCOMPARE(w->gridDepart->value("DepartName").toString(), QString("空部门"));
+        w->cmdDelDepart->click();  // empty: deleted without asking
+        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"Rock 'n' 部"});
+        addEmployee("离职者", "LZZ", w->gridDepart->value("ID").toInt(), 0);
+        w->cmdDelDepart->click();
+        QCOMPARE(ui->lastMessage(), QString("部门下有人员！"));
+        QCOMPARE(w->gridDepart->recordCount(), 1);
+        w->close();
+    });
+    QVERIFY(commands::trigger("Operator"));
+    QVERIFY(ui->texts.isEmpty());
+}
+
+void TestStaff::windowEmployees()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int sales = *staff::addDepart("A 销售部");
+    const int other = *staff::addDepart("B 工程部");
+    const int admin = addEmployee("管理员", "ADMIN", sales, 1, 1);
+    const int used = addEmployee("有合同", "HT", sales);
+    QVERIFY(insert("Insert into TContract (SalerID) Values (?)", {used}) > 0);
+    TfrmOperator w(false);
+    QVERIFY(w.ReadyData());
+    QCOMPARE(w.gridDepart->value("ID").toInt(), sales);
+    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"管理员", "有合同"}));
+    QCOMPARE(w.DBGridEh1->model()->displayText(0, 8), QString("是"));
+    QVERIFY(!w.cmdEdit->isEnabled() && !w.cmdDelete->isEnabled());
+
+    whenShown<TfrmOperatorEdit>([](TfrmOperatorEdit* d) {
+        d->EditName->setText("张三丰");
+        d->cmdOK->click();
+    });
+    w.cmdAdd->click();
+    QCOMPARE(shown(w.DBGridEh1, "Code"), (QStringList{"ADMIN", "HT", "ZSF"}));
+
+    QVERIFY(w.DBGridEh1->locate("ID", used));
+    QVERIFY(w.cmdEdit->isEnabled());
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("选定业务员资料已经在操作日志中使用，不能删除！"));
+
+    QVERIFY(w.DBGridEh1->locate("Code", "ZSF"));
+    whenShown<TfrmSelecctDepart>([&](TfrmSelecctDepart* d) {
+        QVERIFY(d->DBGridEh1->locate("ID", other));
+        d->cmdSelect->click();
+    });
+    w.cmdChangeDepart->click();
+    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"管理员", "有合同"}));
+    QCOMPARE(DM().GetDataBySQL("select DepartID from TEmployee where Code='ZSF'"), QString::number(other));
+
+    QVERIFY(w.gridDepart->locate("ID", other));
+    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"张三丰"});
+    ui->confirms << true;
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("您确认删除选定信息[张三丰]吗？"));
+    QVERIFY(shown(w.DBGridEh1, "Name").isEmpty());
+    w.cmdEdit->click();
+    w.cmdDelete->click();
+    QCOMPARE(ui->messages().mid(ui->messages().size() - 2), (QStringList{"没有资料可查看/修改！", "没有可删除的信息！"}));
+    QVERIFY(DM().GetDataBySQL("select count(*) from TEmployee where ID=?", {admin}) == "1");
+}
+
+void TestStaff::chooser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    const int admin = addEmployee("管理员", "ADMIN", depart, 1, 1);
+    addEmployee("离职者", "LZZ", depart, 0);
+    whenShown<TfrmOperator>([](TfrmOperator* w) {
+        QCOMPARE(w->windowTitle(), QString("选择操作员"));
+        QVERIFY(w->cmdSelect->isVisibleTo(w));
+        QVERIFY(!w->cmdAdd->isVisibleTo(w) && !w->cmdChangeDepart->isVisibleTo(w) && !w->panelDepart->isVisibleTo(w));
+        QCOMPARE(shown(w->DBGridEh1, "Name"), QStringList{"管理员"});
+        // Enter on the department list renames nothing here (an input box would fail the test).
+        QTest::keyClick(w->gridDepart->view(), Qt::Key_Return);
+        QTest::keyClick(w->DBGridEh1->view(), Qt::Key_Return);
+    });
+    const std::optional<IdName> chosen = SelectSaler();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->id, admin);
+    QCOMPARE(chosen->name, QString("管理员"));
+    whenShown<TfrmOperator>([](TfrmOperator* w) { w->cmdExit->click(); });
+    QVERIFY(!SelectSaler());
+    QVERIFY(ui->log.isEmpty());
+}
+
+void TestStaff::departmentChooser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    whenShown<TfrmSelecctDepart>([](TfrmSelecctDepart* d) {
+        QCOMPARE(d->windowTitle(), QString("选择部门"));
+        d->cmdSelect->click();  // nothing to choose: stays open
+        QVERIFY(d->isVisible());
+        d->cmdExit->click();
+    });
+    QVERIFY(!SelectDepart());
+    const int id = *staff::addDepart("O'Brien 部");
+    whenShown<TfrmSelecctDepart>([](TfrmSelecctDepart* d) { QTest::keyClick(d->DBGridEh1->view(), Qt::Key_Return); });
+    const std::optional<IdName> chosen = SelectDepart();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->id, id);
+    QCOMPARE(chosen->name, QString("O'Brien 部"));
+}
+
+QTEST_MAIN(TestStaff)
+#include "tst_staff.moc"

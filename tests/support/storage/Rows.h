@@ -1,0 +1,26 @@
+#pragma once
+// Rows for and from the test database.
+#include "storage/MasterData.h"
+#include "storage/DM.h"
+
+#include <QDebug>
+#include <QSqlQuery>
+#include <QStringList>
+
+// Inserts a fixture row; its key, or -1 (with a warning) when refused.
+inline int insert(const QString& sql, const QVariantList& binds = {})
+{
+    const std::optional<int> id = masterdata::insert(sql, binds);
+    if (!id) qWarning() << sql << DM().lastError();
+    return id.value_or(-1);
+}
+
+// One column of every row of a query; "<failed>" when it does not run.
+inline QStringList column(const QString& sql, const QString& name = QStringLiteral("Name"))
+{
+    QStringList out;
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.exec(sql)) return {QStringLiteral("<failed>")};
+    while (q.next()) out << q.value(name).toString();
+    return out;
+}
