@@ -236,6 +236,9 @@ void TestClients::editorCreatesClientWithContact()
     QCOMPARE(d.windowTitle(), QString("新增竟买人信息"));
     d.SaveData();
     QCOMPARE(ui->lastMessage(), QString("受让人名称不能为空！"));
+    // The name holds 150 places: an emoji across the last one is left out whole.
+    d.EditName->setText(QString(149, u'名') + "😀");
+    QCOMPARE(d.EditName->text(), QString(149, u'名'));
     d.EditName->setText("恒展传媒");
     QCOMPARE(d.EditCode->text(), QString("HZCM"));
     d.SaveData();

@@ -66,6 +66,7 @@ private slots:
     void providerInUse();
     void editorCreatesWithCodeFromName();
     void editorEditsAndAsksBeforeLeaving();
+    void textsCutBetweenCharacters();
     void classChooser();
     void windowClasses();
     void windowProviders();
@@ -191,6 +192,29 @@ void TestProviders::editorCreatesWithCodeFromName()
     QCOMPARE(q.value("TypeCode").toString(), QString("0001"));
     QCOMPARE(q.value("PayStyle").toString(), QString("0"));
     QVERIFY(!sql::isUnsetDate(q.value("RecTime")));
+}
+
+void TestProviders::textsCutBetweenCharacters()
+{
+    // An emoji across the place where each length limit cuts is left out whole.
+    const auto emojiAtCut = [](int limit) { return QString(limit - 1, u'x') + "😀y"; };
+    const auto keptOf = [](int limit) { return QString(limit - 1, u'x'); };
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const auto added = providers::addClass("", emojiAtCut(providers::kClassNameLength));
+    QVERIFY(added);
+    QCOMPARE(added->name, keptOf(providers::kClassNameLength));
+    QVERIFY(providers::renameClass(added->code, "改" + emojiAtCut(providers::kClassNameLength - 1)));
+    QCOMPARE(DM().GetDataBySQL("select TypeName from TProviderClass"), "改" + keptOf(providers::kClassNameLength - 1));
+
+    TfrmProviderEdit d(added->code, "", -1);
+    QVERIFY(d.ReadyData());
+    d.EditName->setText(emojiAtCut(50));
+    d.EditDesp->setPlainText(emojiAtCut(100));
+    QCOMPARE(d.EditDesp->toPlainText(), keptOf(100));
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(DM().GetDataBySQL("select ClientName from TProvider"), keptOf(50));
 }
 
 void TestProviders::editorEditsAndAsksBeforeLeaving()
