@@ -101,6 +101,9 @@ void TestClients::listFilters_data()
     QTest::newRow("area class") << "" << 2 << -1 << QStringList{"O'Hara 广告"};
     QTest::newRow("use and area together") << "" << 0 << 1 << QStringList{"100% 传媒"};
     QTest::newRow("nothing matches") << "'" << 1 << -1 << QStringList{};
+    QTest::newRow("NUL pasted into the name") << QString("O'") + QChar(0) + "Ha" << -1 << -1
+                                             << QStringList{"O'Hara 广告"};
+    QTest::newRow("other control characters") << QString("\x01b\ts\x1b") << -1 << -1 << QStringList{"本市商场"};
 }
 
 void TestClients::listFilters()
@@ -399,6 +402,10 @@ void TestClients::listWindowFiltersAndEdits()
     QCOMPARE(w.DBGridEh1->model()->displayText(0, 1), QString("一般顾客"));
 
     w.EditName->setText("O'Ha");
+    QTest::keyClick(w.EditName, Qt::Key_Return);
+    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"O'Hara 广告"});
+    w.EditName->setText(QString("O'Ha") + QChar(0));
+    QVERIFY(w.EditName->text().contains(QChar(0)));
     QTest::keyClick(w.EditName, Qt::Key_Return);
     QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"O'Hara 广告"});
     w.EditName->clear();

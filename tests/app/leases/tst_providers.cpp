@@ -128,6 +128,7 @@ void TestProviders::providerList_data()
     QTest::newRow("apostrophe") << "" << "O'B" << QStringList{"O'Brien 物业"};
     QTest::newRow("code, any case") << "00010001" << "yw" << QStringList{"乙物业"};
     QTest::newRow("class code with a quote") << "0'" << "" << QStringList{};
+    QTest::newRow("NUL pasted into the filter") << "" << QString("O'") + QChar(0) + "B" << QStringList{"O'Brien 物业"};
 }
 
 void TestProviders::providerList()
@@ -303,6 +304,9 @@ void TestProviders::windowClasses()
                  QString("Rock 'n' 区"));
         // A provider hidden by the name filter still keeps its class.
         addProvider("甲物业", "JWY", "00010001");
+        w->EditName->setText(QString("甲") + QChar(0));
+        w->cmdFilter->click();
+        QCOMPARE(w->DBGridEh1->recordCount(), 1);
         w->EditName->setText("不匹配");
         w->cmdFilter->click();
         QCOMPARE(w->DBGridEh1->recordCount(), 0);
