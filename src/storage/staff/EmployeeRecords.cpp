@@ -55,6 +55,12 @@ bool saveEmployee(Employee& e)
                         values + QVariantList{e.id});
 }
 
+InUse codeInUse(const QString& code, int exceptId)
+{
+    return masterdata::countReferences(
+        {{QStringLiteral("Select count(*) from TEmployee where Code=? and ID<>?"), {code, exceptId}}});
+}
+
 InUse employeeInUse(int id)
 {
     return masterdata::countReferences({
