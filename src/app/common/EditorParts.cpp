@@ -39,8 +39,8 @@ private:
 };
 
 // A length limit that cuts between characters. QLineEdit's own limit cuts
-// UTF-16 units, so an emoji typed into the last place left half of it, which
-// is stored as U+FFFD.
+// UTF-16 units: an emoji typed into the last place kept its first half, which
+// was then stored as U+FFFD.
 class LengthLimit : public QValidator {
 public:
     LengthLimit(QObject* parent, int maxLength)
