@@ -5,7 +5,6 @@
 #include "common/ListGrid.h"
 #include "storage/DM.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -13,6 +12,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <vector>
@@ -42,14 +42,23 @@ QList<GridColumn> contractColumns()
     };
 }
 
+// Processor time of this process (user and system) in milliseconds: steadier
+// than the wall clock on a machine that is busy with other work.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Median processor time of fn over runs, in milliseconds.
 double median(int runs, const std::function<void()>& fn)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const double start = cpuMs();
         fn();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.push_back(cpuMs() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -141,7 +150,10 @@ void run(QTextStream& out, int runs, int rows)
         return;
     }
     const int loaded = model.recordCount();
-    out << QString("export and grid, first %1 contracts (%2 read), 12 columns shown\n").arg(rows).arg(loaded);
+    out << QString("export and grid, first %1 contracts (%2 read), 12 columns shown; processor ms, median of %3\n")
+               .arg(rows)
+               .arg(loaded)
+               .arg(runs);
     const double bare = median(runs, [&] {
         QSqlQueryModel reference;
         reference.setQuery(sql, DM().ADOLocal());
@@ -191,12 +203,12 @@ void run(QTextStream& out, int runs, int rows)
     const double exported = median(runs, [&] { gridexport::writeXlsx(table, true, dir.filePath("export.xlsx")); });
     line("libxlsxwriter alone, the same cells", alone, "ms", alone);
     line("export (gridexport::writeXlsx)", exported, "ms", alone);
-    QElapsedTimer valuesOnly;
-    valuesOnly.start();
-    for (int r = 0; r < table.rowCount; ++r) {
-        for (int c : visible) table.value(r, c);
-    }
-    line("  of which reading the cells from the grid", double(valuesOnly.nsecsElapsed()) / 1e6, "ms", alone);
+    const double values = median(runs, [&] {
+        for (int r = 0; r < table.rowCount; ++r) {
+            for (int c : visible) table.value(r, c);
+        }
+    });
+    line("  of which reading the cells from the grid", values, "ms", alone);
 
     // Refresh: the rows held at the peak of a second open, next to one copy.
     model.close();
