@@ -31,6 +31,17 @@ QString formatMoney(double v)
     return digits.left(digits.size() - 2) + u'.' + digits.right(2);
 }
 
+// The last character boundary at or before position (position <= text.size()).
+qsizetype boundaryAtOrBefore(const QString& text, qsizetype position)
+{
+    if (position >= text.size()) return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    if (finder.isAtBoundary()) return position;
+    const qsizetype previous = finder.toPreviousBoundary();
+    return previous < 0 ? 0 : previous;
+}
+
 }  // namespace
 
 QString MoneyToCapital(const QString& amount)
@@ -165,21 +176,6 @@ int IndexOfText(const QStringList& list, const QString& text, bool byPrefix)
     }
     return -1;
 }
-
-namespace {
-
-// The last character boundary at or before position (position <= text.size()).
-qsizetype boundaryAtOrBefore(const QString& text, qsizetype position)
-{
-    if (position >= text.size()) return text.size();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(position);
-    if (finder.isAtBoundary()) return position;
-    const qsizetype previous = finder.toPreviousBoundary();
-    return previous < 0 ? 0 : previous;
-}
-
-}  // namespace
 
 QString LeftChars(const QString& text, qsizetype maxLength)
 {
