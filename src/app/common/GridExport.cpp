@@ -93,8 +93,7 @@ WriteResult writeXlsx(const GridTable& table, bool visibleOnly, const QString& p
         result.error = QStringLiteral("cannot create the workbook");
         return result;
     }
-    bool cut = false;
-    const QByteArray title = cellText(table.title, &cut);
+    const QByteArray title = RemoveControlChars(table.title, false).toUtf8();
     lxw_doc_properties properties{};
     properties.title = const_cast<char*>(title.constData());
     workbook_set_properties(book, &properties);
@@ -121,6 +120,7 @@ WriteResult writeXlsx(const GridTable& table, bool visibleOnly, const QString& p
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::max(4.0, c.width / 7.0), nullptr);
     }
 
+    bool cut = false;
     for (int i = 0; i < columns.size(); ++i) {
         worksheet_write_string(sheet, 0, lxw_col_t(i), cellText(table.columns[columns[i]].caption, &cut).constData(), nullptr);
         result.cutCells += cut;
