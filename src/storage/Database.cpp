@@ -153,11 +153,13 @@ struct FileFacts {
     int applicationId = 0;
     int version = -1;
     bool hasOurTables = false;
+    bool intact = false;  // integrity_check passed (asked for only)
     QString error;
 };
 
-// Reads what decides whose file it is through a read-only connection.
-FileFacts readFacts(const QString& path)
+// Reads what decides whose file it is through a read-only connection;
+// checkIntegrity also reads every page.
+FileFacts readFacts(const QString& path, bool checkIntegrity = false)
 {
     FileFacts facts;
     const QString name = QStringLiteral("probe:") + path;
@@ -182,12 +184,41 @@ FileFacts readFacts(const QString& path)
             else
                 facts.error = q.lastError().text().isEmpty() ? QStringLiteral("not a readable database file")
                                                              : q.lastError().text();
+            if (checkIntegrity && facts.error.isEmpty()) {
+                facts.intact = q.exec(QStringLiteral("PRAGMA integrity_check(1)")) && q.next()
+                               && q.value(0).toString() == QLatin1String("ok");
+                if (!facts.intact)
+                    facts.error = q.lastError().text().isEmpty() ? q.value(0).toString() + QStringLiteral(" (integrity_check)")
+                                                                 : q.lastError().text();
+            }
             q.finish();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
     return facts;
+}
+
+// Whose file and which version, from a look that writes nothing.
+bool checkOwnership(const QString& path, bool checkIntegrity, int& version, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (!hasSqliteHeader(path)) return fail(notOurs(path));
+    const FileFacts facts = readFacts(path, checkIntegrity);
+    if (facts.version < 0) return fail(notOurs(path) + QLatin1Char('\n') + facts.error);
+    // Files of the first releases carry no mark yet; they are known by their tables.
+    const bool ours = facts.applicationId == storage::kSqliteApplicationId
+                      || (facts.applicationId == 0 && facts.version >= 1 && facts.version < schema::firstServerVersion()
+                          && facts.hasOurTables);
+    if (!ours) return fail(notOurs(path));
+    if (facts.version > schema::latestVersion()) return fail(newerVersion(facts.version));
+    if (checkIntegrity && !facts.intact)
+        return fail(QStringLiteral("数据库文件 %1 已损坏：%2").arg(QDir::toNativeSeparators(path), facts.error));
+    version = facts.version;
+    return true;
 }
 
 // Whose file, which version, writable: decided before anything is written.
@@ -197,15 +228,7 @@ bool checkExistingFile(const QString& path, int& version, QString* error)
         if (error) *error = reason;
         return false;
     };
-    if (!hasSqliteHeader(path)) return fail(notOurs(path));
-    const FileFacts facts = readFacts(path);
-    if (facts.version < 0) return fail(notOurs(path) + QLatin1Char('\n') + facts.error);
-    // Files of the first releases carry no mark yet; they are known by their tables.
-    const bool ours = facts.applicationId == storage::kSqliteApplicationId
-                      || (facts.applicationId == 0 && facts.version >= 1 && facts.version < schema::firstServerVersion()
-                          && facts.hasOurTables);
-    if (!ours) return fail(notOurs(path));
-    if (facts.version > schema::latestVersion()) return fail(newerVersion(facts.version));
+    if (!checkOwnership(path, false, version, error)) return false;
     const QFileInfo file(path);
     if (!writable(file))
         return fail(QStringLiteral("数据库文件 %1 是只读的。请去掉它的只读属性后重新启动程序。")
@@ -213,11 +236,16 @@ bool checkExistingFile(const QString& path, int& version, QString* error)
     if (!writable(QFileInfo(file.absolutePath())))
         return fail(QStringLiteral("数据库所在的文件夹 %1 不能写入。请给它写入权限后重新启动程序。")
                         .arg(QDir::toNativeSeparators(file.absolutePath())));
-    version = facts.version;
     return true;
 }
 
 }  // namespace
+
+bool checkFile(const QString& path, QString* error)
+{
+    int version = 0;
+    return checkOwnership(path, true, version, error);
+}
 
 bool insertInitialParameters(QSqlDatabase& db)
 {

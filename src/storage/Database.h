@@ -25,6 +25,11 @@ struct Outcome {
 // a newer version of this program and a read-only file are left untouched.
 Outcome open(const QString& path, const QString& connectionName);
 
+// Whether the file at path could be opened by open(): it is one of our
+// database files, of this or an older version, and every page reads back
+// (integrity_check). Writes nothing; false with the reason otherwise.
+bool checkFile(const QString& path, QString* error);
+
 // A PostgreSQL server, from the settings file "DBServer.ini" beside the
 // program. The password is never stored by the program: libpq reads it from
 // ~/.pgpass or PGPASSWORD.
