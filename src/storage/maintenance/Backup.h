@@ -1,0 +1,56 @@
+#pragma once
+// Backup archives (".GGBK", a zip) of the data folder and their restore.
+//
+// A backup holds the files lying directly in the data folder and the position
+// attachments under "FJImage/", and a consistent copy of the database taken
+// while the program keeps it open: the file "ZYDB.dat", or, on a server,
+// "ZYDB.pgdump" written by the server's pg_dump (custom format).
+//
+// A restore refuses an archive before touching anything: entries that would
+// land outside the data folder, no database at the root, a database that is
+// not ours, is damaged or of a newer version. It unpacks into a folder beside
+// the data folder, checks the database there, and only then swaps the files
+// in and reconnects the data module; on any failure the old files and data stay.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace backup {
+
+inline const QString kDatabaseEntry = QStringLiteral("ZYDB.dat");
+inline const QString kServerDumpEntry = QStringLiteral("ZYDB.pgdump");
+inline const QString kAttachmentFolder = QStringLiteral("FJImage");
+
+// Runs PostgreSQL's pg_dump and pg_restore; tests and other platforms may put in their own.
+class ServerTools {
+public:
+    virtual ~ServerTools() = default;
+    // Runs the tool ("pg_dump", "pg_restore") of the server's major version with
+    // the arguments; false with the tool's own words in *error. Its standard
+    // output goes to *output when given.
+    virtual bool run(const QString& tool, int serverMajorVersion, const QStringList& arguments, QString* error,
+                     QByteArray* output = nullptr) = 0;
+};
+ServerTools& serverTools();
+std::unique_ptr<ServerTools> setServerTools(std::unique_ptr<ServerTools> tools);
+
+// Tells what the work is doing now, for a progress display.
+using Progress = std::function<void(const QString& step)>;
+
+// Writes a fresh archive of the data module's database and the data folder of
+// appPath to archivePath; an existing file there is replaced only by a complete
+// archive. False with the reason in *error.
+bool create(const QString& appPath, const QString& archivePath, QString* error, const Progress& progress = {});
+
+// Restores archivePath into appPath's data folder (or the configured server
+// database) and reconnects the data module. False with the reason in *error;
+// the old files and data are then unchanged and the data module connected to them.
+bool restore(const QString& appPath, const QString& archivePath, QString* error, const Progress& progress = {});
+
+// Whether an entry name stays inside the folder it is unpacked into: relative,
+// without a ".." step.
+bool isSafeEntryName(const QString& name);
+
+}  // namespace backup
