@@ -1,6 +1,8 @@
 #include "shell/Commands.h"
 
+#include "shell/BackupCommands.h"
 #include "shell/HelpPage.h"
+#include "shell/TfrmReBulid.h"
 
 #include "clients/TfrmCLientList.h"
 #include "staff/TfrmOperator.h"
@@ -61,6 +63,9 @@ bool trigger(const QString& id)
 void registerCommands()
 {
     bind(QStringLiteral("Exit"), closeMainWindow);
+    bind(QStringLiteral("Backup"), BackupDatabase);
+    bind(QStringLiteral("Restore"), RestoreDatabase);
+    bind(QStringLiteral("Rebuild"), RebuildSystem);
     bind(QStringLiteral("ParaSet"), editParameters);
     bind(QStringLiteral("PassSet"), [] { windows::RunDialog<TfrmPassSet>(); });
     bind(QStringLiteral("About"), [] { windows::RunDialog<TfrmAbout>(); });
