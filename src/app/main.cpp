@@ -1,4 +1,5 @@
 #include "storage/DM.h"
+#include "core/ProgramFolder.h"
 #include "common/Dialogs.h"
 #include "shell/AppDialogs.h"
 #include "shell/Commands.h"
@@ -9,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QTimer>
 
@@ -25,7 +27,14 @@ int main(int argc, char** argv)
     setDialogs(std::make_unique<AppDialogs>());
     commands::registerCommands();
 
-    OpenDataModule(QCoreApplication::applicationDirPath());
+    QString error;
+    const QString programFolder = ProgramFolder(QCoreApplication::applicationDirPath(),
+                                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &error);
+    if (programFolder.isEmpty()) {
+        dialogs().error(error);
+        return 1;
+    }
+    OpenDataModule(programFolder);
     auto* main = new TfrmHWGGMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main, &TfrmHWGGMain::loginFailed, &app, [] { QCoreApplication::exit(1); });
