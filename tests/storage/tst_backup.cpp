@@ -98,6 +98,7 @@ private slots:
     void refusedArchivesChangeNothing_data();
     void refusedArchivesChangeNothing();
     void restoreWaitsForAnotherProgram();
+    void restoreReplacesUnreadableDatabase();
     void entryNames_data();
     void entryNames();
 };
@@ -208,6 +209,26 @@ void TestBackup::restoreWaitsForAnotherProgram()
     QVERIFY(DM().isConnected());
     QCOMPARE(allRows(), rows);
     QVERIFY2(backup::restore(app.path(), archive, &error), qPrintable(error));
+}
+
+// The day the file is damaged is the day the backup is needed.
+void TestBackup::restoreReplacesUnreadableDatabase()
+{
+    SKIP_ON_SERVER();
+    TempApp app;
+    fillDataFolder(app);
+    QString error;
+    const QString archive = app.file("Bak/good.GGBK");
+    QVERIFY2(backup::create(app.path(), archive, &error), qPrintable(error));
+    const QStringList rows = allRows();
+    DM().disconnect();
+    writeFile(app.databasePath(), "garbage where the database was");
+    writeFile(app.databasePath() + "-wal", "a journal of the lost file");
+    QVERIFY(!app.reconnect());
+
+    QVERIFY2(backup::restore(app.path(), archive, &error), qPrintable(error));
+    QVERIFY(DM().isConnected());
+    QCOMPARE(allRows(), rows);
 }
 
 void TestBackup::entryNames_data()

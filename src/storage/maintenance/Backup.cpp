@@ -154,6 +154,17 @@ public:
     FileSwap(QString from, QString to, QString keep)
         : from_(std::move(from)), to_(std::move(to)), keep_(std::move(keep)) {}
 
+    // Moves a file of the data folder out of the way, for good unless undone.
+    bool setAside(const QString& relative, QString* error)
+    {
+        const QString target = QDir(to_).filePath(relative);
+        const QString kept = QDir(keep_).filePath(relative);
+        if (!QDir().mkpath(QFileInfo(kept).absolutePath()) || !QFile::rename(target, kept))
+            return fail(error, QStringLiteral("无法替换 %1").arg(QDir::toNativeSeparators(target)));
+        steps_.append(Step{relative, true, false});
+        return true;
+    }
+
     bool move(const QString& relative, QString* error)
     {
         Step step{relative};
@@ -238,26 +249,30 @@ QStringList filesBelow(const QString& folder)
 
 // Closes the journal of the live file so the new file cannot inherit it. It
 // takes the file for ourselves: with another program (the updater) still
-// holding it, the file stays as it is and the restore stops.
+// holding it, the file stays as it is and the restore stops. A file that does
+// not open as a database at all (the reason to restore) is simply replaced.
 bool releaseLiveFile(const QString& path, QString* error)
 {
     if (!QFileInfo::exists(path)) return true;
     const QString name = QStringLiteral("restore:") + path;
-    bool ok = false;
+    bool inUse = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
         if (db.open()) {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next()
-                 && q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+            if (q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
+                // Another connection keeps the journal mode as it was.
+                inUse = !q.next() || q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0;
+            else
+                inUse = QStringList{QStringLiteral("5"), QStringLiteral("6")}.contains(q.lastError().nativeErrorCode());
             q.finish();
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (ok && !QFileInfo::exists(path + QStringLiteral("-wal"))) return true;
+    if (!inUse) return true;
     return fail(error, QStringLiteral("数据库正被其他程序（例如升级程序）使用，请关闭它后再还原。"));
 }
 
@@ -391,6 +406,11 @@ bool restore(const QString& appPath, const QString& archivePath, QString* error,
     if (!server && !releaseLiveFile(QDir(folder).filePath(kDatabaseEntry), &reason))
         return giveUp(appPath, nullptr, error, reason);
     FileSwap swap(staging.path(), folder, previous.path());
+    // The journals of a damaged file would be read into the restored one.
+    for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (!server && QFileInfo::exists(QDir(folder).filePath(kDatabaseEntry + journal))
+            && !swap.setAside(kDatabaseEntry + journal, &reason))
+            return giveUp(appPath, &swap, error, reason);
     for (const QString& file : filesBelow(staging.path()))
         if (!(server && file == kServerDumpEntry) && !swap.move(file, &reason))
             return giveUp(appPath, &swap, error, reason);
