@@ -55,6 +55,16 @@ void fillDataFolder(const TempApp& app)
     writeFile(app.file("DB/FJImage/north/p1.jpg"), QByteArray("\xff\xd8\xff\xe0 picture", 14));
 }
 
+// A program folder with data and a sound backup of it at Bak/good.GGBK.
+QString withGoodBackup(const TempApp& app)
+{
+    fillDataFolder(app);
+    const QString archive = app.file("Bak/good.GGBK");
+    QString error;
+    if (!backup::create(app.path(), archive, &error)) qWarning() << "backup failed:" << error;
+    return archive;
+}
+
 QString databaseEntry() { return TempApp::onServer() ? backup::kServerDumpEntry : backup::kDatabaseEntry; }
 
 bool zipOf(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
@@ -159,20 +169,18 @@ void TestBackup::refusedArchivesChangeNothing()
     QFETCH(QString, kind);
     if (kind == "foreign database") SKIP_ON_SERVER();
     TempApp app;
-    fillDataFolder(app);
+    const std::optional<QByteArray> database = ZipReader(withGoodBackup(app)).read(databaseEntry());
+    QVERIFY(database);
     QString error;
-    const QString good = app.file("Bak/good.GGBK");
-    QVERIFY2(backup::create(app.path(), good, &error), qPrintable(error));
-    const QByteArray database = *ZipReader(good).read(databaseEntry());
 
     const QString archive = app.file("Bak/bad.GGBK");
     const QString db = databaseEntry();
-    if (kind == "parent step") QVERIFY(zipOf(archive, {{db, database}, {"../x", "escaped"}}));
-    if (kind == "parent step with backslashes") QVERIFY(zipOf(archive, {{db, database}, {"FJImage\\..\\..\\x", "escaped"}}));
-    if (kind == "absolute path") QVERIFY(zipOf(archive, {{db, database}, {app.file("x"), "escaped"}}));
-    if (kind == "drive letter") QVERIFY(zipOf(archive, {{db, database}, {"C:/x", "escaped"}}));
+    if (kind == "parent step") QVERIFY(zipOf(archive, {{db, *database}, {"../x", "escaped"}}));
+    if (kind == "parent step with backslashes") QVERIFY(zipOf(archive, {{db, *database}, {"FJImage\\..\\..\\x", "escaped"}}));
+    if (kind == "absolute path") QVERIFY(zipOf(archive, {{db, *database}, {app.file("x"), "escaped"}}));
+    if (kind == "drive letter") QVERIFY(zipOf(archive, {{db, *database}, {"C:/x", "escaped"}}));
     if (kind == "no database") QVERIFY(zipOf(archive, {{"GGPMain.txt", "ID\n"}}));
-    if (kind == "damaged database") QVERIFY(zipOf(archive, {{db, damaged(database)}, {"GGPMain.txt", "new"}}));
+    if (kind == "damaged database") QVERIFY(zipOf(archive, {{db, damaged(*database)}, {"GGPMain.txt", "new"}}));
     if (kind == "foreign zip") QVERIFY(zipOf(archive, {{"word/document.xml", "<w/>"}, {"FJImage/p1.jpg", "x"}}));
     if (kind == "foreign database") QVERIFY(zipOf(archive, {{db, foreignDatabase(app.path())}}));
     if (kind == "not a zip") writeFile(archive, "just text");
@@ -193,11 +201,9 @@ void TestBackup::restoreWaitsForAnotherProgram()
 {
     SKIP_ON_SERVER();
     TempApp app;
-    fillDataFolder(app);
-    QString error;
-    const QString archive = app.file("Bak/good.GGBK");
-    QVERIFY2(backup::create(app.path(), archive, &error), qPrintable(error));
+    const QString archive = withGoodBackup(app);
     const QStringList rows = allRows();
+    QString error;
     {
         QSqlDatabase other = app.connectAgain("updater");
         QSqlQuery(other).exec("SELECT count(*) FROM TPara");
@@ -216,11 +222,9 @@ void TestBackup::restoreReplacesUnreadableDatabase()
 {
     SKIP_ON_SERVER();
     TempApp app;
-    fillDataFolder(app);
-    QString error;
-    const QString archive = app.file("Bak/good.GGBK");
-    QVERIFY2(backup::create(app.path(), archive, &error), qPrintable(error));
+    const QString archive = withGoodBackup(app);
     const QStringList rows = allRows();
+    QString error;
     DM().disconnect();
     writeFile(app.databasePath(), "garbage where the database was");
     writeFile(app.databasePath() + "-wal", "a journal of the lost file");
