@@ -359,6 +359,7 @@ void TestMainWindow::aboutShowsVersion()
 // to the log beside the database.
 void TestMainWindow::unusableDatabaseSaysWhy()
 {
+    SKIP_ON_SERVER();
     ScriptedDialogsGuard ui;
     TempApp app(false);
     QDir().mkpath(app.file("DB"));
