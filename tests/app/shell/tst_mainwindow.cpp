@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -81,6 +82,7 @@ private slots:
     void parameterDialogErrors();
     void passwordDialog();
     void aboutShowsVersion();
+    void updateCommandStartsUpdater();
 };
 
 void TestMainWindow::menuBarAndToolBar()
@@ -334,6 +336,19 @@ void TestMainWindow::aboutShowsVersion()
     QVERIFY(d.ReadyData());
     QCOMPARE(d.lblVersion->text(), "版本：" + DM().GetDataBySQL("SELECT ClientVer FROM TPara"));
     QCOMPARE(d.lblVersion->text().size(), 13);
+}
+
+// The menu and the tool bar start the update program that the build puts
+// beside the main program.
+void TestMainWindow::updateCommandStartsUpdater()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmHWGGMain w;
+    w.findChild<QAction*>("mnuUpdate")->trigger();
+    w.findChild<QAction*>("tbUpdate")->trigger();
+    QCOMPARE(ui->startedPrograms, QStringList(2, app.path() + "AdDeskUpdate"));
+    QVERIFY(QFileInfo(QStringLiteral(HZ_BIN_DIR "/AdDeskUpdate")).isExecutable());
 }
 
 QTEST_MAIN(TestMainWindow)
