@@ -119,7 +119,7 @@ std::optional<UpdateRun::Plan> UpdateRun::planOnline()
     const QString workFolder = setup_.programFolder + QStringLiteral("NetUpdate/");
     const QString listFile = workFolder + QStringLiteral("UpdateCnt.txt");
     const std::optional<QByteArray> list = downloader_.get(serverFile(QStringLiteral("UpdateCnt.txt")));
-    if (!list || !writeWhole(listFile, *list)) {
+    if (!list || !saveDownload(listFile, *list)) {
         dialogs_.warning(QStringLiteral("下载更新目录文件失败！确认您的电脑已经连接到Internet"));
         return std::nullopt;
     }
@@ -191,13 +191,16 @@ bool UpdateRun::download(const Plan& plan, const QString& entryText)
     if (e.kind == Kind::Other) return true;
     emit status(QStringLiteral("开始下载") + e.remoteName + QStringLiteral("……"));
     const std::optional<QByteArray> body = downloader_.get(serverFile(kindFolder(e.kind) + e.remoteName));
-    bool ok = body.has_value();
-    if (ok && !writeWhole(localFile(plan.workFolder, e), *body)) {
-        dialogs_.warning(QStringLiteral("创建本地文件失败，请以管理员身份登陆操作系统！"));
-        ok = false;
-    }
-    if (!ok) dialogs_.warning(QStringLiteral("下载文件") + e.remoteName + QStringLiteral("失败！"));
-    return ok;
+    if (body && saveDownload(localFile(plan.workFolder, e), *body)) return true;
+    dialogs_.warning(QStringLiteral("下载文件") + e.remoteName + QStringLiteral("失败！"));
+    return false;
+}
+
+bool UpdateRun::saveDownload(const QString& path, const QByteArray& bytes)
+{
+    if (writeWhole(path, bytes)) return true;
+    dialogs_.warning(QStringLiteral("创建本地文件失败，请以管理员身份登陆操作系统！"));
+    return false;
 }
 
 // Every file must be there and match its checksum before anything is changed.

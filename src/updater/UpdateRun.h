@@ -52,6 +52,7 @@ private:
     std::optional<Plan> selectEntries(const QString& workFolder, const QStringList& lines);
     bool checkEntries(const Plan& plan);
     bool download(const Plan& plan, const QString& entryText);
+    bool saveDownload(const QString& path, const QByteArray& bytes);
     bool checkFiles(const Plan& plan);
     void apply(const Plan& plan);
     QStringList runScripts(const Plan& plan);

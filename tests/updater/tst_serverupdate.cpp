@@ -271,34 +271,40 @@ void TestServerUpdate::refusedUpdatesChangeNothing_data()
 {
     QTest::addColumn<QStringList>("extraLines");
     QTest::addColumn<Files>("changedFiles");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("workFolderBlocked");  // a file where the downloads should go
+    QTest::addColumn<QStringList>("messages");
 
     const QString stopped = "\n升级已停止，未做任何更改。";
+    const QString noList = "warn:下载更新目录文件失败！确认您的电脑已经连接到Internet";
     QTest::newRow("nothing to update") << QStringList{} << Files{{"/ADSYS/UpdateCnt.txt", "2024.01.01[SQL]0.sql\t0.sql\r\n"}}
-                                       << "info:没有需要更新的内容，您的版本已经是最新！";
-    QTest::newRow("server busy") << QStringList{} << Files{{"/ADSYS/NowUpLoad.txt", ""}}
-                                 << "info:服务器正在发布更新文件，请稍后再更新数据！";
-    QTest::newRow("no update list") << QStringList{} << Files{{"/ADSYS/UpdateCnt.txt", {}}}
-                                    << "warn:下载更新目录文件失败！确认您的电脑已经连接到Internet";
-    QTest::newRow("download failing") << QStringList{"2024.03.01[CLIENT]Tool\tmissing.bin"} << Files{}
-                                      << "warn:下载文件missing.bin失败！";
-    QTest::newRow("hash mismatch") << QStringList{} << Files{{"/ADSYS/CLIENT/AdDesk.bin", "tampered"}}
-                                   << "warn:文件AdDesk.bin与更新目录中的校验码不符，可能已损坏或被篡改！" + stopped;
+                                       << false << QStringList{"info:没有需要更新的内容，您的版本已经是最新！"};
+    QTest::newRow("server busy") << QStringList{} << Files{{"/ADSYS/NowUpLoad.txt", ""}} << false
+                                 << QStringList{"info:服务器正在发布更新文件，请稍后再更新数据！"};
+    QTest::newRow("no update list") << QStringList{} << Files{{"/ADSYS/UpdateCnt.txt", {}}} << false
+                                    << QStringList{noList};
+    QTest::newRow("working folder not writable") << QStringList{} << Files{} << true
+                                                 << QStringList{"warn:创建本地文件失败，请以管理员身份登陆操作系统！", noList};
+    QTest::newRow("download failing") << QStringList{"2024.03.01[CLIENT]Tool\tmissing.bin"} << Files{} << false
+                                      << QStringList{"warn:下载文件missing.bin失败！"};
+    QTest::newRow("hash mismatch") << QStringList{} << Files{{"/ADSYS/CLIENT/AdDesk.bin", "tampered"}} << false
+                                   << QStringList{"warn:文件AdDesk.bin与更新目录中的校验码不符，可能已损坏或被篡改！" + stopped};
     QTest::newRow("path escaping the folder") << QStringList{"2024.03.01[CLIENT]../evil\tevil"}
-                                              << Files{{"/ADSYS/CLIENT/evil", "evil"}}
-                                              << "warn:更新目录中的文件名不安全：../evil" + stopped;
+                                              << Files{{"/ADSYS/CLIENT/evil", "evil"}} << false
+                                              << QStringList{"warn:更新目录中的文件名不安全：../evil" + stopped};
     QTest::newRow("absolute path") << QStringList{"2024.03.01[SQL]/tmp/evil.sql\tevil"}
-                                   << Files{{"/ADSYS/SQL/evil", "drop table TPara"}}
-                                   << "warn:更新目录中的文件名不安全：/tmp/evil.sql" + stopped;
+                                   << Files{{"/ADSYS/SQL/evil", "drop table TPara"}} << false
+                                   << QStringList{"warn:更新目录中的文件名不安全：/tmp/evil.sql" + stopped};
 }
 
 void TestServerUpdate::refusedUpdatesChangeNothing()
 {
     QFETCH(QStringList, extraLines);
     QFETCH(Files, changedFiles);
-    QFETCH(QString, message);
+    QFETCH(bool, workFolderBlocked);
+    QFETCH(QStringList, messages);
 
     Installation app;
+    if (workFolderBlocked) QVERIFY(writeBytes(app.folder + "NetUpdate", "a file"));
     LocalServer server;
     Release release;
     release.lines = extraLines + release.lines;  // fetched last, after the others
@@ -309,7 +315,7 @@ void TestServerUpdate::refusedUpdatesChangeNothing()
     }
     ScriptedUpdaterDialogs dialogs;
 
-    QCOMPARE(runUpdate(app, server.url(), dialogs), QStringList{message});
+    QCOMPARE(runUpdate(app, server.url(), dialogs), messages);
 
     QCOMPARE(app.version(), kInstalled);
     QVERIFY(app.query("select name from sqlite_master where name='TNew'").isEmpty());
