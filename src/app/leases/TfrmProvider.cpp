@@ -4,6 +4,7 @@
 #include "common/EditorParts.h"
 #include "common/ListGrid.h"
 #include "common/Dialogs.h"
+#include "core/Pub.h"
 #include "storage/leases/ProviderRecords.h"
 #include "leases/TfrmProviderEdit.h"
 #include "leases/TfrmSelectClass.h"
@@ -202,7 +203,7 @@ void TfrmProvider::cmdEditClassClick()
         dialogs().warning(kReadError);
         return;
     }
-    const QString stored = name->left(providers::kClassNameLength);
+    const QString stored = CutToLength(*name, providers::kClassNameLength);
     node->setText(0, stored);
     node->setData(0, providers::NameRole, stored);
 }

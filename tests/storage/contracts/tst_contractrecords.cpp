@@ -6,6 +6,7 @@
 #include "support/storage/TempApp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -81,6 +82,7 @@ void TestContractRecords::productionFeeKeepsFraction()
 // booked-periods view survive the upgrade, and a deleted line's ID stays used.
 void TestContractRecords::olderFileKeepsLinesAndKeys()
 {
+    SKIP_ON_SERVER();
     TempApp app(false);
     QDir().mkpath(app.file("DB"));
     {
@@ -88,7 +90,9 @@ void TestContractRecords::olderFileKeepsLinesAndKeys()
         db.setDatabaseName(app.databasePath());
         QVERIFY(db.open());
         QSqlQuery q(db);
-        for (const QString& statement : schema::statements(schema::steps().first().script))
+        QFile v1(QStringLiteral(HZ_SOURCE_DIR "/tests/storage/data/schema-v1.sql"));
+        QVERIFY(v1.open(QIODevice::ReadOnly));
+        for (const QString& statement : schema::statements(QString::fromUtf8(v1.readAll())))
             QVERIFY2(q.exec(statement), qPrintable(statement));
         QVERIFY(q.exec("PRAGMA user_version=1"));
         QVERIFY(database::insertInitialParameters(db));
@@ -102,6 +106,8 @@ void TestContractRecords::olderFileKeepsLinesAndKeys()
 
     QVERIFY(app.reconnect());
     QCOMPARE(DM().GetDataBySQL("PRAGMA user_version").toInt(), schema::latestVersion());
+    // The first releases' files carry no mark; the upgrade adds it.
+    QCOMPARE(DM().GetDataBySQL("PRAGMA application_id").toInt(), storage::kSqliteApplicationId);
     QCOMPARE(DM().GetDataBySQL("SELECT group_concat(ID || ':' || GGPID || ':' || MakeCust, ' ') FROM "
                                "(SELECT * FROM TContractDetail ORDER BY ID)"),
              QStringLiteral("1:10:100.0 2:20:100.0"));
