@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <QSqlQuery>
 
 using updatelist::Entry;
@@ -74,14 +75,31 @@ UpdateRun::~UpdateRun()
     }
 }
 
+// The installation's database: the PostgreSQL database named by the settings
+// file the main program reads, otherwise the file beside the program.
 bool UpdateRun::openDatabase()
 {
+    const QString serverSettings = setup_.programFolder + QStringLiteral("DBServer.ini");
+    if (QFileInfo::exists(serverSettings)) return openServerDatabase(serverSettings);
     const QString path = setup_.programFolder + QStringLiteral("DB/ZYDB.dat");
     // SQLite would make an empty file for a missing one.
     if (!QFileInfo(path).isFile()) return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    return db.open();
+}
+
+bool UpdateRun::openServerDatabase(const QString& settingsFile)
+{
+    QSettings ini(settingsFile, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("PostgreSQL"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    db.setHostName(ini.value(QStringLiteral("host")).toString());
+    db.setPort(ini.value(QStringLiteral("port"), 5432).toInt());
+    db.setDatabaseName(ini.value(QStringLiteral("database")).toString());
+    db.setUserName(ini.value(QStringLiteral("user")).toString());
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     return db.open();
 }
 

@@ -16,7 +16,7 @@ class ProgramControl;
 class UpdaterDialogs;
 
 struct UpdateSetup {
-    QString programFolder;  // holds the main program and DB/ZYDB.dat; ends with "/"
+    QString programFolder;  // holds the main program and its database (or DBServer.ini); ends with "/"
     QUrl server;            // base address; the update files lie below "/ADSYS/"
     QString mainProgram;    // file name of the main program in programFolder
 };
@@ -47,6 +47,7 @@ private:
     };
 
     bool openDatabase();
+    bool openServerDatabase(const QString& settingsFile);
     std::optional<Plan> planOnline();
     std::optional<Plan> planOffline();
     std::optional<Plan> selectEntries(const QString& workFolder, const QStringList& lines);

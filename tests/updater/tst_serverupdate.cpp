@@ -2,6 +2,9 @@
 // test on the loopback address, in a program folder with a running stand-in
 // main program, and decoys that must survive: a program in the same folder
 // whose name starts the same way, and a program of the same name elsewhere.
+// The database is the program's own, on the engine the storage tests use.
+#include "storage/DM.h"
+#include "support/storage/TempApp.h"
 #include "updater/ProgramControl.h"
 #include "updater/TfrmServerUpdate.h"
 #include "updater/UpdaterDialogs.h"
@@ -13,8 +16,6 @@
 #include <QProcess>
 #include <QQueue>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -108,6 +109,7 @@ bool isRunning(qint64 pid) { return !QFile::symLinkTarget(QStringLiteral("/proc/
 // A program folder with its database and running programs.
 class Installation {
 public:
+    TempApp database;
     QTemporaryDir root;
     QString folder;  // the program folder, ending with "/"
     QString elsewhere;
@@ -117,14 +119,14 @@ public:
 
     Installation()
     {
-        folder = root.filePath("app/");
+        folder = database.path();
         elsewhere = root.filePath("other/");
         oldMainProgram = readBytes(HZ_STANDIN) + "old";
         writeProgram(folder + "AdDesk", oldMainProgram);
         writeProgram(folder + "AdDeskOld", readBytes(HZ_STANDIN));
         writeProgram(elsewhere + "AdDesk", readBytes(HZ_STANDIN));
         writeBytes(folder + "Help/Help.htm", "<html>old</html>");
-        createDatabase();
+        DM().execute("UPDATE TPara SET ClientVer=?", {kInstalled});
         for (const QString& path : {folder + "AdDesk", folder + "AdDeskOld", elsewhere + "AdDesk"}) {
             programs.push_back(std::make_unique<QProcess>());
             programs.back()->start(path, {});
@@ -157,20 +159,13 @@ public:
         return pids;
     }
 
-    QString version() const { return query("select ClientVer from TPara").value(0); }
+    QString version() const { return DM().GetDataBySQL("SELECT ClientVer FROM TPara"); }
 
+    // The first column of every row; empty also when the table does not exist.
     QStringList query(const QString& sql) const
     {
         QStringList values;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
-            db.setDatabaseName(folder + "DB/ZYDB.dat");
-            db.open();
-            QSqlQuery q(db);
-            q.exec(sql);
-            while (q.next()) values << q.value(0).toString();
-        }
-        QSqlDatabase::removeDatabase("check");
+        DM().GetDataBySQLToItems(sql, values);
         return values;
     }
 
@@ -180,22 +175,6 @@ private:
         writeBytes(path, bytes);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     }
-
-    void createDatabase()
-    {
-        QDir().mkpath(folder + "DB");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "create");
-            db.setDatabaseName(folder + "DB/ZYDB.dat");
-            db.open();
-            QSqlQuery q(db);
-            q.exec("create table TPara (ID integer primary key autoincrement, ClientVer text) strict");
-            q.prepare("insert into TPara (ClientVer) values (?)");
-            q.addBindValue(kInstalled);
-            q.exec();
-        }
-        QSqlDatabase::removeDatabase("create");
-    }
 };
 
 // Two releases: scripts and files, listed as a vendor writes them (GBK, CR LF).
@@ -203,9 +182,9 @@ struct Release {
     QByteArray mainProgram = readBytes(HZ_STANDIN) + "new";
     Files files{
         {"/ADSYS/SQL/1.sql", "create table TNew (ID integer primary key, Name text)\r\ngo\r\n"
-                             "insert into TNew (Name) values ('\xbc\xd7')\r\n"},  // 甲
+                             "insert into TNew (ID, Name) values (1, '\xbc\xd7')\r\n"},  // 甲
         {"/ADSYS/SQL/2.sql", "alter table TNew add column Extra text\r\n GO\r\ncreate table TNew (X int)\r\nGO\r\n"
-                             "insert into TNew (Name, Extra) values ('\xd2\xd2', 'x')"},  // 乙
+                             "insert into TNew (ID, Name, Extra) values (2, '\xd2\xd2', 'x')"},  // 乙
         {"/ADSYS/CLIENT/Help.htm", "<html>new</html>"},
     };
     QStringList lines{"2024.01.01[SQL]0.sql\t0.sql", "2024.02.01[SQL]1.sql\t1.sql",
@@ -318,10 +297,10 @@ void TestServerUpdate::refusedUpdatesChangeNothing()
     QCOMPARE(runUpdate(app, server.url(), dialogs), messages);
 
     QCOMPARE(app.version(), kInstalled);
-    QVERIFY(app.query("select name from sqlite_master where name='TNew'").isEmpty());
+    QVERIFY(app.query("SELECT Name FROM TNew").isEmpty());
     QCOMPARE(readBytes(app.folder + "AdDesk"), app.oldMainProgram);
     QCOMPARE(readBytes(app.folder + "Help/Help.htm"), QByteArray("<html>old</html>"));
-    QVERIFY(!QFileInfo::exists(app.root.filePath("evil")));
+    QVERIFY(!QFileInfo::exists(app.folder + "../evil"));
     QVERIFY(!server.requests.contains("/ADSYS/CLIENT/evil"));
     QVERIFY(isRunning(app.mainPid()));
     for (qint64 decoy : app.decoyPids()) QVERIFY(isRunning(decoy));
