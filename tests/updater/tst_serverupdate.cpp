@@ -199,10 +199,10 @@ struct Release {
     }
 };
 
-QStringList runUpdate(const Installation& app, const QUrl& server, ScriptedUpdaterDialogs& dialogs)
+QStringList runUpdate(const QString& programFolder, const QUrl& server, ScriptedUpdaterDialogs& dialogs)
 {
     SystemPrograms programs;
-    TfrmServerUpdate window({app.folder, server, QStringLiteral("AdDesk")}, dialogs, programs);
+    TfrmServerUpdate window({programFolder, server, QStringLiteral("AdDesk")}, dialogs, programs);
     QSignalSpy ended(&window, &TfrmServerUpdate::runEnded);
     window.show();
     if (!ended.wait(60000)) return {"the update did not end"};
@@ -216,6 +216,7 @@ class TestServerUpdate : public QObject {
     Q_OBJECT
 private slots:
     void updateApplied();
+    void missingDatabaseStopsAtOnce();
     void refusedUpdatesChangeNothing_data();
     void refusedUpdatesChangeNothing();
     void failedFileIsReportedAndVersionKept();
@@ -230,7 +231,7 @@ void TestServerUpdate::updateApplied()
     release.serve(server);
     ScriptedUpdaterDialogs dialogs;
 
-    QCOMPARE(runUpdate(app, server.url(), dialogs), QStringList{"info:升级已完成！"});
+    QCOMPARE(runUpdate(app.folder, server.url(), dialogs), QStringList{"info:升级已完成！"});
 
     QCOMPARE(app.version(), "2024.03.01");
     QCOMPARE(app.query("select Name || '/' || coalesce(Extra, '') from TNew order by ID"),
@@ -244,6 +245,21 @@ void TestServerUpdate::updateApplied()
     for (qint64 decoy : app.decoyPids()) QVERIFY(isRunning(decoy));
     QTRY_COMPARE(app.startedAfterwards().size(), 1);
     QVERIFY(isRunning(app.startedAfterwards().first()));
+}
+
+// A folder without the program's database is not an installation: nothing is
+// fetched and no empty database file is left behind.
+void TestServerUpdate::missingDatabaseStopsAtOnce()
+{
+    QTemporaryDir folder;
+    LocalServer server;
+    Release().serve(server);
+    ScriptedUpdaterDialogs dialogs;
+
+    QCOMPARE(runUpdate(folder.path() + "/", server.url(), dialogs),
+             QStringList{"warn:连接数据库失败，请首先确认软件是否正确安装！"});
+    QVERIFY(server.requests.isEmpty());
+    QVERIFY(!QFileInfo::exists(folder.filePath("DB/ZYDB.dat")));
 }
 
 void TestServerUpdate::refusedUpdatesChangeNothing_data()
@@ -294,7 +310,7 @@ void TestServerUpdate::refusedUpdatesChangeNothing()
     }
     ScriptedUpdaterDialogs dialogs;
 
-    QCOMPARE(runUpdate(app, server.url(), dialogs), messages);
+    QCOMPARE(runUpdate(app.folder, server.url(), dialogs), messages);
 
     QCOMPARE(app.version(), kInstalled);
     QVERIFY(app.query("SELECT Name FROM TNew").isEmpty());
@@ -320,7 +336,7 @@ void TestServerUpdate::failedFileIsReportedAndVersionKept()
     release.serve(server);
     ScriptedUpdaterDialogs dialogs;
 
-    QCOMPARE(runUpdate(app, server.url(), dialogs),
+    QCOMPARE(runUpdate(app.folder, server.url(), dialogs),
              QStringList{"warn:升级未能全部完成，以下内容更新失败：\n文件 Blocked\n版本号保持不变，请稍后重新升级。"});
 
     QCOMPARE(app.version(), kInstalled);
@@ -345,7 +361,7 @@ void TestServerUpdate::offlinePackageApplied()
     dialogs.answers << true;
     dialogs.files << package + "UpdateCnt.txt";
 
-    const QStringList messages = runUpdate(app, QUrl("http://update.hengzhan.invalid/"), dialogs);
+    const QStringList messages = runUpdate(app.folder, QUrl("http://update.hengzhan.invalid/"), dialogs);
 
     QCOMPARE(messages.size(), 3);
     QCOMPARE(messages[0], "warn:域名解析失败！确认您的电脑已经连接到Internet");
