@@ -131,11 +131,7 @@ QString TrimNumberText(const QString& text)
 QString CutToLength(const QString& text, qsizetype maxLength)
 {
     if (text.size() <= maxLength) return text;
-    if (maxLength <= 0) return QString();
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    characters.setPosition(maxLength);
-    if (!characters.isAtBoundary()) characters.toPreviousBoundary();
-    return text.left(qMax<qsizetype>(characters.position(), 0));
+    return text.left(boundaryAtOrBefore(text, std::max<qsizetype>(maxLength, 0)));
 }
 
 QString PadZeroLeft(const QString& text, int width)
@@ -185,12 +181,6 @@ int IndexOfText(const QStringList& list, const QString& text, bool byPrefix)
         if (byPrefix ? list[i].startsWith(text) : list[i] == text) return static_cast<int>(i);
     }
     return -1;
-}
-
-QString LeftChars(const QString& text, qsizetype maxLength)
-{
-    if (text.size() <= maxLength) return text;
-    return text.left(boundaryAtOrBefore(text, std::max<qsizetype>(maxLength, 0)));
 }
 
 QString LeftUtf8Bytes(const QString& text, qsizetype maxBytes)

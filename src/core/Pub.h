@@ -56,11 +56,8 @@ int WeekdayIndex(const QDate& date);
 // (byPrefix true; an empty text then matches nothing); -1 when none.
 int IndexOfText(const QStringList& list, const QString& text, bool byPrefix);
 
-// The longest start of text that is at most maxLength UTF-16 units long
-// (LeftUtf8Bytes: at most maxBytes bytes in UTF-8, the length of a file name on
-// Linux), cut between two characters: never inside a surrogate pair, nor between
-// a letter and its combining marks.
-QString LeftChars(const QString& text, qsizetype maxLength);
+// The longest start of text that is at most maxBytes bytes in UTF-8 (the
+// length of a file name on Linux), cut between two characters like CutToLength.
 QString LeftUtf8Bytes(const QString& text, qsizetype maxBytes);
 
 // text without control characters (U+0000-U+001F, U+007F-U+009F); keepTabAndNewline

@@ -318,17 +318,17 @@ void TestPub::copyFileStreamImmutableFolder()
 
 void TestPub::leftChars()
 {
-    QCOMPARE(LeftChars(QStringLiteral("abc"), 5), QStringLiteral("abc"));
-    QCOMPARE(LeftChars(QStringLiteral("abc"), 2), QStringLiteral("ab"));
-    QCOMPARE(LeftChars(QStringLiteral("abc"), 0), QString());
+    QCOMPARE(CutToLength(QStringLiteral("abc"), 5), QStringLiteral("abc"));
+    QCOMPARE(CutToLength(QStringLiteral("abc"), 2), QStringLiteral("ab"));
+    QCOMPARE(CutToLength(QStringLiteral("abc"), 0), QString());
     // An emoji is two UTF-16 units: a cut between them drops it whole.
     const QString emoji = QStringLiteral("ab😀c");
-    QCOMPARE(LeftChars(emoji, 3), QStringLiteral("ab"));
-    QCOMPARE(LeftChars(emoji, 4), QStringLiteral("ab😀"));
+    QCOMPARE(CutToLength(emoji, 3), QStringLiteral("ab"));
+    QCOMPARE(CutToLength(emoji, 4), QStringLiteral("ab😀"));
     // A letter keeps its combining mark.
     const QString combined = QStringLiteral("xe\u0301y");
-    QCOMPARE(LeftChars(combined, 2), QStringLiteral("x"));
-    QCOMPARE(LeftChars(combined, 3), QStringLiteral("xe\u0301"));
+    QCOMPARE(CutToLength(combined, 2), QStringLiteral("x"));
+    QCOMPARE(CutToLength(combined, 3), QStringLiteral("xe\u0301"));
 }
 
 void TestPub::leftUtf8Bytes()

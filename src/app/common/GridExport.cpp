@@ -55,7 +55,7 @@ QByteArray cellText(const QString& value, bool* cut)
         text.replace(escape, QStringLiteral("_x005F_\\1"));
     }
     *cut = text.size() > kMaxCellLength;
-    if (*cut) text = LeftChars(text, kMaxCellLength - kCutMark.size()) + kCutMark;
+    if (*cut) text = CutToLength(text, kMaxCellLength - kCutMark.size()) + kCutMark;
     return text.toUtf8();
 }
 

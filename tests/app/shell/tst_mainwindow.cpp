@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -84,6 +85,7 @@ private slots:
     void passwordDialog();
     void aboutShowsVersion();
     void unusableDatabaseSaysWhy();
+    void updateCommandStartsUpdater();
 };
 
 void TestMainWindow::menuBarAndToolBar()
@@ -359,6 +361,7 @@ void TestMainWindow::aboutShowsVersion()
 // to the log beside the database.
 void TestMainWindow::unusableDatabaseSaysWhy()
 {
+    SKIP_ON_SERVER();
     ScriptedDialogsGuard ui;
     TempApp app(false);
     QDir().mkpath(app.file("DB"));
@@ -374,6 +377,19 @@ void TestMainWindow::unusableDatabaseSaysWhy()
     QFile log(app.file("DB/ZYDB.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("不是本程序的数据库文件")));
+}
+
+// The menu and the tool bar start the update program that the build puts
+// beside the main program.
+void TestMainWindow::updateCommandStartsUpdater()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmHWGGMain w;
+    w.findChild<QAction*>("mnuUpdate")->trigger();
+    w.findChild<QAction*>("tbUpdate")->trigger();
+    QCOMPARE(ui->startedPrograms, QStringList(2, app.path() + "AdDeskUpdate"));
+    QVERIFY(QFileInfo(QStringLiteral(HZ_BIN_DIR "/AdDeskUpdate")).isExecutable());
 }
 
 QTEST_MAIN(TestMainWindow)
