@@ -9,8 +9,7 @@ namespace {
 // What the installation provides and a user's folder links to.
 const QStringList& installedFiles()
 {
-    static const QStringList files = {QStringLiteral("Help"), QStringLiteral("DB/ZYDBSS.dat"),
-                                      QStringLiteral("AdDeskUpdate")};
+    static const QStringList files = {QStringLiteral("Help"), QStringLiteral("DB/ZYDBSS.dat")};
     return files;
 }
 
@@ -30,10 +29,15 @@ bool linkInstalled(const QDir& install, const QDir& user, const QString& relativ
 
 }  // namespace
 
+bool IsPackagedInstall(const QString& executableFolder)
+{
+    return QFileInfo::exists(QDir(executableFolder).filePath(kPackagedMarker));
+}
+
 QString ProgramFolder(const QString& executableFolder, const QString& userFolder, QString* error)
 {
     const QDir install(executableFolder);
-    if (!QFileInfo::exists(install.filePath(kPackagedMarker))) return install.absolutePath();
+    if (!IsPackagedInstall(executableFolder)) return install.absolutePath();
     const QDir user(userFolder);
     bool ok = QDir().mkpath(user.filePath(QStringLiteral("DB")));
     for (const QString& relative : installedFiles()) ok = ok && linkInstalled(install, user, relative);

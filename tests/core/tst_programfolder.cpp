@@ -35,6 +35,7 @@ void TestProgramFolder::copiedInstallationIsItsOwnFolder()
 {
     QTemporaryDir install, home;
     QString error;
+    QVERIFY(!IsPackagedInstall(install.path()));
     QCOMPARE(ProgramFolder(install.path(), home.filePath("data"), &error), QDir(install.path()).absolutePath());
     QVERIFY(!QFileInfo::exists(home.filePath("data")));
 }
@@ -45,13 +46,15 @@ void TestProgramFolder::packagedInstallationUsesUserFolder()
     writeFile(install.filePath(kPackagedMarker), {});
     writeFile(install.filePath("Help/Help.htm"), "help");
     writeFile(install.filePath("DB/ZYDBSS.dat"), "areas");
+    writeFile(install.filePath("AdDeskUpdate"), "updater");
+    QVERIFY(IsPackagedInstall(install.path()));
     const QString user = home.filePath("share/AdDesk");
     QString error;
     QCOMPARE(ProgramFolder(install.path(), user, &error), user);
     QVERIFY(QFileInfo(user + "/DB").isDir());
     QCOMPARE(readAll(user + "/Help/Help.htm"), QByteArray("help"));
     QCOMPARE(readAll(user + "/DB/ZYDBSS.dat"), QByteArray("areas"));
-    QVERIFY(!QFileInfo::exists(user + "/AdDeskUpdate"));  // not installed, not linked
+    QVERIFY(!QFileInfo::exists(user + "/AdDeskUpdate"));  // the package tool updates this installation
 
     // A second start, after the package was upgraded, finds the same files.
     writeFile(install.filePath("DB/ZYDBSS.dat"), "areas 2");

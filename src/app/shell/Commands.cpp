@@ -11,6 +11,7 @@
 #include "common/Dialogs.h"
 #include "core/Globals.h"
 #include "storage/ParaSettings.h"
+#include "core/ProgramFolder.h"
 #include "core/Pub.h"
 #include "leases/TfrmProvider.h"
 #include "shell/TfrmAbout.h"
@@ -19,6 +20,7 @@
 #include "shell/TfrmPassSet.h"
 #include "shell/WindowRules.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QUrl>
 
@@ -44,6 +46,16 @@ void editParameters()
     DM().openPara();
     LoadRegPara();
     if (TfrmHWGGMain* main = TfrmHWGGMain::instance()) main->setWindowTitle(GSysTitle);
+}
+void startUpdateProgram()
+{
+    // Files of a package belong to the package tool: replacing them would
+    // break the next package upgrade.
+    if (IsPackagedInstall(QCoreApplication::applicationDirPath())) {
+        dialogs().information(QStringLiteral("本程序由系统软件包安装，请使用系统的软件更新（例如 sudo apt upgrade）升级。"));
+        return;
+    }
+    dialogs().startProgram(GAppPath + QStringLiteral("AdDeskUpdate"));
 }
 }  // namespace
 
@@ -78,7 +90,7 @@ void registerCommands()
     bind(QStringLiteral("Operator"), OpenSalerList);
     bind(QStringLiteral("ClientList"), OpenClientList);
     bind(QStringLiteral("Provider"), ShowProviders);
-    bind(QStringLiteral("Update"), [] { dialogs().startProgram(GAppPath + QStringLiteral("AdDeskUpdate")); });
+    bind(QStringLiteral("Update"), startUpdateProgram);
 }
 
 }  // namespace commands
