@@ -1,6 +1,7 @@
 #include "storage/Database.h"
 
 #include "core/Globals.h"
+#include "storage/ConnectionTuning.h"
 #include "storage/Schema.h"
 #include "core/Version.h"
 
@@ -156,6 +157,7 @@ Outcome open(const QString& path, const QString& connectionName)
         db.close();
         return out;
     }
+    tuneConnection(db);
     if (version < schema::latestVersion()) {
         if (!upgrade(db, version, &out.error)) {
             db.close();
