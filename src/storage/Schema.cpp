@@ -468,6 +468,19 @@ const char* const kStep3 = R"SQL(
 CREATE INDEX IX_TContractHK_BillID ON TContractHK (BillID);
 CREATE INDEX IX_TLoanFK_BillID ON TLoanFK (BillID);
 )SQL";
+
+// Indexes the position lists read instead of tables: the latest line of a
+// position with its contract, the lines of a contract with their positions,
+// contracts by period for the status filters, open holds for the hold filters.
+const char* const kStep4 = R"SQL(
+DROP INDEX IX_TContractDetail_GGPID;
+CREATE INDEX IX_TContractDetail_GGPID ON TContractDetail (GGPID, ID, MainID);
+DROP INDEX IX_TContractDetail_MainID;
+CREATE INDEX IX_TContractDetail_MainID ON TContractDetail (MainID, GGPID);
+CREATE INDEX IX_TContract_PubEnd ON TContract (PubEnd, PubStart);
+CREATE INDEX IX_TContract_PubStart ON TContract (PubStart);
+CREATE INDEX IX_TPreHoldDetail_Open ON TPreHoldDetail (DealStu, PreHoldEnd, GGPID);
+)SQL";
 }  // namespace
 
 const QList<Step>& steps()
@@ -476,6 +489,7 @@ const QList<Step>& steps()
         {1, QString::fromUtf8(kStep1)},
         {2, QString::fromUtf8(kStep2)},
         {3, QString::fromUtf8(kStep3)},
+        {4, QString::fromUtf8(kStep4)},
     };
     return all;
 }
