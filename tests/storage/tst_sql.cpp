@@ -56,6 +56,7 @@ void TestSql::readingDateForms_data()
     QTest::newRow("engine's date-time kept") << QVariant(moment) << moment;
     QTest::newRow("engine's date") << QVariant(moment.date()) << QDateTime(moment.date(), QTime(0, 0));
     QTest::newRow("null") << QVariant() << unset;
+    QTest::newRow("engine's NULL date-time") << QVariant(QMetaType(QMetaType::QDateTime)) << unset;
     QTest::newRow("empty") << QVariant("") << unset;
     QTest::newRow("no such day") << QVariant("2023-02-29 10:00:00") << unset;
     QTest::newRow("month 13") << QVariant("2024-13-01 10:00:00") << unset;
