@@ -6,11 +6,13 @@
 namespace database {
 
 namespace {
-// Sizes chosen by measurement on the generated large company (docs/PERFORMANCE.md):
-// SQLite's default 2 MB cache made the list queries over contract lines read the
-// same pages from the file again and again. A negative cache size is KiB.
+// Sizes chosen by measurement on the generated companies (docs/PERFORMANCE.md).
+// The booking columns of the position lists look up contracts all over the file:
+// mapped, those pages are read in place instead of being copied again and again
+// through SQLite's default 2 MB cache. The cache still serves what lies beyond
+// the map. A negative cache size counts KiB.
 constexpr int kPageCacheKiB = 64 * 1024;
-constexpr qint64 kMemoryMapBytes = 256ll * 1024 * 1024;
+constexpr qint64 kMemoryMapBytes = 1024ll * 1024 * 1024;
 }  // namespace
 
 void tuneConnection(QSqlDatabase& db)
