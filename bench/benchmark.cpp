@@ -115,6 +115,102 @@ qint64 peakMemoryKiB()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;  // KiB on Linux
 }
+
+// The rows every position list shows before its own columns and filters.
+const QString kEnabledPositions = QStringLiteral("SELECT * FROM TGGP WHERE UseStu=1");
+
+void statusFilters(int runs, const QDate& today, double reference)
+{
+    using positions::HoldStatus;
+    using positions::SetStatus;
+    const std::vector<std::pair<QString, QString>> filters{
+        {"status filter idle", positions::setStatusCondition(SetStatus::Idle, today)},
+        {"status filter booked", positions::setStatusCondition(SetStatus::Booked, today)},
+        {"status filter publishing", positions::setStatusCondition(SetStatus::Publishing, today)},
+        {"hold filter exclude reserved", positions::holdCondition(HoldStatus::ExcludeReserved, today)},
+        {"hold filter only reserved", positions::holdCondition(HoldStatus::OnlyReserved, today)},
+        {"idle and exclude reserved",
+         positions::setStatusCondition(SetStatus::Idle, today) + positions::holdCondition(HoldStatus::ExcludeReserved, today)},
+    };
+    for (const auto& [name, condition] : filters) {
+        qint64 rows = 0;
+        const Timing t = median(runs, [&] { rows = readAll(kEnabledPositions + condition); });
+        printLine(name, rows, t, reference);
+    }
+}
+
+void bookingColumns(int runs, const QDate& today, double reference)
+{
+    qint64 rows = 0;
+    int counts[3] = {0, 0, 0};
+    const QString latestSql = "SELECT TGGP.*, " + positions::latestBookingColumns() + " FROM TGGP WHERE UseStu=1";
+    // A grid finds its columns once, not in every row.
+    const QSqlRecord latestColumns = QSqlQuery(latestSql + " LIMIT 0", DM().ADOLocal()).record();
+    const int start = latestColumns.indexOf("PubStart"), end = latestColumns.indexOf("PubEnd");
+    const Timing latest = median(runs, [&] {
+        counts[0] = counts[1] = counts[2] = 0;
+        rows = readAll(latestSql, [&](const QSqlQuery& q) {
+            ++counts[positions::latestBookingStatus(q.value(start), q.value(end), today)];
+        });
+    });
+    printLine("latest-booking list with status", rows, latest, reference);
+    out << QString("  (idle %1, booked %2, publishing %3)\n").arg(counts[0]).arg(counts[1]).arg(counts[2]);
+    const Timing popup = median(runs, [&] {
+        rows = readAll("SELECT TGGP.*, " + positions::lastEndingBookingColumns() + " FROM TGGP WHERE UseStu=1");
+    });
+    printLine("last-ending booking of all positions", rows, popup, reference);
+}
+
+// Every position list against the plain read of the enabled positions.
+void positionLists(int runs, const QDate& today)
+{
+    qint64 positions = 0;
+    const Timing plain = median(runs, [&] { positions = readAll(kEnabledPositions); });
+    printLine("plain read of enabled TGGP (the reference)", positions, plain, plain.cpu);
+    statusFilters(runs, today, plain.cpu);
+    bookingColumns(runs, today, plain.cpu);
+}
+
+void dateReading(int runs)
+{
+    // Every date cell a list shows or exports passes through sql::readDateTime;
+    // the reference is the format-string parse it replaced.
+    QVariantList dates;
+    QSqlQuery stored("SELECT PubStart, PubEnd, RecDate FROM TContract ORDER BY ID LIMIT 50000", DM().ADOLocal());
+    while (stored.next()) dates << stored.value(0) << stored.value(1) << stored.value(2);
+    qint64 valid = 0;
+    const Timing formatParse = median(runs, [&] {
+        for (const QVariant& v : dates) valid += QDateTime::fromString(v.toString(), sql::kDateTimeFormat).isValid();
+    });
+    printLine("date texts read by a format string", dates.size(), formatParse, 0);
+    const Timing dateReading = median(runs, [&] {
+        for (const QVariant& v : dates) valid += sql::readDateTime(v).isValid();
+    });
+    printLine("date texts read by sql::readDateTime", dates.size(), dateReading, formatParse.cpu);
+}
+
+void numberDraws(int runs, const QDate& today)
+{
+    // Numbers are drawn one at a time; the figure is one draw on the busiest kind of day.
+    const int draws = 50;
+    const QDateTime moment(today, QTime(10, 0));
+    QString number;
+    auto perDraw = [&](const std::function<QString()>& draw) {
+        Timing t = median(runs, [&] {
+            for (int i = 0; i < draws; ++i) number = draw();
+        });
+        t.cpu /= draws;
+        t.wall /= draws;
+        return t;
+    };
+    printLine("contract number (template), one draw", -1,
+              perDraw([&] { return numbering::GetBillID(QStringLiteral("C[YYYY][MM][DD][IIII]"), moment); }), 0);
+    out << "  -> " << number << "\n";
+    printLine("receipt number, one draw", -1, perDraw([&] { return contracts::nextReceiptNumber(today); }), 0);
+    out << "  -> " << number << "\n";
+    printLine("lease number, one draw", -1, perDraw([&] { return leases::nextLeaseNumber(today); }), 0);
+    printLine("payment number, one draw", -1, perDraw([&] { return leases::nextPaymentNumber(today); }), 0);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -145,8 +241,6 @@ int main(int argc, char** argv)
     if (cacheKiB >= 0) setPragma(QStringLiteral("cache_size=-%1").arg(cacheKiB));
     if (mmapMiB >= 0) setPragma(QStringLiteral("mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
 
-    // The rows every position list shows before its own columns and filters.
-    const QString enabledPositions = QStringLiteral("SELECT * FROM TGGP WHERE UseStu=1");
     readAll("SELECT * FROM TGGP");  // warm the caches
     readAll("SELECT * FROM TContractDetail");
     readAll("SELECT * FROM TContract");
@@ -161,80 +255,9 @@ int main(int argc, char** argv)
                .arg("us/row", 8)
                .arg("wall ms", 10);
 
-    qint64 positions = 0;
-    const Timing plain = median(runs, [&] { positions = readAll(enabledPositions); });
-    printLine("plain read of enabled TGGP (the reference)", positions, plain, plain.cpu);
-
-    using positions::HoldStatus;
-    using positions::SetStatus;
-    const std::vector<std::pair<QString, QString>> filters{
-        {"status filter idle", positions::setStatusCondition(SetStatus::Idle, today)},
-        {"status filter booked", positions::setStatusCondition(SetStatus::Booked, today)},
-        {"status filter publishing", positions::setStatusCondition(SetStatus::Publishing, today)},
-        {"hold filter exclude reserved", positions::holdCondition(HoldStatus::ExcludeReserved, today)},
-        {"hold filter only reserved", positions::holdCondition(HoldStatus::OnlyReserved, today)},
-        {"idle and exclude reserved",
-         positions::setStatusCondition(SetStatus::Idle, today) + positions::holdCondition(HoldStatus::ExcludeReserved, today)},
-    };
-    for (const auto& [name, condition] : filters) {
-        qint64 rows = 0;
-        const Timing t = median(runs, [&] { rows = readAll(enabledPositions + condition); });
-        printLine(name, rows, t, plain.cpu);
-    }
-
-    qint64 rows = 0;
-    int counts[3] = {0, 0, 0};
-    const QString latestSql = "SELECT TGGP.*, " + positions::latestBookingColumns() + " FROM TGGP WHERE UseStu=1";
-    // A grid finds its columns once, not in every row.
-    const QSqlRecord latestColumns = QSqlQuery(latestSql + " LIMIT 0", DM().ADOLocal()).record();
-    const int start = latestColumns.indexOf("PubStart"), end = latestColumns.indexOf("PubEnd");
-    const Timing latest = median(runs, [&] {
-        counts[0] = counts[1] = counts[2] = 0;
-        rows = readAll(latestSql, [&](const QSqlQuery& q) {
-            ++counts[positions::latestBookingStatus(q.value(start), q.value(end), today)];
-        });
-    });
-    printLine("latest-booking list with status", rows, latest, plain.cpu);
-    out << QString("  (idle %1, booked %2, publishing %3)\n").arg(counts[0]).arg(counts[1]).arg(counts[2]);
-    const Timing popup = median(runs, [&] {
-        rows = readAll("SELECT TGGP.*, " + positions::lastEndingBookingColumns() + " FROM TGGP WHERE UseStu=1");
-    });
-    printLine("last-ending booking of all positions", rows, popup, plain.cpu);
-
-    // Every date cell a list shows or exports passes through sql::readDateTime;
-    // the reference is the format-string parse it replaced.
-    QVariantList dates;
-    QSqlQuery stored("SELECT PubStart, PubEnd, RecDate FROM TContract ORDER BY ID LIMIT 50000", DM().ADOLocal());
-    while (stored.next()) dates << stored.value(0) << stored.value(1) << stored.value(2);
-    qint64 valid = 0;
-    const Timing formatParse = median(runs, [&] {
-        for (const QVariant& v : dates) valid += QDateTime::fromString(v.toString(), sql::kDateTimeFormat).isValid();
-    });
-    printLine("date texts read by a format string", dates.size(), formatParse, 0);
-    const Timing dateReading = median(runs, [&] {
-        for (const QVariant& v : dates) valid += sql::readDateTime(v).isValid();
-    });
-    printLine("date texts read by sql::readDateTime", dates.size(), dateReading, formatParse.cpu);
-
-    // Numbers are drawn one at a time; the figure is one draw on the busiest kind of day.
-    const int draws = 50;
-    const QDateTime moment(today, QTime(10, 0));
-    QString number;
-    auto perDraw = [&](const std::function<QString()>& draw) {
-        Timing t = median(runs, [&] {
-            for (int i = 0; i < draws; ++i) number = draw();
-        });
-        t.cpu /= draws;
-        t.wall /= draws;
-        return t;
-    };
-    printLine("contract number (template), one draw", -1,
-              perDraw([&] { return numbering::GetBillID(QStringLiteral("C[YYYY][MM][DD][IIII]"), moment); }), 0);
-    out << "  -> " << number << "\n";
-    printLine("receipt number, one draw", -1, perDraw([&] { return contracts::nextReceiptNumber(today); }), 0);
-    out << "  -> " << number << "\n";
-    printLine("lease number, one draw", -1, perDraw([&] { return leases::nextLeaseNumber(today); }), 0);
-    printLine("payment number, one draw", -1, perDraw([&] { return leases::nextPaymentNumber(today); }), 0);
+    positionLists(runs, today);
+    dateReading(runs);
+    numberDraws(runs, today);
 
     // ---- Export and grid-load figures (bench/ExportBench) are printed here. ----
 
