@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the master-data editors share: the red "*" of a required box
-// and the row of buttons at the foot of a dialog.
+// Small pieces the master-data editors share: text boxes with a length limit,
+// the red "*" of a required box and the row of buttons at the foot of a dialog.
 #include "storage/MasterData.h"
 
 #include <QString>
@@ -9,10 +9,16 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace editorparts {
+
+// A text box holding at most maxLength UTF-16 units (0: no limit of its own);
+// what does not fit of a typed, pasted or set text is left out whole characters
+// at a time.
+QLineEdit* textBox(QWidget* parent, int maxLength = 0);
 
 // The red "*" beside a box that must be filled, with its hint.
 QLabel* requiredMark(QWidget* parent);

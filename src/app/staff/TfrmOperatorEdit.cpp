@@ -12,6 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The first letters of the name; a name that gives none (written in a script
+// without GBK codes) is its own code, so that no two such salesmen share an
+// empty code.
+QString codeFor(const QString& name)
+{
+    const QString initials = PinyinCode(name);
+    return initials.trimmed().isEmpty() ? name.trimmed() : initials;
+}
+}  // namespace
+
 TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
     : ModalDialog(parent)
     , id_(id)
@@ -46,7 +57,7 @@ TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
     cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {cmdOK, cmdCancel});
 
-    connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(PinyinCode(text)); });
+    connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(codeFor(text)); });
     connect(cmdOK, &QPushButton::clicked, this, &TfrmOperatorEdit::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(420);
@@ -87,6 +98,7 @@ void TfrmOperatorEdit::SaveData()
         EditName->setFocus();
         return;
     }
+    if (EditCode->text().trimmed().isEmpty()) EditCode->setText(codeFor(EditName->text()));
     staff::Employee e = employee_;
     e.name = EditName->text();
     e.code = EditCode->text();
@@ -99,7 +111,8 @@ void TfrmOperatorEdit::SaveData()
     e.desp = EditDesp->toPlainText();
     e.departId = departId_;
     if (!staff::saveEmployee(e)) {
-        dialogs().warning(QStringLiteral("编码必须是唯一的！"));
+        const bool duplicate = staff::codeInUse(e.code, e.id) == InUse::Used;
+        dialogs().warning(duplicate ? QStringLiteral("编码必须是唯一的！") : QStringLiteral("存储数据发生错误！"));
         return;
     }
     employee_ = e;
