@@ -6,8 +6,10 @@
 // first, is to the list's reference; --cache-kib and --mmap-mib replace the
 // connection's page cache and memory-map sizes, for choosing them.
 #include "DataGenerator.h"
+#include "ExportBench.h"
 
 #include "storage/contracts/ContractRecords.h"
+#include "core/Pub.h"
 #include "storage/DM.h"
 #include "storage/Database.h"
 #include "storage/NumberSeries.h"
@@ -215,6 +217,7 @@ void numberDraws(int runs, const QDate& today)
 
 int main(int argc, char** argv)
 {
+    PinLocalTimeZone();
     QCoreApplication app(argc, argv);
     QDate today = datagen::kDefaultAnchor;
     int runs = 5;
@@ -259,7 +262,7 @@ int main(int argc, char** argv)
     dateReading(runs);
     numberDraws(runs, today);
 
-    // ---- Export and grid-load figures (bench/ExportBench) are printed here. ----
+    exportbench::run(out, runs);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;
