@@ -1,3 +1,4 @@
+#include "core/Pub.h"
 #include "storage/DM.h"
 #include "core/ProgramFolder.h"
 #include "common/Dialogs.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    PinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AdDesk"));
     // Standard buttons and dialogs in Chinese, like the rest of the program.

@@ -241,3 +241,8 @@ void CopyFileStream(const QString& source, const QString& destination)
     if (!out.commit()) fail(QStringLiteral("cannot write"), destination, out.errorString());
 }
 
+void PinLocalTimeZone()
+{
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime"))) return;
+    qputenv("TZ", ":/etc/localtime");
+}

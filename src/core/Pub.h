@@ -71,3 +71,8 @@ QString RemoveControlChars(const QString& text, bool keepTabAndNewline);
 // folder cannot take the new file (a read-only folder refuses even a writable
 // destination).
 void CopyFileStream(const QString& source, const QString& destination);
+
+// Makes the C library read the system's time zone once. Without TZ it looks
+// at /etc/localtime again for every local time it works out, which is most of
+// the cost of showing or exporting a column of dates. Call at program start.
+void PinLocalTimeZone();
