@@ -107,6 +107,8 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
     buildCommands(right);
     layout->addLayout(right, 1);
     resize(1010, 480);
+    // Enter filters the list or opens a row; it never clicks a command.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
     const bool chooser = mode_ != Mode::Maintenance;
     Panel8->setVisible(!chooser);

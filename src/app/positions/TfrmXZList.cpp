@@ -66,6 +66,8 @@ TfrmXZList::TfrmXZList(int positionId, QWidget* parent)
     Button4 = new QPushButton(QStringLiteral("打印"), this);
     editorparts::buttonRow(layout, {cmdYS, cmdEdit, cmdDel, Button2, Button4, Button3});
     resize(862, 446);
+    // Enter filters the list or opens a row; it never clicks a command.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
     connect(cmdQuery, &QPushButton::clicked, this, &TfrmXZList::ReadyList);
     editorparts::onEnter(EditGGp, [this] { ReadyList(); });
