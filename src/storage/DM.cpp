@@ -14,16 +14,29 @@ TDM& DM()
     return module;
 }
 
+QString TDM::dataFolder(const QString& appPath)
+{
+    const QDir app(appPath);
+    QString otherCase;
+    for (const QString& name : app.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (name == QLatin1String("DB")) return app.filePath(name);
+        if (otherCase.isEmpty() && name.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0) otherCase = name;
+    }
+    return app.filePath(otherCase.isEmpty() ? QStringLiteral("DB") : otherCase);
+}
+
 QString TDM::databasePath(const QString& appPath)
 {
-    return QDir(appPath).filePath(QStringLiteral("DB/ZYDB.dat"));
+    return QDir(dataFolder(appPath)).filePath(QStringLiteral("ZYDB.dat"));
 }
 
 bool TDM::DataModuleCreate(const QString& appPath)
 {
     GAppPath = QDir(appPath).absolutePath() + QLatin1Char('/');
     disconnect();
-    const database::Outcome outcome = database::open(databasePath(GAppPath), kConnectionName);
+    const auto server = database::readServerSettings(GAppPath);
+    const database::Outcome outcome = server ? database::openServer(*server, kConnectionName)
+                                             : database::open(databasePath(GAppPath), kConnectionName);
     connected_ = outcome.status != database::Status::Failed;
     lastError_ = outcome.error;
     if (connected_ && openPara()) return true;
@@ -73,15 +86,6 @@ bool TDM::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
     if (!q.prepare(sql)) return false;
     for (const QVariant& v : binds) q.addBindValue(v);
     return q.exec();
-}
-
-bool TDM::inTransaction(const std::function<bool()>& body)
-{
-    QSqlDatabase db = ADOLocal();
-    if (!db.transaction()) return false;
-    if (body() && db.commit()) return true;
-    db.rollback();
-    return false;
 }
 
 QString TDM::GetDataBySQL(const QString& sql, const QVariantList& binds)

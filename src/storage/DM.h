@@ -5,7 +5,6 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
-#include <functional>
 
 class QSqlQuery;
 
@@ -15,14 +14,19 @@ public:
     static inline const QString kOpenFailedMessage =
         QStringLiteral("请确认您的程序是否安装正确，或者没有安装MDAC数据访问组件！");
 
-    // Sets GAppPath, connects to appPath/DB/ZYDB.dat (creating it when missing)
-    // and opens the parameter row. On failure the module stays unconnected and
-    // lastError() says why; the program shows kOpenFailedMessage and runs on.
+    // Sets GAppPath and connects: to the PostgreSQL server named by the
+    // settings file beside the program when there is one, otherwise to
+    // DB/ZYDB.dat (created when missing); then opens the parameter row. On
+    // failure the module stays unconnected and lastError() says why; the
+    // program shows kOpenFailedMessage and runs on.
     bool DataModuleCreate(const QString& appPath);
     void disconnect();
     bool isConnected() const;
     // The shared connection. Invalid (every query fails) when not connected.
     QSqlDatabase ADOLocal() const;
+    // The data folder: an existing "DB" folder in any spelling of its case
+    // (copied over from another system), otherwise appPath/DB.
+    static QString dataFolder(const QString& appPath);
     static QString databasePath(const QString& appPath);
 
     // The parameter row ("dsPara"): read once, kept until closed.
@@ -46,10 +50,8 @@ public:
     bool execute(const QString& sql, const QVariantList& binds = {});
     // Runs sql on q with the values bound in order (no binding when there are none).
     static bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds);
-    // Runs body in a transaction on the shared connection: committed when body
-    // returns true, rolled back otherwise (or when the commit fails).
-    bool inTransaction(const std::function<bool()>& body);
     QString lastError() const { return lastError_; }
+    void setLastError(const QString& error) { lastError_ = error; }
 
 private:
     bool connected_ = false;

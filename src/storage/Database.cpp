@@ -1,25 +1,44 @@
 #include "storage/Database.h"
 
 #include "core/Globals.h"
-#include "storage/Schema.h"
 #include "core/Version.h"
+#include "storage/Engine.h"
+#include "storage/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
+#include <functional>
 
 namespace database {
 
 namespace {
 
-bool exec(QSqlDatabase& db, const QString& statement, QString* error)
+using storage::exec;
+
+QSqlDatabase connection(const QString& driver, const QString& connectionName)
 {
-    QSqlQuery q(db);
-    if (q.exec(statement)) return true;
-    if (error) *error = q.lastError().text() + QStringLiteral(" in: ") + statement.left(200);
-    return false;
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase existing = QSqlDatabase::database(connectionName, false);
+        existing.close();
+        if (existing.driverName() == driver) return existing;
+        existing = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    return QSqlDatabase::addDatabase(driver, connectionName);
+}
+
+QSqlDatabase fileConnection(const QString& path, const QString& connectionName, bool readOnly = false)
+{
+    QSqlDatabase db = connection(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    return db;
 }
 
 // WAL lets the update program read while we run; FULL makes a committed save
@@ -30,54 +49,45 @@ bool setJournaling(QSqlDatabase& db, QString* error)
            && exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error);
 }
 
-bool looksLikeSqlite(const QString& path)
+// Runs the statements (and then `more`) and records the version, all in one transaction.
+bool applyInTransaction(QSqlDatabase& db, const QStringList& statements, int version, QString* error,
+                        const std::function<bool()>& more = {})
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(16) == QByteArray("SQLite format 3", 16);
-}
-
-QSqlDatabase connect(const QString& path, const QString& connectionName)
-{
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.close();
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    return db;
-}
-
-// Applies every step above `from` in one transaction.
-bool upgrade(QSqlDatabase& db, int from, QString* error)
-{
-    if (!db.transaction()) {
-        if (error) *error = db.lastError().text();
-        return false;
-    }
-    int reached = from;
-    for (const schema::Step& step : schema::steps()) {
-        if (step.version <= from) continue;
-        for (const QString& statement : schema::statements(step.script)) {
-            if (!exec(db, statement, error)) {
-                db.rollback();
-                return false;
-            }
+    const storage::Engine& engine = storage::Engine::of(db);
+    if (!exec(db, engine.beginStatement(), error)) return false;
+    for (const QString& statement : statements) {
+        if (!exec(db, statement, error)) {
+            exec(db, QStringLiteral("ROLLBACK"), nullptr);
+            return false;
         }
-        reached = step.version;
     }
-    if (!exec(db, QStringLiteral("PRAGMA user_version=%1").arg(reached), error) || !db.commit()) {
-        db.rollback();
+    if ((more && !more()) || !engine.setSchemaVersion(db, version, error)
+        || !exec(db, QStringLiteral("COMMIT"), error)) {
+        if (error && error->isEmpty()) *error = QStringLiteral("cannot write the parameter row");
+        exec(db, QStringLiteral("ROLLBACK"), nullptr);
         return false;
     }
     return true;
 }
 
+bool createSchema(QSqlDatabase& db, QString* error)
+{
+    return applyInTransaction(db, schema::createStatements(storage::Engine::of(db)), schema::latestVersion(), error,
+                              [&db] { return insertInitialParameters(db); });
+}
+
+bool upgrade(QSqlDatabase& db, int from, QString* error)
+{
+    const auto statements = schema::upgradeStatements(storage::Engine::of(db), from, error);
+    return statements && applyInTransaction(db, *statements, schema::latestVersion(), error);
+}
+
 // Builds a complete new file beside the target and moves it into place, so
 // that an interrupted first start never leaves a half-made database behind.
-bool create(const QString& path, QString* error)
+bool createFile(const QString& path, QString* error)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        if (error) *error = QStringLiteral("cannot create folder");
+        if (error) *error = QStringLiteral("无法创建数据库文件夹：%1").arg(QFileInfo(path).absolutePath());
         return false;
     }
     const QString temp = path + QStringLiteral(".new");
@@ -86,9 +96,9 @@ bool create(const QString& path, QString* error)
     const QString name = QStringLiteral("create:") + path;
     bool ok = false;
     {
-        QSqlDatabase db = connect(temp, name);
-        ok = db.open() && setJournaling(db, error) && upgrade(db, 0, error);
-        if (ok) ok = insertInitialParameters(db);
+        QSqlDatabase db = fileConnection(temp, name);
+        ok = db.open() && setJournaling(db, error) && createSchema(db, error);
+        if (!ok && error && error->isEmpty()) *error = db.lastError().text();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -97,18 +107,107 @@ bool create(const QString& path, QString* error)
         for (const QString& orphan : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
             if (QFile::exists(orphan) && !QFile::remove(orphan)) ok = false;
     if (ok) ok = QFile::rename(temp, path);
-    if (!ok) QFile::remove(temp);
+    if (!ok) {
+        QFile::remove(temp);
+        if (error && error->isEmpty()) *error = QStringLiteral("无法创建数据库文件：%1").arg(path);
+    }
     return ok;
 }
 
-}  // namespace
-
-int schemaVersion(const QSqlDatabase& db)
+bool hasSqliteHeader(const QString& path)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) return -1;
-    return q.value(0).toInt();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
 }
+
+// The permission bits say what the user meant, also for an administrator whom
+// the system would let write anyway.
+bool writable(const QFileInfo& info)
+{
+    return info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
+}
+
+QString notOurs(const QString& path)
+{
+    return QStringLiteral("%1 不是本程序的数据库文件，程序没有改动它。").arg(QDir::toNativeSeparators(path));
+}
+
+QString newerVersion(int version)
+{
+    return QStringLiteral("数据库由更新版本的程序建立（结构版本 %1，本程序最高支持 %2），程序没有改动它。请升级程序。")
+        .arg(version)
+        .arg(schema::latestVersion());
+}
+
+struct FileFacts {
+    int applicationId = 0;
+    int version = -1;
+    bool hasOurTables = false;
+    QString error;
+};
+
+// Reads what decides whose file it is through a read-only connection.
+FileFacts readFacts(const QString& path)
+{
+    FileFacts facts;
+    const QString name = QStringLiteral("probe:") + path;
+    {
+        QSqlDatabase db = fileConnection(path, name, true);
+        if (!db.open()) {
+            facts.error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            auto scalar = [&q](const QString& sql, int& out) {
+                if (!q.exec(sql) || !q.next()) return false;
+                out = q.value(0).toInt();
+                return true;
+            };
+            int ourTables = 0;
+            if (scalar(QStringLiteral("PRAGMA application_id"), facts.applicationId)
+                && scalar(QStringLiteral("PRAGMA user_version"), facts.version)
+                && scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                                         "name IN ('TPara','TGGP','TContract','TContractDetail')"),
+                          ourTables))
+                facts.hasOurTables = ourTables == 4;
+            else
+                facts.error = q.lastError().text().isEmpty() ? QStringLiteral("not a readable database file")
+                                                             : q.lastError().text();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return facts;
+}
+
+// Whose file, which version, writable: decided before anything is written.
+bool checkExistingFile(const QString& path, int& version, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (!hasSqliteHeader(path)) return fail(notOurs(path));
+    const FileFacts facts = readFacts(path);
+    if (facts.version < 0) return fail(notOurs(path) + QLatin1Char('\n') + facts.error);
+    // Files of the first releases carry no mark yet; they are known by their tables.
+    const bool ours = facts.applicationId == storage::kSqliteApplicationId
+                      || (facts.applicationId == 0 && facts.version >= 1 && facts.version < schema::firstServerVersion()
+                          && facts.hasOurTables);
+    if (!ours) return fail(notOurs(path));
+    if (facts.version > schema::latestVersion()) return fail(newerVersion(facts.version));
+    const QFileInfo file(path);
+    if (!writable(file))
+        return fail(QStringLiteral("数据库文件 %1 是只读的。请去掉它的只读属性后重新启动程序。")
+                        .arg(QDir::toNativeSeparators(path)));
+    if (!writable(QFileInfo(file.absolutePath())))
+        return fail(QStringLiteral("数据库所在的文件夹 %1 不能写入。请给它写入权限后重新启动程序。")
+                        .arg(QDir::toNativeSeparators(file.absolutePath())));
+    version = facts.version;
+    return true;
+}
+
+}  // namespace
 
 bool insertInitialParameters(QSqlDatabase& db)
 {
@@ -130,26 +229,17 @@ Outcome open(const QString& path, const QString& connectionName)
 {
     Outcome out;
     bool created = false;
+    int version = 0;
     if (!QFileInfo::exists(path)) {
-        if (!create(path, &out.error)) return out;
+        if (!createFile(path, &out.error)) return out;
         created = true;
-    } else if (!looksLikeSqlite(path)) {
-        out.error = QStringLiteral("not a database file");
+        version = schema::latestVersion();
+    } else if (!checkExistingFile(path, version, &out.error)) {
         return out;
     }
-    QSqlDatabase db = connect(path, connectionName);
+    QSqlDatabase db = fileConnection(path, connectionName);
     if (!db.open()) {
         out.error = db.lastError().text();
-        return out;
-    }
-    // Read before anything writes: a file of another program stays untouched.
-    const int version = schemaVersion(db);
-    QSqlQuery probe(db);
-    const bool readable = version >= 0 && probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    probe.finish();
-    if (!readable || version == 0) {
-        out.error = readable ? QStringLiteral("not this program's database") : QStringLiteral("not a readable database file");
-        db.close();
         return out;
     }
     if (!setJournaling(db, &out.error)) {
@@ -165,6 +255,79 @@ Outcome open(const QString& path, const QString& connectionName)
         return out;
     }
     out.status = created ? Status::Created : Status::Opened;
+    return out;
+}
+
+std::optional<ServerSettings> readServerSettings(const QString& appPath)
+{
+    const QString file = QDir(appPath).filePath(kServerSettingsFile);
+    if (!QFileInfo::exists(file)) return std::nullopt;
+    QSettings ini(file, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("PostgreSQL"));
+    ServerSettings s;
+    s.host = ini.value(QStringLiteral("host")).toString();
+    s.port = ini.value(QStringLiteral("port"), 5432).toInt();
+    s.database = ini.value(QStringLiteral("database")).toString();
+    s.user = ini.value(QStringLiteral("user")).toString();
+    return s;
+}
+
+bool writeServerSettings(const QString& appPath, const ServerSettings& s)
+{
+    QSettings ini(QDir(appPath).filePath(kServerSettingsFile), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("PostgreSQL"));
+    ini.setValue(QStringLiteral("host"), s.host);
+    ini.setValue(QStringLiteral("port"), s.port);
+    ini.setValue(QStringLiteral("database"), s.database);
+    ini.setValue(QStringLiteral("user"), s.user);
+    ini.endGroup();
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+Outcome openServer(const ServerSettings& settings, const QString& connectionName)
+{
+    Outcome out;
+    QSqlDatabase db = connection(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!db.open()) {
+        out.error = QStringLiteral("无法连接数据库服务器：%1").arg(db.lastError().text());
+        return out;
+    }
+    // "Now" is the clerk's local time, as it is in the file.
+    const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+    exec(db, QStringLiteral("SET TIME ZONE '%1'").arg(zone.isEmpty() ? QStringLiteral("UTC") : zone), nullptr);
+    // Clerks starting together create or upgrade the schema one after the other.
+    if (!exec(db, QStringLiteral("SELECT pg_advisory_lock(hashtext('hz-schema'))"), &out.error)) {
+        db.close();
+        return out;
+    }
+    const storage::Engine& engine = storage::Engine::of(db);
+    const int version = engine.schemaVersion(db, &out.error);
+    bool ok = false;
+    if (version < 0) {
+        out.error = QStringLiteral("数据库 %1 中已有别的程序的数据表，程序没有改动它。").arg(settings.database);
+    } else if (version > schema::latestVersion()) {
+        out.error = newerVersion(version);
+    } else if (version == 0) {
+        ok = createSchema(db, &out.error);
+        out.status = Status::Created;
+    } else if (version < schema::latestVersion()) {
+        ok = upgrade(db, version, &out.error);
+        out.status = Status::Upgraded;
+    } else {
+        ok = true;
+        out.status = Status::Opened;
+    }
+    exec(db, QStringLiteral("SELECT pg_advisory_unlock(hashtext('hz-schema'))"), nullptr);
+    if (!ok) {
+        out.status = Status::Failed;
+        db.close();
+    }
     return out;
 }
 

@@ -1,29 +1,48 @@
 #pragma once
-// Opening, creating and upgrading the program's database file.
+// Opening, creating and upgrading the program's database: a file beside the
+// program (SQLite), or a PostgreSQL database named by a settings file.
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace database {
 
 enum class Status {
-    Opened,    // an existing file, already up to date
-    Created,   // the file did not exist and was made with the whole schema
-    Upgraded,  // an older file received the missing schema steps
-    Failed,    // the file is not usable; it was left exactly as it was
+    Opened,    // an existing database, already up to date
+    Created,   // there was none: made with the whole schema
+    Upgraded,  // an older database received the missing schema steps
+    Failed,    // not usable; it was left exactly as it was
 };
 
 struct Outcome {
     Status status = Status::Failed;
-    QString error;  // for the log of a failure; users see the data module's message
+    QString error;  // why it failed, in words a user can act on
 };
 
 // Opens the file at path on the named connection, creating it (and its folder)
-// when missing. An existing file that is not this program's database is never
-// written to. The connection is open when the outcome is not Failed.
+// when missing. Whose file it is, its version and whether it can be written
+// are decided before anything is written: another program's file, a file of
+// a newer version of this program and a read-only file are left untouched.
 Outcome open(const QString& path, const QString& connectionName);
 
-// The schema version recorded in an open database.
-int schemaVersion(const QSqlDatabase& db);
+// A PostgreSQL server, from the settings file "DBServer.ini" beside the
+// program. The password is never stored by the program: libpq reads it from
+// ~/.pgpass or PGPASSWORD.
+struct ServerSettings {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+};
+inline const QString kServerSettingsFile = QStringLiteral("DBServer.ini");
+// The settings in the program folder; nullopt when there is no settings file
+// (the program then uses its database file).
+std::optional<ServerSettings> readServerSettings(const QString& appPath);
+bool writeServerSettings(const QString& appPath, const ServerSettings& settings);
+
+// Connects to the server and creates or upgrades the schema there; a database
+// holding tables of another program, or of a newer version, is left alone.
+Outcome openServer(const ServerSettings& settings, const QString& connectionName);
 
 // The row a new installation starts with.
 bool insertInitialParameters(QSqlDatabase& db);

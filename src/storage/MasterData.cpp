@@ -2,6 +2,7 @@
 
 #include "storage/DM.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace masterdata {
@@ -41,11 +42,17 @@ LoadResult loadRow(const QString& sql, const QVariantList& binds, QSqlRecord& ro
 
 std::optional<int> insert(const QString& sql, const QVariantList& binds)
 {
+    // RETURNING gives the key on every engine (a driver's "last insert id" does not).
+    const QString returning = sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)
+                                  ? sql
+                                  : sql + QStringLiteral(" RETURNING ID");
     QSqlQuery q(DM().ADOLocal());
-    if (!TDM::run(q, sql, withoutNullTexts(binds))) return std::nullopt;
-    const QVariant id = q.lastInsertId();
-    if (!id.isValid()) return std::nullopt;
-    return id.toInt();
+    if (!TDM::run(q, returning, withoutNullTexts(binds))) {
+        DM().setLastError(q.lastError().text());
+        return std::nullopt;
+    }
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toInt();
 }
 
 }  // namespace masterdata

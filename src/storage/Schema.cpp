@@ -1,430 +1,27 @@
 #include "storage/Schema.h"
 
-// The schema as numbered upgrade steps. A file carries the number of the last
-// step applied in PRAGMA user_version; opening an older file applies the
-// missing steps in one transaction. Steps are only ever appended, never edited.
-//
-// Conventions: STRICT tables; keys INTEGER PRIMARY KEY AUTOINCREMENT so that a
-// deleted key is never handed out again; date-times as TEXT
-// "yyyy-MM-dd HH:mm:ss" guarded by a CHECK (the unset date is 1899-12-30).
+#include <optional>
 
 namespace schema {
 
 namespace {
-const char* const kStep1 = R"SQL(
-CREATE TABLE NeedGLClient (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    ClientID INTEGER,
-    ClientName TEXT
-) STRICT;
-CREATE TABLE NeedGLClientGGP (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    ClientID INTEGER,
-    GGPID INTEGER
-) STRICT;
-CREATE TABLE TBuy (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    Name TEXT,
-    Code TEXT,
-    ClientType INTEGER,
-    UserType INTEGER DEFAULT 0,
-    ClientUseFor INTEGER,
-    AreaClass INTEGER,
-    City TEXT,
-    Address TEXT,
-    PostCode TEXT,
-    HomePage TEXT,
-    LinkName TEXT,
-    Tel TEXT,
-    Mobile TEXT,
-    EMail TEXT,
-    Desp TEXT,
-    SFCode TEXT,
-    TrackDate TEXT CHECK (TrackDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    TrackStu INTEGER,
-    YXClass INTEGER,
-    Sex INTEGER,
-    Fax TEXT,
-    TaxCode TEXT,
-    Bank TEXT,
-    BankNo TEXT,
-    SFSn TEXT,
-    JGSn TEXT,
-    LinkTel TEXT,
-    RecordDate TEXT CHECK (RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    PreHoldStart TEXT CHECK (PreHoldStart GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    PreHoldEnd TEXT CHECK (PreHoldEnd GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    SalerID INTEGER
-) STRICT;
-CREATE TABLE TBuyLinker (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    Name TEXT,
-    Duty TEXT,
-    Email TEXT,
-    WorkTel TEXT,
-    Mobile TEXT,
-    Fax TEXT,
-    SFCode TEXT
-) STRICT;
-CREATE TABLE TChgRec (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainBillID TEXT,
-    OcrTime TEXT CHECK (OcrTime GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    ChgContent TEXT,
-    ChgDate TEXT CHECK (ChgDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    DealStu INTEGER
-) STRICT;
-CREATE TABLE TContract (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    BillID TEXT,
-    RecDate TEXT CHECK (RecDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    ClientID INTEGER,
-    SalerID INTEGER,
-    PubStart TEXT CHECK (PubStart GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    PubEnd TEXT CHECK (PubEnd GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    PubContent TEXT,
-    PreTotal REAL,
-    OtherCust REAL,
-    ZK REAL,
-    Total REAL,
-    Desp TEXT,
-    TrueContractNo TEXT,
-    FinStu INTEGER,
-    NeedFP INTEGER,
-    StoreAdd TEXT,
-    OcrYear TEXT,
-    OcrQuarter TEXT,
-    OcrMonth TEXT,
-    SHHintBZ INTEGER NOT NULL DEFAULT 0,
-    CBGGZJ REAL NOT NULL DEFAULT 0,
-    CBHMZZ REAL NOT NULL DEFAULT 0,
-    CBYWF REAL NOT NULL DEFAULT 0,
-    CBYJJT REAL NOT NULL DEFAULT 0,
-    CBJTF REAL NOT NULL DEFAULT 0,
-    CBSK REAL NOT NULL DEFAULT 0,
-    CBOther REAL NOT NULL DEFAULT 0,
-    CBTotal REAL NOT NULL DEFAULT 0,
-    CBDesp TEXT,
-    CheckStu INTEGER,
-    PubContentFJName TEXT,
-    ZKTotalDesp REAL,
-    ML REAL
-) STRICT;
-CREATE TABLE TContractDetail (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    GGPID INTEGER NOT NULL,
-    GGPCode TEXT,
-    GGPName TEXT,
-    GGPType TEXT,
-    GGPStyle TEXT,
-    AreaClass TEXT,
-    Unit INTEGER,
-    SouPrice REAL,
-    PriceZK REAL,
-    Price REAL,
-    Qty REAL,
-    PubCust REAL,
-    MakeCust INTEGER,
-    Total REAL,
-    IsZS INTEGER DEFAULT 0,
-    Desp TEXT,
-    FTYYE REAL
-) STRICT;
-CREATE TABLE TContractDetailSK (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    BillID TEXT,
-    SKDate TEXT CHECK (SKDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    SKTotal REAL,
-    SKDesp TEXT,
-    DealStu INTEGER
-) STRICT;
-CREATE TABLE TContractFJ (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    FJName TEXT,
-    ExdNAME TEXT,
-    FileName TEXT
-) STRICT;
-CREATE TABLE TContractHK (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    BillID TEXT,
-    MainBillID TEXT,
-    BillType INTEGER,
-    OcrTime TEXT CHECK (OcrTime GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    ClientID INTEGER,
-    HKTotal REAL,
-    ProjectStu TEXT,
-    Desp TEXT,
-    OcrYear TEXT,
-    OcrMonth TEXT,
-    OcrDay TEXT
-) STRICT;
-CREATE TABLE TDepart (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    DepartName TEXT
-) STRICT;
-CREATE TABLE TEmployee (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    Name TEXT,
-    Code TEXT,
-    Sex INTEGER,
-    Tel TEXT,
-    Address TEXT,
-    PostCode TEXT,
-    EMail TEXT,
-    IsSystemUser INTEGER,
-    WorkStu INTEGER,
-    Desp TEXT,
-    Pass TEXT,
-    DepartID INTEGER
-) STRICT;
-CREATE TABLE TGGP (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    ClassCode TEXT,
-    GGPCode TEXT,
-    MideaType TEXT,
-    MideaStyle TEXT,
-    AreaClass TEXT,
-    AreaClassPY TEXT,
-    Address TEXT,
-    AddressPY TEXT,
-    Size TEXT,
-    GWidth REAL,
-    GHeight REAL,
-    AreaCount REAL,
-    Price REAL,
-    Unit INTEGER,
-    CBPrice REAL,
-    UseStu INTEGER,
-    SalerID INTEGER,
-    Desp TEXT,
-    DPosition TEXT,
-    DRoute TEXT,
-    ZMStyle TEXT,
-    SQ TEXT,
-    RLL TEXT,
-    CLL TEXT,
-    ZSTime TEXT,
-    ViewStep TEXT,
-    MultiPrice TEXT,
-    JS TEXT,
-    Province TEXT,
-    City TEXT,
-    Area TEXT,
-    YXStart TEXT CHECK (YXStart GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    YXEnd TEXT CHECK (YXEnd GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    SelfDField1 TEXT,
-    SelfDField2 TEXT,
-    SelfDField3 TEXT,
-    SelfDField4 TEXT,
-    SelfDField5 TEXT,
-    HasBZ INTEGER,
-    WD REAL,
-    JD REAL,
-    PosBandID INTEGER,
-    SelectStu INTEGER,
-    ActStu INTEGER,
-    XZDesp TEXT,
-    Livelyland TEXT
-) STRICT;
-CREATE TABLE TGGPClass (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    TypeCode TEXT,
-    TypeName TEXT,
-    ParTypeCode TEXT,
-    nLeveal INTEGER
-) STRICT;
-CREATE TABLE TGGPFJ (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    FJName TEXT,
-    FJType INTEGER,
-    FileName TEXT,
-    MapType INTEGER
-) STRICT;
-CREATE TABLE TLoan (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    BillID TEXT,
-    RecDate TEXT CHECK (RecDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    ProvID INTEGER,
-    JBRID INTEGER,
-    LoanStart TEXT CHECK (LoanStart GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    LoanEnd TEXT CHECK (LoanEnd GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    NeedTotal REAL,
-    OtherCust REAL,
-    ZKTotal REAL,
-    Total REAL,
-    Desp TEXT,
-    FinStu INTEGER
-) STRICT;
-CREATE TABLE TLoanDetailGGP (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    GGPID INTEGER,
-    GGPCode TEXT,
-    GGPName TEXT,
-    GGPType TEXT,
-    GGPStyle TEXT,
-    AreaClass TEXT,
-    Unit INTEGER,
-    Price REAL,
-    Qty REAL,
-    Total REAL
-) STRICT;
-CREATE TABLE TLoanDetailZF (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    BillID TEXT,
-    ZFDesp TEXT,
-    ZFDate TEXT CHECK (ZFDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    ZFTotal REAL,
-    DealStu INTEGER NOT NULL DEFAULT 0
-) STRICT;
-CREATE TABLE TLoanFK (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    BillID TEXT,
-    BillType INTEGER,
-    ClientID INTEGER,
-    MainBillID TEXT,
-    OcrTime TEXT CHECK (OcrTime GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    OcrYear TEXT,
-    OcrMonth TEXT,
-    OcrDay TEXT,
-    HKTotal REAL,
-    Desp TEXT
-) STRICT;
-CREATE TABLE TPara (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    EntName TEXT,
-    EntAddress TEXT,
-    EntTele TEXT,
-    SysTitle TEXT,
-    GGPGL INTEGER,
-    SHHintDays INTEGER,
-    DQHintDays INTEGER,
-    SKHintDays INTEGER,
-    FKHintDays INTEGER,
-    ChgHintDays INTEGER,
-    ContractTitle TEXT,
-    GetBillID TEXT,
-    GGPShowMapType INTEGER,
-    MapVer INTEGER,
-    BZFontColor INTEGER,
-    BZBackColor INTEGER,
-    LogPass TEXT,
-    YXClass TEXT,
-    ClientVer TEXT
-) STRICT;
-CREATE TABLE TPreClientDetail (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    TrackerName TEXT,
-    TrackDesp TEXT,
-    TrackDate TEXT CHECK (TrackDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    TrackResult INTEGER,
-    TrackResultDesp TEXT
-) STRICT;
-CREATE TABLE TPreHoldDetail (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    MainID INTEGER,
-    GGPID INTEGER NOT NULL,
-    GGPCode TEXT,
-    GGPName TEXT,
-    GGPType TEXT,
-    GGPStyle TEXT,
-    AreaClass TEXT,
-    Unit INTEGER,
-    Price REAL,
-    Qty REAL,
-    Total REAL,
-    PreHoldStart TEXT CHECK (PreHoldStart GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    PreHoldEnd TEXT CHECK (PreHoldEnd GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    DealStu INTEGER
-) STRICT;
-CREATE TABLE TProvider (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    TypeCode TEXT,
-    ClientName TEXT,
-    ClientCode TEXT,
-    LinkName TEXT,
-    Tele TEXT,
-    MobileCode TEXT,
-    Fax TEXT,
-    Address TEXT,
-    PostCode TEXT,
-    HomePage TEXT,
-    EMail TEXT,
-    TaxCode TEXT,
-    Bank TEXT,
-    BankNo TEXT,
-    Desp TEXT,
-    PayStyle TEXT,
-    RecTime TEXT DEFAULT (datetime('now','localtime')) CHECK (RecTime GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')
-) STRICT;
-CREATE TABLE TProviderClass (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    TypeCode TEXT,
-    TypeName TEXT,
-    ParTypeCode TEXT,
-    nLeveal INTEGER
-) STRICT;
-CREATE TABLE TSelfDataField (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    ShowField1 INTEGER,
-    ShowField2 INTEGER,
-    ShowField3 INTEGER,
-    ShowField4 INTEGER,
-    ShowField5 INTEGER,
-    FieldName1 TEXT,
-    FieldName2 TEXT,
-    FieldName3 TEXT,
-    FieldName4 TEXT,
-    FieldName5 TEXT,
-    FieldWidth1 INTEGER,
-    FieldWidth2 INTEGER,
-    FieldWidth3 INTEGER,
-    FieldWidth4 INTEGER,
-    FieldWidth5 INTEGER
-) STRICT;
-CREATE TABLE TXZDetail (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    GGPID INTEGER,
-    OcrTime TEXT CHECK (OcrTime GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    Recorder INTEGER,
-    XZContent TEXT
-) STRICT;
 
-CREATE VIEW V_GGPDate AS
-    SELECT TContractDetail.ID AS ID, TContractDetail.MainID AS MainID, TContractDetail.GGPID AS GGPID,
-           TContract.PubStart AS PubStart, TContract.PubEnd AS PubEnd
-    FROM TContractDetail INNER JOIN TContract ON TContractDetail.MainID = TContract.ID;
-CREATE VIEW V_PROV AS
-    SELECT ProvID FROM TLoan
-    UNION ALL SELECT ClientID AS ProvID FROM TLoanFK;
-CREATE INDEX IX_TContractDetail_GGPID ON TContractDetail (GGPID, ID);
-CREATE INDEX IX_TContractDetail_MainID ON TContractDetail (MainID);
-CREATE INDEX IX_TContract_BillID ON TContract (BillID);
-CREATE INDEX IX_TContract_Client ON TContract (ClientID, RecDate);
-CREATE INDEX IX_TContractHK_Bill ON TContractHK (MainBillID, BillID);
-CREATE INDEX IX_TContractDetailSK_Bill ON TContractDetailSK (BillID, SKDate);
-CREATE INDEX IX_TChgRec_Bill ON TChgRec (MainBillID, ChgDate);
-CREATE INDEX IX_TLoanFK_Bill ON TLoanFK (MainBillID);
-CREATE INDEX IX_TLoanDetailZF_Bill ON TLoanDetailZF (BillID, ZFDate);
-CREATE INDEX IX_TLoan_BillID ON TLoan (BillID);
-CREATE INDEX IX_TPreClientDetail_Main ON TPreClientDetail (MainID, TrackDate);
-CREATE INDEX IX_TPreHoldDetail_GGPID ON TPreHoldDetail (GGPID);
-CREATE INDEX IX_TGGP_ClassCode ON TGGP (ClassCode);
-CREATE UNIQUE INDEX IX_TEmployee_Code ON TEmployee (Code);
-)SQL";
+// What a step does besides adding the tables, columns, indexes and views
+// whose descriptions name it, per engine. An engine without a text for a step
+// cannot be upgraded across it.
+struct Step {
+    int version;
+    const char* sqlite;    // nullptr: nothing beyond the descriptions
+    const char* postgres;  // nullptr: nothing beyond the descriptions
+    bool fileOnly = false;  // only SQLite files were ever at the version before
+};
 
-// A production fee is kept as entered, so that the line total and the fee
-// column agree (the column was INTEGER). SQLite cannot change a column type:
-// the table is rebuilt, keeping its rows and its key sequence, so a deleted
-// line's ID is still never handed out again.
-const char* const kStep2 = R"SQL(
+// 1: the first release. 2: a production fee is kept as entered (MakeCust was
+// INTEGER). SQLite cannot change a column's type: the table is rebuilt with
+// its rows and its key sequence, so a deleted line's ID is never handed out
+// again. 3: indexes for the receipt and lease-payment series. 4: files are
+// marked as ours (the version is written with the application id).
+const char* const kStep2Sqlite = R"SQL(
 DROP VIEW V_GGPDate;
 CREATE TABLE TContractDetail_new (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -463,24 +60,74 @@ CREATE VIEW V_GGPDate AS
     FROM TContractDetail INNER JOIN TContract ON TContractDetail.MainID = TContract.ID;
 )SQL";
 
-// The receipt and lease-payment series look up the numbers of one day.
-const char* const kStep3 = R"SQL(
-CREATE INDEX IX_TContractHK_BillID ON TContractHK (BillID);
-CREATE INDEX IX_TLoanFK_BillID ON TLoanFK (BillID);
-)SQL";
-}  // namespace
-
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
-        {1, QString::fromUtf8(kStep1)},
-        {2, QString::fromUtf8(kStep2)},
-        {3, QString::fromUtf8(kStep3)},
+        {1, nullptr, nullptr, true},
+        {2, kStep2Sqlite, nullptr, true},
+        {3, nullptr, nullptr, true},
+        {4, nullptr, nullptr},
     };
     return all;
 }
 
+// The statements a step derives from the descriptions.
+QStringList describedStatements(const storage::Engine& engine, int version)
+{
+    QStringList out;
+    for (const Table& t : tables()) {
+        if (t.since == version) {
+            out << engine.createTable(t);
+            continue;
+        }
+        if (t.since > version) continue;
+        for (const Column& c : t.columns)
+            if (c.since == version)
+                out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, engine.columnDefinition(c));
+    }
+    for (const Index& i : indexes())
+        if (i.since == version) out << engine.createIndex(i);
+    for (const View& v : views())
+        if (v.since == version) out << engine.createView(v);
+    return out;
+}
+
+}  // namespace
+
 int latestVersion() { return steps().last().version; }
+
+int firstServerVersion()
+{
+    for (const Step& s : steps())
+        if (!s.fileOnly) return s.version;
+    return latestVersion();
+}
+
+QStringList createStatements(const storage::Engine& engine)
+{
+    QStringList out;
+    for (const Table& t : tables()) out << engine.createTable(t);
+    for (const Index& i : indexes()) out << engine.createIndex(i);
+    for (const View& v : views()) out << engine.createView(v);
+    return out;
+}
+
+std::optional<QStringList> upgradeStatements(const storage::Engine& engine, int from, QString* error)
+{
+    QStringList out;
+    const bool isFile = engine.kind() == storage::Engine::Kind::SQLite;
+    for (const Step& step : steps()) {
+        if (step.version <= from) continue;
+        if (step.fileOnly && !isFile) {
+            if (error) *error = QStringLiteral("schema step %1 exists only for database files").arg(step.version);
+            return std::nullopt;
+        }
+        const char* own = isFile ? step.sqlite : step.postgres;
+        if (own) out << statements(QString::fromUtf8(own));
+        out << describedStatements(engine, step.version);
+    }
+    return out;
+}
 
 QStringList statements(const QString& script)
 {
@@ -489,7 +136,7 @@ QStringList statements(const QString& script)
     for (const QString& line : script.split(QLatin1Char('\n'))) {
         current += line + QLatin1Char('\n');
         if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            out << current.trimmed();
+            out << current.trimmed().chopped(1);
             current.clear();
         }
     }

@@ -1,12 +1,13 @@
 #include "storage/Sql.h"
 
+#include "storage/DM.h"
+#include "storage/Engine.h"
+
 #include <QSqlQuery>
 
 namespace sql {
 
 namespace {
-Engine gEngine = Engine::SQLite;
-
 QString quoted(QString text)
 {
     text.replace(QLatin1Char('\''), QLatin1String("''"));
@@ -22,31 +23,19 @@ QString escapeLike(QString text)
     return text;
 }
 
-QString likeOp()
-{
-    return gEngine == Engine::PostgreSQL ? QStringLiteral(" ILIKE ") : QStringLiteral(" LIKE ");
-}
-}  // namespace
+// The engine of the shared connection decides the few pieces that differ.
+const storage::Engine& engine() { return storage::Engine::of(DM().ADOLocal()); }
 
-Engine engine() { return gEngine; }
-void setEngine(Engine e) { gEngine = e; }
+QString likeOp() { return engine().likeOperator(); }
+}  // namespace
 
 QString sqlDay(const QDate& d) { return quoted(dbDay(d)); }
 
 QString sqlDateTime(const QDateTime& dt) { return quoted(dbDateTime(dt)); }
 
-QString sqlAddDays(const QString& expr, int n)
-{
-    if (gEngine == Engine::PostgreSQL)
-        return QStringLiteral("(%1 + (%2) * interval '1 day')").arg(expr).arg(n);
-    return QStringLiteral("datetime(%1,'%2%3 days')").arg(expr, n < 0 ? QString() : QStringLiteral("+")).arg(n);
-}
+QString sqlAddDays(const QString& expr, int n) { return engine().addDays(expr, n); }
 
-QString sqlNow()
-{
-    return gEngine == Engine::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP(0)")
-                                         : QStringLiteral("datetime('now','localtime')");
-}
+QString sqlNow() { return engine().now(); }
 
 QString sqlText(const QString& text)
 {
@@ -55,9 +44,7 @@ QString sqlText(const QString& text)
 
 QString sqlLike(const QString& col, const QString& pattern)
 {
-    QString p = pattern;
-    if (gEngine == Engine::PostgreSQL) p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    return col + likeOp() + quoted(p);
+    return col + likeOp() + quoted(engine().likePattern(pattern));
 }
 
 QString sqlContains(const QString& col, const QString& text)

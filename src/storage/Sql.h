@@ -1,7 +1,8 @@
 #pragma once
 // The SQL dialect helpers. Every date, text and LIKE pattern that goes into SQL
-// text passes through here, so the statements stay the same on SQLite and on a
-// PostgreSQL back end; only these functions know the engine.
+// text passes through here, so the statements stay the same on SQLite and on
+// PostgreSQL; the pieces that differ come from the engine of the shared
+// connection (storage/Engine.h).
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -10,12 +11,6 @@
 class QSqlQuery;
 
 namespace sql {
-
-enum class Engine { SQLite, PostgreSQL };
-
-// The engine of the shared connection; SQLite unless a PostgreSQL connection is open.
-Engine engine();
-void setEngine(Engine e);
 
 // "No date set" as stored: the old desktop database's day zero.
 inline constexpr const char* kUnsetDate = "1899-12-30 00:00:00";

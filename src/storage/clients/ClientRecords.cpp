@@ -1,7 +1,9 @@
 #include "storage/clients/ClientRecords.h"
 
 #include "storage/DM.h"
+#include "storage/Records.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -19,90 +21,51 @@ QString clientListSql(const ClientFilter& filter)
     return sql + QStringLiteral(" Order by Code, ID");
 }
 
-LoadResult loadClient(int id, Client& c, QList<Contact>& contacts)
-{
-    QSqlRecord r;
-    const LoadResult result = masterdata::loadRow(QStringLiteral("Select * from TBuy Where ID=?"), {id}, r);
-    if (result == LoadResult::Failed) return result;
-    contacts.clear();
-    if (result == LoadResult::NotFound) return result;
-    c.id = r.value("ID").toInt();
-    c.name = r.value("Name").toString();
-    c.code = r.value("Code").toString();
-    c.useFor = r.value("ClientUseFor").toInt();
-    c.areaClass = r.value("AreaClass").toInt();
-    c.city = r.value("City").toString();
-    c.address = r.value("Address").toString();
-    c.postCode = r.value("PostCode").toString();
-    c.homePage = r.value("HomePage").toString();
-    c.linkName = r.value("LinkName").toString();
-    c.tel = r.value("Tel").toString();
-    c.mobile = r.value("Mobile").toString();
-    c.email = r.value("EMail").toString();
-    c.desp = r.value("Desp").toString();
-
-    QSqlQuery q(DM().ADOLocal());
-    q.prepare(QStringLiteral("Select * from TBuyLinker where MainID=? Order by ID"));
-    q.addBindValue(id);
-    if (!q.exec()) return LoadResult::Failed;
-    while (q.next()) {
-        Contact k;
-        k.id = q.value("ID").toInt();
-        k.mainId = q.value("MainID").toInt();
-        k.name = q.value("Name").toString();
-        k.duty = q.value("Duty").toString();
-        k.email = q.value("Email").toString();
-        k.workTel = q.value("WorkTel").toString();
-        k.mobile = q.value("Mobile").toString();
-        k.fax = q.value("Fax").toString();
-        k.sfCode = q.value("SFCode").toString();
-        contacts << k;
-    }
-    return result;
-}
-
 namespace {
-bool writeClient(Client& c)
+const RecordMap<Client>& clientMap()
 {
-    const QVariantList values{c.name,     c.code,     c.city, c.address, c.postCode, c.areaClass, c.homePage,
-                              c.linkName, c.tel,      c.mobile, c.email, c.desp,     0 /*UserType*/,
-                              1 /*ClientType*/,       c.useFor, QStringLiteral(" ") /*SFCode*/};
-    if (c.id >= 0)
-        return masterdata::write(QStringLiteral("Update TBuy Set Name=?,Code=?,City=?,Address=?,PostCode=?,AreaClass=?,"
-                                           "HomePage=?,LinkName=?,Tel=?,Mobile=?,EMail=?,Desp=?,UserType=?,"
-                                           "ClientType=?,ClientUseFor=?,SFCode=? Where ID=?"),
-                            values + QVariantList{c.id});
-    // The prospect columns get values that keep a new client out of the
+    using records::field;
+    using records::fixed;
+    // The prospect columns of a new client get values that keep it out of the
     // follow-up reminders: TrackStu stays NULL (not "正在跟踪"), no salesman,
     // dates unset except TrackDate, which records the creation.
-    const QString unset = QString::fromLatin1(sql::kUnsetDate);
-    const std::optional<int> id = masterdata::insert(
-        QStringLiteral("Insert into TBuy (Name,Code,City,Address,PostCode,AreaClass,HomePage,LinkName,Tel,Mobile,"
-                       "EMail,Desp,UserType,ClientType,ClientUseFor,SFCode,TrackDate,SalerID,RecordDate,"
-                       "PreHoldStart,PreHoldEnd) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        values + QVariantList{sql::dbDateTime(QDateTime::currentDateTime()), -1, unset, unset, unset});
-    if (!id) return false;
-    c.id = *id;
-    return true;
+    const auto unset = [] { return QString::fromLatin1(sql::kUnsetDate); };
+    static const RecordMap<Client> map(QStringLiteral("TBuy"), &Client::id, {
+        field("Name", &Client::name), field("Code", &Client::code), field("City", &Client::city),
+        field("Address", &Client::address), field("PostCode", &Client::postCode),
+        field("AreaClass", &Client::areaClass), field("HomePage", &Client::homePage),
+        field("LinkName", &Client::linkName), field("Tel", &Client::tel), field("Mobile", &Client::mobile),
+        field("EMail", &Client::email), field("Desp", &Client::desp), fixed<Client>("UserType", 0),
+        fixed<Client>("ClientType", 1), field("ClientUseFor", &Client::useFor),
+        fixed<Client>("SFCode", QStringLiteral(" ")),
+        records::onInsert<Client>("TrackDate", [] { return sql::dbDateTime(QDateTime::currentDateTime()); }),
+        records::onInsert<Client>("SalerID", [] { return -1; }), records::onInsert<Client>("RecordDate", unset),
+        records::onInsert<Client>("PreHoldStart", unset), records::onInsert<Client>("PreHoldEnd", unset),
+    });
+    return map;
 }
 
-bool writeContact(Contact& k, int mainId)
+const RecordMap<Contact>& contactMap()
 {
-    if (k.sfCode.isEmpty()) k.sfCode = QStringLiteral(" ");
-    const QVariantList values{mainId, k.name, k.duty, k.email, k.workTel, k.mobile, k.fax, k.sfCode};
-    if (k.id >= 0)
-        return masterdata::write(QStringLiteral("Update TBuyLinker Set MainID=?,Name=?,Duty=?,Email=?,WorkTel=?,"
-                                           "Mobile=?,Fax=?,SFCode=? Where ID=?"),
-                            values + QVariantList{k.id});
-    const std::optional<int> id = masterdata::insert(
-        QStringLiteral("Insert into TBuyLinker (MainID,Name,Duty,Email,WorkTel,Mobile,Fax,SFCode) "
-                       "Values (?,?,?,?,?,?,?,?)"),
-        values);
-    if (!id) return false;
-    k.id = *id;
-    return true;
+    using records::field;
+    static const RecordMap<Contact> map(QStringLiteral("TBuyLinker"), &Contact::id, {
+        field("MainID", &Contact::mainId), field("Name", &Contact::name), field("Duty", &Contact::duty),
+        field("Email", &Contact::email), field("WorkTel", &Contact::workTel), field("Mobile", &Contact::mobile),
+        field("Fax", &Contact::fax), field("SFCode", &Contact::sfCode),
+    });
+    return map;
 }
 }  // namespace
+
+LoadResult loadClient(int id, Client& c, QList<Contact>& contacts)
+{
+    const LoadResult result = records::load(clientMap(), id, c);
+    contacts.clear();
+    if (result != LoadResult::Found) return result;
+    return records::loadAll(contactMap(), QStringLiteral("WHERE MainID=? ORDER BY ID"), {id}, contacts)
+               ? result
+               : LoadResult::Failed;
+}
 
 bool saveClient(Client& client, QList<Contact>& contacts, const QList<int>& removedContactIds)
 {
@@ -110,19 +73,17 @@ bool saveClient(Client& client, QList<Contact>& contacts, const QList<int>& remo
     // database does not have.
     Client c = client;
     QList<Contact> rows = contacts;
-    const bool saved = DM().inTransaction([&] {
-        if (!writeClient(c)) return false;
-        for (int removed : removedContactIds)
-            if (removed >= 0
-                && !DM().execute(QStringLiteral("Delete from TBuyLinker where ID=? and MainID=?"), {removed, c.id}))
-                return false;
-        for (Contact& k : rows) {
-            if (!writeContact(k, c.id)) return false;
-            k.mainId = c.id;
-        }
-        return true;
-    });
-    if (!saved) return false;
+    storage::Transaction transaction;
+    if (!transaction.active() || !records::save(clientMap(), c)) return false;
+    for (int removed : removedContactIds)
+        if (removed >= 0 && !DM().execute(QStringLiteral("Delete from TBuyLinker where ID=? and MainID=?"), {removed, c.id}))
+            return false;
+    for (Contact& k : rows) {
+        k.mainId = c.id;
+        if (k.sfCode.isEmpty()) k.sfCode = QStringLiteral(" ");
+        if (!records::save(contactMap(), k)) return false;
+    }
+    if (!transaction.commit()) return false;
     client = c;
     contacts = rows;
     return true;
@@ -135,10 +96,9 @@ InUse clientInUse(int id)
 
 bool deleteClient(int id)
 {
-    return DM().inTransaction([id] {
-        return DM().execute(QStringLiteral("Delete from TBuyLinker where MainID=?"), {id})
-               && DM().execute(QStringLiteral("Delete from TBuy where ID=?"), {id});
-    });
+    storage::Transaction transaction;
+    return transaction.active() && DM().execute(QStringLiteral("Delete from TBuyLinker where MainID=?"), {id})
+           && DM().execute(QStringLiteral("Delete from TBuy where ID=?"), {id}) && transaction.commit();
 }
 
 }  // namespace clients

@@ -4,6 +4,7 @@
 
 #include "storage/DM.h"
 #include "storage/NumberSeries.h"
+#include "storage/Records.h"
 #include "storage/Sql.h"
 
 #include <QSqlQuery>
@@ -75,50 +76,26 @@ QString providerListSql(const QString& classCode, const QString& filter)
            + QStringLiteral(" Order by ClientCode, ID");
 }
 
-LoadResult loadProvider(int id, Provider& p)
+namespace {
+const RecordMap<Provider>& providerMap()
 {
-    QSqlRecord r;
-    const LoadResult result = masterdata::loadRow(QStringLiteral("Select * from TProvider Where ID=?"), {id}, r);
-    if (result != LoadResult::Found) return result;
-    p.id = r.value("ID").toInt();
-    p.typeCode = r.value("TypeCode").toString();
-    p.name = r.value("ClientName").toString();
-    p.code = r.value("ClientCode").toString();
-    p.linkName = r.value("LinkName").toString();
-    p.tele = r.value("Tele").toString();
-    p.mobileCode = r.value("MobileCode").toString();
-    p.fax = r.value("Fax").toString();
-    p.address = r.value("Address").toString();
-    p.postCode = r.value("PostCode").toString();
-    p.homePage = r.value("HomePage").toString();
-    p.email = r.value("EMail").toString();
-    p.taxCode = r.value("TaxCode").toString();
-    p.bank = r.value("Bank").toString();
-    p.bankNo = r.value("BankNo").toString();
-    p.desp = r.value("Desp").toString();
-    return result;
+    using records::field;
+    static const RecordMap<Provider> map(QStringLiteral("TProvider"), &Provider::id, {
+        field("TypeCode", &Provider::typeCode), field("ClientName", &Provider::name),
+        field("ClientCode", &Provider::code), field("LinkName", &Provider::linkName), field("Tele", &Provider::tele),
+        field("MobileCode", &Provider::mobileCode), field("Fax", &Provider::fax),
+        field("Address", &Provider::address), field("PostCode", &Provider::postCode),
+        field("HomePage", &Provider::homePage), field("EMail", &Provider::email),
+        field("TaxCode", &Provider::taxCode), field("Bank", &Provider::bank), field("BankNo", &Provider::bankNo),
+        field("Desp", &Provider::desp), records::fixed<Provider>("PayStyle", QStringLiteral("0")),
+    });
+    return map;
 }
+}  // namespace
 
-bool saveProvider(Provider& p)
-{
-    const QVariantList values{p.typeCode, p.name,     p.code,     p.linkName, p.tele,    p.mobileCode,
-                              p.fax,      p.address,  p.postCode, p.homePage, p.email,   p.taxCode,
-                              p.bank,     p.bankNo,   p.desp,     QStringLiteral("0")};
-    if (p.id < 0) {
-        const std::optional<int> id = masterdata::insert(
-            QStringLiteral("Insert into TProvider (TypeCode,ClientName,ClientCode,LinkName,Tele,MobileCode,Fax,"
-                           "Address,PostCode,HomePage,EMail,TaxCode,Bank,BankNo,Desp,PayStyle) "
-                           "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            values);
-        if (!id) return false;
-        p.id = *id;
-        return true;
-    }
-    return masterdata::write(QStringLiteral("Update TProvider Set TypeCode=?,ClientName=?,ClientCode=?,LinkName=?,Tele=?,"
-                                       "MobileCode=?,Fax=?,Address=?,PostCode=?,HomePage=?,EMail=?,TaxCode=?,"
-                                       "Bank=?,BankNo=?,Desp=?,PayStyle=? Where ID=?"),
-                        values + QVariantList{p.id});
-}
+LoadResult loadProvider(int id, Provider& p) { return records::load(providerMap(), id, p); }
+
+bool saveProvider(Provider& p) { return records::save(providerMap(), p); }
 
 InUse providerInUse(int id)
 {

@@ -4,6 +4,7 @@
 #include "storage/NumberSeries.h"
 #include "core/Pinyin.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -48,23 +49,23 @@ FirstLetters firstLetters(const QString& areaClass, const QString& address)
 
 bool refreshFirstLetters(const QList<int>& positionIds)
 {
-    return DM().inTransaction([&positionIds] {
-        QSqlQuery read(DM().ADOLocal()), write(DM().ADOLocal());
-        bool ok = read.prepare(QStringLiteral("SELECT AreaClass, Address FROM TGGP WHERE ID=?"))
-                  && write.prepare(QStringLiteral("UPDATE TGGP SET AreaClassPY=?, AddressPY=? WHERE ID=?"));
-        for (int i = 0; ok && i < positionIds.size(); ++i) {
-            read.addBindValue(positionIds[i]);
-            ok = read.exec();
-            if (!ok || !read.next()) continue;
-            const FirstLetters letters = firstLetters(sql::readText(read, 0), sql::readText(read, 1));
-            read.finish();
-            write.addBindValue(letters.AreaClassPY);
-            write.addBindValue(letters.AddressPY);
-            write.addBindValue(positionIds[i]);
-            ok = write.exec();
-        }
-        return ok;
-    });
+    storage::Transaction transaction;
+    QSqlQuery read(DM().ADOLocal()), write(DM().ADOLocal());
+    bool ok = transaction.active() && read.prepare(QStringLiteral("SELECT AreaClass, Address FROM TGGP WHERE ID=?"))
+              && write.prepare(QStringLiteral("UPDATE TGGP SET AreaClassPY=?, AddressPY=? WHERE ID=?"));
+    for (int i = 0; ok && i < positionIds.size(); ++i) {
+        read.addBindValue(positionIds[i]);
+        ok = read.exec();
+        if (!ok || !read.next()) continue;
+        const FirstLetters letters = firstLetters(sql::readText(read, 0), sql::readText(read, 1));
+        read.finish();
+        write.addBindValue(letters.AreaClassPY);
+        write.addBindValue(letters.AddressPY);
+        write.addBindValue(positionIds[i]);
+        ok = write.exec();
+    }
+    read.finish();
+    return ok && transaction.commit();
 }
 
 }  // namespace positions

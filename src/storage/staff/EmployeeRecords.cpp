@@ -1,6 +1,7 @@
 #include "storage/staff/EmployeeRecords.h"
 
 #include "storage/DM.h"
+#include "storage/Records.h"
 
 namespace staff {
 
@@ -15,44 +16,27 @@ QString employeeListSql(int departId, bool onDutyOnly)
            + (onDutyOnly ? QStringLiteral(" and WorkStu=1 ") : QString()) + QStringLiteral(" Order by Code, ID");
 }
 
-LoadResult loadEmployee(int id, Employee& e)
+namespace {
+const RecordMap<Employee>& employeeMap()
 {
-    QSqlRecord r;
-    const LoadResult result = masterdata::loadRow(QStringLiteral("Select * from TEmployee Where ID=?"), {id}, r);
-    if (result != LoadResult::Found) return result;
-    e.id = r.value("ID").toInt();
-    e.name = r.value("Name").toString();
-    e.code = r.value("Code").toString();
-    e.sex = r.value("Sex").toInt();
-    e.tel = r.value("Tel").toString();
-    e.address = r.value("Address").toString();
-    e.postCode = r.value("PostCode").toString();
-    e.email = r.value("EMail").toString();
-    e.isSystemUser = r.value("IsSystemUser").toInt();
-    e.workStu = r.value("WorkStu").toInt();
-    e.desp = r.value("Desp").toString();
-    e.pass = r.value("Pass").toString();
-    e.departId = r.value("DepartID").toInt();
-    return result;
+    using records::field;
+    static const RecordMap<Employee> map(QStringLiteral("TEmployee"), &Employee::id, {
+        field("Name", &Employee::name), field("Code", &Employee::code), field("Sex", &Employee::sex),
+        field("Tel", &Employee::tel), field("Address", &Employee::address), field("PostCode", &Employee::postCode),
+        field("EMail", &Employee::email), field("IsSystemUser", &Employee::isSystemUser),
+        field("WorkStu", &Employee::workStu), field("Desp", &Employee::desp), field("Pass", &Employee::pass),
+        field("DepartID", &Employee::departId),
+    });
+    return map;
 }
+}  // namespace
+
+LoadResult loadEmployee(int id, Employee& e) { return records::load(employeeMap(), id, e); }
 
 bool saveEmployee(Employee& e)
 {
     e.isSystemUser = 0;
-    const QVariantList values{e.name, e.code, e.sex, e.tel, e.address, e.postCode, e.email, e.isSystemUser,
-                              e.workStu, e.desp, e.pass, e.departId};
-    if (e.id < 0) {
-        const std::optional<int> id = masterdata::insert(
-            QStringLiteral("Insert into TEmployee (Name,Code,Sex,Tel,Address,PostCode,EMail,IsSystemUser,"
-                           "WorkStu,Desp,Pass,DepartID) Values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-            values);
-        if (!id) return false;
-        e.id = *id;
-        return true;
-    }
-    return masterdata::write(QStringLiteral("Update TEmployee Set Name=?,Code=?,Sex=?,Tel=?,Address=?,PostCode=?,"
-                                       "EMail=?,IsSystemUser=?,WorkStu=?,Desp=?,Pass=?,DepartID=? Where ID=?"),
-                        values + QVariantList{e.id});
+    return records::save(employeeMap(), e);
 }
 
 InUse employeeInUse(int id)

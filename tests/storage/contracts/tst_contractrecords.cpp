@@ -6,6 +6,7 @@
 #include "support/storage/TempApp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -88,7 +89,9 @@ void TestContractRecords::olderFileKeepsLinesAndKeys()
         db.setDatabaseName(app.databasePath());
         QVERIFY(db.open());
         QSqlQuery q(db);
-        for (const QString& statement : schema::statements(schema::steps().first().script))
+        QFile v1(QStringLiteral(HZ_SOURCE_DIR "/tests/storage/data/schema-v1.sql"));
+        QVERIFY(v1.open(QIODevice::ReadOnly));
+        for (const QString& statement : schema::statements(QString::fromUtf8(v1.readAll())))
             QVERIFY2(q.exec(statement), qPrintable(statement));
         QVERIFY(q.exec("PRAGMA user_version=1"));
         QVERIFY(database::insertInitialParameters(db));

@@ -1,0 +1,164 @@
+#pragma once
+// A record layer is a struct, the description of its table and its rules.
+// RecordMap says which member each column goes to; the select, insert and
+// update statements, the bound values and the reading of a row follow from
+// it, so a column is named once here and once in its table description
+// (a column the description lacks stops the program at the first use).
+#include "storage/MasterData.h"
+#include "storage/Sql.h"
+#include "storage/Tables.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <functional>
+
+template <class Row>
+class RecordMap {
+public:
+    struct Field {
+        QString column;
+        std::function<QVariant(const Row&)> write;       // the value stored
+        std::function<void(Row&, const QVariant&)> read;  // empty: never read back
+        bool onInsertOnly = false;
+    };
+
+    RecordMap(const QString& tableName, int Row::*key, QList<Field> fields)
+        : table_(schema::table(tableName)), key_(key), fields_(std::move(fields))
+    {
+        for (const Field& f : fields_)
+            if (!table_.column(f.column))
+                qFatal("column %s is not in the description of %s", qPrintable(f.column), qPrintable(table_.name));
+    }
+
+    const schema::Table& table() const { return table_; }
+    int& key(Row& row) const { return row.*key_; }
+    int key(const Row& row) const { return row.*key_; }
+
+    // "SELECT ID, a, b FROM T " followed by the rest (conditions, order).
+    QString selectSql(const QString& rest = QString()) const
+    {
+        QStringList columns{QStringLiteral("ID")};
+        for (const Field& f : fields_)
+            if (f.read) columns << f.column;
+        return QStringLiteral("SELECT %1 FROM %2 %3").arg(columns.join(QStringLiteral(", ")), table_.name, rest);
+    }
+    QString insertSql() const
+    {
+        const QStringList columns = written(true);
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
+            .arg(table_.name, columns.join(QStringLiteral(", ")), placeholders(columns.size()));
+    }
+    QString updateSql() const
+    {
+        return QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(table_.name, written(false).join(QStringLiteral("=?, ")));
+    }
+    QVariantList insertValues(const Row& row) const { return values(row, true); }
+    // The update's values, the key last.
+    QVariantList updateValues(const Row& row) const { return values(row, false) << key(row); }
+
+    void read(const QSqlRecord& record, Row& row) const
+    {
+        key(row) = record.value(QStringLiteral("ID")).toInt();
+        for (const Field& f : fields_)
+            if (f.read) f.read(row, record.value(f.column));
+    }
+
+private:
+    QStringList written(bool inserting) const
+    {
+        QStringList out;
+        for (const Field& f : fields_)
+            if (inserting || !f.onInsertOnly) out << f.column;
+        return out;
+    }
+    QVariantList values(const Row& row, bool inserting) const
+    {
+        QVariantList out;
+        for (const Field& f : fields_)
+            if (inserting || !f.onInsertOnly) out << f.write(row);
+        return out;
+    }
+    static QString placeholders(qsizetype n)
+    {
+        QStringList marks;
+        for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
+        return marks.join(QStringLiteral(", "));
+    }
+
+    const schema::Table& table_;
+    int Row::*key_;
+    QList<Field> fields_;
+};
+
+namespace records {
+
+// How a member is stored and read back: texts (NULL reads as empty), whole
+// numbers, amounts, and date-times in their stored form.
+inline QVariant stored(const QString& v) { return v.isNull() ? QStringLiteral("") : v; }
+inline QVariant stored(int v) { return v; }
+inline QVariant stored(double v) { return v; }
+inline QVariant stored(const QDateTime& v) { return sql::dbDateTime(v); }
+inline void load(QString& out, const QVariant& v) { out = sql::readText(v); }
+inline void load(int& out, const QVariant& v) { out = v.toInt(); }
+inline void load(double& out, const QVariant& v) { out = v.toDouble(); }
+inline void load(QDateTime& out, const QVariant& v) { out = sql::readDateTime(v); }
+
+// A column kept in a member.
+template <class Row, class T>
+typename RecordMap<Row>::Field field(const char* column, T Row::*member)
+{
+    return {QLatin1String(column), [member](const Row& r) { return stored(r.*member); },
+            [member](Row& r, const QVariant& v) { load(r.*member, v); }};
+}
+// A column that always gets the same value and is not read back.
+template <class Row>
+typename RecordMap<Row>::Field fixed(const char* column, const QVariant& value)
+{
+    return {QLatin1String(column), [value](const Row&) { return value; }, {}};
+}
+// A column written only when the row is made.
+template <class Row>
+typename RecordMap<Row>::Field onInsert(const char* column, std::function<QVariant()> value)
+{
+    return {QLatin1String(column), [value](const Row&) { return value(); }, {}, true};
+}
+
+template <class Row>
+LoadResult load(const RecordMap<Row>& map, int id, Row& row)
+{
+    QSqlRecord record;
+    const LoadResult result = masterdata::loadRow(map.selectSql(QStringLiteral("WHERE ID=?")), {id}, record);
+    if (result == LoadResult::Found) map.read(record, row);
+    return result;
+}
+
+// Every row the rest of the select (conditions, order) gives; false when it fails.
+template <class Row>
+bool loadAll(const RecordMap<Row>& map, const QString& rest, const QVariantList& binds, QList<Row>& rows)
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!TDM::run(q, map.selectSql(rest), binds)) return false;
+    rows.clear();
+    while (q.next()) {
+        Row row;
+        map.read(q.record(), row);
+        rows << row;
+    }
+    return true;
+}
+
+// Inserts the row (its key below 0, then set to the new key) or updates it.
+template <class Row>
+bool save(const RecordMap<Row>& map, Row& row)
+{
+    if (map.key(row) >= 0) return masterdata::write(map.updateSql(), map.updateValues(row));
+    const std::optional<int> id = masterdata::insert(map.insertSql(), map.insertValues(row));
+    if (!id) return false;
+    map.key(row) = *id;
+    return true;
+}
+
+}  // namespace records
