@@ -2,6 +2,7 @@
 
 #include "storage/DM.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -38,14 +39,14 @@ bool saveCustomColumns(const CustomColumns& settings)
         values << (c.shown ? 1 : 0) << (c.name.isNull() ? QStringLiteral("") : c.name)
                << (c.width > 0 ? c.width : kDefaultCustomWidth);
     }
-    return DM().inTransaction([&] {
-        const QString id = DM().GetDataBySQL(QStringLiteral("Select ID from TSelfDataField Order by ID LIMIT 1"));
-        if (id.isEmpty() && !DM().execute(QStringLiteral("Insert into TSelfDataField (ShowField1) Values (0)")))
-            return false;
-        return DM().execute(QStringLiteral("Update TSelfDataField Set ") + assignments.join(',')
-                                + QStringLiteral(" Where ID=(Select min(ID) from TSelfDataField)"),
-                            values);
-    });
+    storage::Transaction transaction;
+    if (!transaction.active()) return false;
+    const QString id = DM().GetDataBySQL(QStringLiteral("Select ID from TSelfDataField Order by ID LIMIT 1"));
+    if (id.isEmpty() && !DM().execute(QStringLiteral("Insert into TSelfDataField (ShowField1) Values (0)"))) return false;
+    return DM().execute(QStringLiteral("Update TSelfDataField Set ") + assignments.join(',')
+                            + QStringLiteral(" Where ID=(Select min(ID) from TSelfDataField)"),
+                        values)
+           && transaction.commit();
 }
 
 }  // namespace positions

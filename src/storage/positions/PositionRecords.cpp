@@ -1,7 +1,9 @@
 #include "storage/positions/PositionRecords.h"
 
 #include "storage/DM.h"
+#include "storage/Records.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,6 +21,26 @@ QVariant storedValue(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
     return v;
+}
+
+const RecordMap<Attachment>& attachmentMap()
+{
+    using records::field;
+    static const RecordMap<Attachment> map(QStringLiteral("TGGPFJ"), &Attachment::id, {
+        field("MainID", &Attachment::mainId), field("FJName", &Attachment::name), field("FJType", &Attachment::type),
+        field("FileName", &Attachment::fileName), field("MapType", &Attachment::mapType)});
+    return map;
+}
+}  // namespace
+
+namespace {
+// Every column the editor writes is in the table's description.
+QStringList checkedColumns(const QStringList& columns)
+{
+    const schema::Table& table = schema::table(QStringLiteral("TGGP"));
+    for (const QString& c : columns)
+        if (!table.column(c)) qFatal("column %s is not in the description of TGGP", qPrintable(c));
+    return columns;
 }
 }  // namespace
 
@@ -69,12 +91,12 @@ QStringList distinctValues(const QString& column, const QString& classCode)
 
 const QStringList& editableColumns()
 {
-    static const QStringList columns = {
+    static const QStringList columns = checkedColumns({
         "GGPCode", "ClassCode", "MideaType", "MideaStyle", "AreaClass", "AreaClassPY", "Address", "AddressPY",
         "SQ", "JS", "RLL", "CLL", "ZSTime", "ViewStep", "MultiPrice", "Province", "City", "Area", "YXStart",
         "YXEnd", "SelfDField1", "SelfDField2", "SelfDField3", "SelfDField4", "SelfDField5", "Size", "GWidth",
         "GHeight", "AreaCount", "Price", "CBPrice", "UseStu", "SalerID", "Desp", "Unit", "DPosition", "DRoute",
-        "ZMStyle", "PosBandID"};
+        "ZMStyle", "PosBandID"});
     return columns;
 }
 
@@ -102,13 +124,7 @@ LoadResult loadPosition(int id, PositionRow& row)
 
 bool loadAttachments(int positionId, QList<Attachment>& out)
 {
-    out.clear();
-    QSqlQuery q(DM().ADOLocal());
-    if (!TDM::run(q, QStringLiteral("Select * from TGGPFJ where MainID=? Order by ID"), {positionId})) return false;
-    while (q.next())
-        out << Attachment{q.value("ID").toInt(), sql::readText(q.value("FJName")), q.value("FJType").toInt(),
-                          sql::readText(q.value("FileName")), q.value("MapType").toInt()};
-    return true;
+    return records::loadAll(attachmentMap(), QStringLiteral("WHERE MainID=? ORDER BY ID"), {positionId}, out);
 }
 
 namespace {
@@ -134,20 +150,12 @@ bool writePositionRow(int& id, const PositionRow& row)
 
 bool writeAttachments(int positionId, QList<Attachment>& attachments, const QList<int>& removedIds)
 {
-    QSqlQuery q(DM().ADOLocal());
     for (int removed : removedIds)
-        if (!TDM::run(q, QStringLiteral("Delete from TGGPFJ where ID=?"), {removed})) return false;
-    for (Attachment& a : attachments) {
-        const QVariantList values{positionId, storedValue(a.name), a.type, storedValue(a.fileName), a.mapType};
-        if (a.id < 0) {
-            if (!TDM::run(q, QStringLiteral("Insert into TGGPFJ (MainID,FJName,FJType,FileName,MapType) Values (?,?,?,?,?)"),
-                          values))
-                return false;
-            a.id = q.lastInsertId().toInt();
-        } else if (!TDM::run(q, QStringLiteral("Update TGGPFJ Set MainID=?,FJName=?,FJType=?,FileName=?,MapType=? Where ID=?"),
-                             QVariantList(values) << a.id)) {
+        if (!DM().execute(QStringLiteral("Delete from TGGPFJ where ID=? and MainID=?"), {removed, positionId}))
             return false;
-        }
+    for (Attachment& a : attachments) {
+        a.mainId = positionId;
+        if (!records::save(attachmentMap(), a)) return false;
     }
     return true;
 }
@@ -155,11 +163,13 @@ bool writeAttachments(int positionId, QList<Attachment>& attachments, const QLis
 
 bool savePosition(int& id, const PositionRow& row, QList<Attachment>& attachments, const QList<int>& removedIds)
 {
+    // Copies, so that a rolled-back save leaves no keys the database does not have.
     int newId = id;
     QList<Attachment> written = attachments;
-    const bool ok = DM().inTransaction(
-        [&] { return writePositionRow(newId, row) && writeAttachments(newId, written, removedIds); });
-    if (!ok) return false;
+    storage::Transaction transaction;
+    if (!transaction.active() || !writePositionRow(newId, row) || !writeAttachments(newId, written, removedIds)
+        || !transaction.commit())
+        return false;
     id = newId;
     attachments = written;
     return true;
@@ -174,19 +184,19 @@ bool deletePosition(int id, QStringList* attachmentFiles)
 {
     QList<Attachment> attachments;
     if (!loadAttachments(id, attachments)) return false;
-    const bool ok = DM().inTransaction([id] {
-        QSqlQuery q(DM().ADOLocal());
-        for (const char* sql : {"Delete from TGGPFJ where MainID=?", "Delete from TPreHoldDetail where GGPID=?",
-                                "Delete from TXZDetail where GGPID=?", "Delete from NeedGLClientGGP where GGPID=?",
-                                "Delete from TGGP where ID=?"})
-            if (!TDM::run(q, QString::fromLatin1(sql), {id})) return false;
-        return q.numRowsAffected() == 1;
-    });
-    if (ok && attachmentFiles) {
+    storage::Transaction transaction;
+    if (!transaction.active()) return false;
+    QSqlQuery q(DM().ADOLocal());
+    for (const char* sql : {"Delete from TGGPFJ where MainID=?", "Delete from TPreHoldDetail where GGPID=?",
+                            "Delete from TXZDetail where GGPID=?", "Delete from NeedGLClientGGP where GGPID=?",
+                            "Delete from TGGP where ID=?"})
+        if (!TDM::run(q, QString::fromLatin1(sql), {id})) return false;
+    if (q.numRowsAffected() != 1 || !transaction.commit()) return false;
+    if (attachmentFiles) {
         attachmentFiles->clear();
         for (const Attachment& a : attachments) *attachmentFiles << a.fileName;
     }
-    return ok;
+    return true;
 }
 
 bool changeClass(int id, const QString& classCode)
@@ -212,12 +222,11 @@ bool unbindPosition(int id)
 
 bool markSelected(const QList<int>& ids)
 {
-    return DM().inTransaction([&ids] {
-        QSqlQuery q(DM().ADOLocal());
-        for (int id : ids)
-            if (!TDM::run(q, QStringLiteral("Update TGGP Set SelectStu=1 where ID=?"), {id})) return false;
-        return true;
-    });
+    storage::Transaction transaction;
+    if (!transaction.active()) return false;
+    for (int id : ids)
+        if (!DM().execute(QStringLiteral("Update TGGP Set SelectStu=1 where ID=?"), {id})) return false;
+    return transaction.commit();
 }
 
 bool clearSelectedMarks()

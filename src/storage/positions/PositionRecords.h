@@ -50,6 +50,7 @@ LoadResult loadPosition(int id, PositionRow& row);
 
 struct Attachment {
     int id = -1;  // -1 until saved
+    int mainId = -1;  // the position
     QString name;
     int type = 0;  // 0 picture, 1 document
     QString fileName;

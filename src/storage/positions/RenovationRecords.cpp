@@ -1,6 +1,7 @@
 #include "storage/positions/RenovationRecords.h"
 
 #include "storage/DM.h"
+#include "storage/Records.h"
 #include "storage/Sql.h"
 
 #include <QSqlQuery>
@@ -13,7 +14,16 @@ const QString kSelect = QStringLiteral(
     "(Select AreaClass from TGGP where ID=TXZDetail.GGPID) as AreaClass,"
     "(Select Address from TGGP where ID=TXZDetail.GGPID) as Address,"
     "(Select Name from TEmployee where ID=TXZDetail.Recorder) as OpName from TXZDetail ");
+
+const RecordMap<Renovation>& renovationMap()
+{
+    using records::field;
+    static const RecordMap<Renovation> map(QStringLiteral("TXZDetail"), &Renovation::id, {
+        field("GGPID", &Renovation::positionId), field("OcrTime", &Renovation::ocrTime),
+        field("Recorder", &Renovation::recorder), field("XZContent", &Renovation::content)});
+    return map;
 }
+}  // namespace
 
 QString renovationListSql(const RenovationFilter& f)
 {
@@ -35,15 +45,11 @@ LoadResult loadRenovation(int id, Renovation& r)
     QSqlRecord row;
     const LoadResult result = masterdata::loadRow(kSelect + QStringLiteral("where TXZDetail.ID=?"), {id}, row);
     if (result != LoadResult::Found) return result;
-    r.id = row.value("ID").toInt();
-    r.positionId = row.value("GGPID").toInt();
+    renovationMap().read(row, r);
     r.positionCode = sql::readText(row.value("GGPCode"));
     r.areaClass = sql::readText(row.value("AreaClass"));
     r.address = sql::readText(row.value("Address"));
-    r.ocrTime = sql::readDateTime(row.value("OcrTime"));
-    r.recorder = row.value("Recorder").toInt();
     r.recorderName = sql::readText(row.value("OpName"));
-    r.content = sql::readText(row.value("XZContent"));
     return result;
 }
 
@@ -62,17 +68,11 @@ bool describePosition(int positionId, Renovation& r)
 
 bool saveRenovation(Renovation& r)
 {
-    const QVariantList values{sql::dbDateTime(r.ocrTime), r.positionId, r.recorder,
-                              r.content.left(kRenovationContentLength)};
-    if (r.id < 0) {
-        const std::optional<int> id = masterdata::insert(
-            QStringLiteral("Insert into TXZDetail (OcrTime,GGPID,Recorder,XZContent) Values (?,?,?,?)"), values);
-        if (!id) return false;
-        r.id = *id;
-        return true;
-    }
-    return masterdata::write(QStringLiteral("Update TXZDetail Set OcrTime=?,GGPID=?,Recorder=?,XZContent=? Where ID=?"),
-                             QVariantList(values) << r.id);
+    Renovation stored = r;
+    stored.content = r.content.left(kRenovationContentLength);
+    if (!records::save(renovationMap(), stored)) return false;
+    r = stored;
+    return true;
 }
 
 bool deleteRenovation(int id)

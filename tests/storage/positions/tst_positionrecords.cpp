@@ -188,7 +188,7 @@ void TestPositionRecords::saveWithAttachments()
     TempApp app;
     positions::PositionRow row{{"GGPCode", "A01"}, {"Address", "路口"}, {"Price", 12.5}, {"UseStu", 1},
                                {"YXStart", sql::dbDay(kToday)}, {"YXEnd", QString(sql::kUnsetDate)}};
-    QList<positions::Attachment> attachments{{-1, "实景", 0, "a.JPG", 1}, {-1, "介绍", 1, "b.HTM", 0}};
+    QList<positions::Attachment> attachments{{-1, -1, "实景", 0, "a.JPG", 1}, {-1, -1, "介绍", 1, "b.HTM", 0}};
     int id = -1;
     QVERIFY(positions::savePosition(id, row, attachments, {}));
     QVERIFY(id > 0);
@@ -218,7 +218,7 @@ void TestPositionRecords::failedSaveWritesNothing()
     // A date in the wrong form is refused by the table: the attachment written
     // before it must go with it.
     row["YXStart"] = "2024-03-05";
-    QList<positions::Attachment> attachments{{-1, "图", 0, "a.JPG", 0}};
+    QList<positions::Attachment> attachments{{-1, -1, "图", 0, "a.JPG", 0}};
     int id = -1;
     QVERIFY(!positions::savePosition(id, row, attachments, {}));
     QCOMPARE(id, -1);
