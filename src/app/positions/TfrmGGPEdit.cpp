@@ -184,7 +184,9 @@ QWidget* TfrmGGPEdit::buildInputs()
     };
     int r = 0;
     g->addWidget(label(QStringLiteral("广告位编码")), r, 0);
-    g->addLayout(pair(EditGGPCode, SBGetCode), r, 1);
+    auto* codeRow = pair(EditGGPCode, SBGetCode);
+    codeRow->addWidget(editorparts::requiredMark(panel));
+    g->addLayout(codeRow, r, 1);
     g->addWidget(label(QStringLiteral("广告位类型")), r, 2);
     g->addWidget(cmbMideaType, r, 3);
     g->addWidget(label(QStringLiteral("广告位样式")), r, 4);
@@ -208,7 +210,9 @@ QWidget* TfrmGGPEdit::buildInputs()
     g->addLayout(sizes, r, 3, 1, 3);
     ++r;
     g->addWidget(label(QStringLiteral("预 售 价")), r, 0);
-    g->addLayout(pair(EditPrice, label(QStringLiteral("元"))), r, 1);
+    auto* priceRow = pair(EditPrice, label(QStringLiteral("元")));
+    priceRow->addWidget(editorparts::requiredMark(panel));
+    g->addLayout(priceRow, r, 1);
     g->addWidget(label(QStringLiteral("单位")), r, 2);
     g->addWidget(cmbUnit, r, 3);
     g->addWidget(label(QStringLiteral("成本/租金")), r, 4);
@@ -296,7 +300,10 @@ QWidget* TfrmGGPEdit::buildAttachments()
     cmdEdit = new QPushButton(QStringLiteral("修改(&E)"), group);
     cmdDelete = new QPushButton(QStringLiteral("删除(&D)"), group);
     Button2 = new QPushButton(QStringLiteral("新增文档"), group);
-    for (QPushButton* b : {cmdAppend, cmdEdit, cmdDelete, Button2}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdAppend, cmdEdit, cmdDelete, Button2}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(cmdAppend, &QPushButton::clicked, this, &TfrmGGPEdit::cmdAppendClick);

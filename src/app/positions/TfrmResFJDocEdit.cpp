@@ -127,10 +127,12 @@ TfrmResFJDocEdit::TfrmResFJDocEdit(int id, const QString& name, const QString& f
     auto* group = new QGroupBox(QStringLiteral("附件文档内容："), this);
     auto* groupLayout = new QVBoxLayout(group);
     tools = new QToolBar(group);
+    fontTools = new QToolBar(group);
     RichViewEdit1 = new QTextEdit(group);
     RichViewEdit1->setAcceptRichText(true);
     RichViewEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     groupLayout->addWidget(tools);
+    groupLayout->addWidget(fontTools);
     groupLayout->addWidget(RichViewEdit1, 1);
     layout->addWidget(group, 1);
     cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
@@ -184,18 +186,22 @@ void TfrmResFJDocEdit::buildTools()
     });
     connect(tools->addAction(QStringLiteral("插入分页符号")), &QAction::triggered, this,
             &TfrmResFJDocEdit::insertPageBreak);
-    connect(tools->addAction(QStringLiteral("设置背景图")), &QAction::triggered, this,
-            &TfrmResFJDocEdit::setBackgroundClick);
-    tools->addSeparator();
-    cmbFont = new QFontComboBox(tools);
+    // The font row below the tool row.
+    cmbFont = new QFontComboBox(fontTools);
     cmbFont->setToolTip(QStringLiteral("字体"));
-    tools->addWidget(cmbFont);
-    cmbFontSize = new QComboBox(tools);
+    fontTools->addWidget(new QLabel(QStringLiteral("字体"), fontTools));
+    fontTools->addWidget(cmbFont);
+    cmbFontSize = new QComboBox(fontTools);
     cmbFontSize->setToolTip(QStringLiteral("字体大小"));
     cmbFontSize->setEditable(true);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         cmbFontSize->addItem(QString::number(size));
-    tools->addWidget(cmbFontSize);
+    cmbFontSize->setEditText(QString::number(RichViewEdit1->font().pointSize()));
+    fontTools->addWidget(new QLabel(QStringLiteral("字体大小"), fontTools));
+    fontTools->addWidget(cmbFontSize);
+    fontTools->addSeparator();
+    connect(fontTools->addAction(QStringLiteral("设置背景图")), &QAction::triggered, this,
+            &TfrmResFJDocEdit::setBackgroundClick);
     connect(cmbFont, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         mergeFormat([&font](QTextCharFormat& f) { f.setFontFamilies({font.family()}); });
     });

@@ -43,7 +43,7 @@ public:
     const QString& fileName() const { return fileName_; }
 
     QLineEdit* EditPath;
-    QToolBar* tools;
+    QToolBar *tools, *fontTools;
     QFontComboBox* cmbFont;
     QComboBox* cmbFontSize;
     QTextEdit* RichViewEdit1;

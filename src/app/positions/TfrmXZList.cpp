@@ -69,6 +69,8 @@ TfrmXZList::TfrmXZList(int positionId, QWidget* parent)
     // Enter filters the list or opens a row; it never clicks a command.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
+    connect(chkDate, &QCheckBox::toggled, dtStart, &QWidget::setEnabled);
+    connect(chkDate, &QCheckBox::toggled, dtEnd, &QWidget::setEnabled);
     connect(cmdQuery, &QPushButton::clicked, this, &TfrmXZList::ReadyList);
     editorparts::onEnter(EditGGp, [this] { ReadyList(); });
     editorparts::onEnter(EditXDDesp, [this] { ReadyList(); });
