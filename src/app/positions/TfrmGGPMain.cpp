@@ -119,7 +119,7 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
     CheckBox1->setVisible(mode_ == Mode::MultiChooser);
     if (mode_ == Mode::SingleChooser) cmbStu->setCurrentIndex(1);
 
-    connect(Tree, &QTreeWidget::currentItemChanged, this, &TfrmGGPMain::ReadyList);
+    connect(Tree, &QTreeWidget::currentItemChanged, this, &TfrmGGPMain::TreeChange);
     connect(DBGridEh2, &ListGrid::recordActivated, this, &TfrmGGPMain::cmdEditClientClick);
     auto* ctrlF9 = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9), this);
     connect(ctrlF9, &QShortcut::activated, this, &TfrmGGPMain::refreshFirstLettersOfList);
@@ -252,7 +252,7 @@ bool TfrmGGPMain::ReadyData()
         Tree->setCurrentItem(all);
     }
     fillDropDowns();
-    ReadyList();
+    TreeChange();
     return true;
 }
 
@@ -292,12 +292,19 @@ positions::BrowserFilter TfrmGGPMain::filter() const
     return f;
 }
 
+void TfrmGGPMain::TreeChange()
+{
+    // The districts of the positions filed directly in the class.
+    QTreeWidgetItem* node = currentClass();
+    refill(cmbArea, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node))
+                         : positions::distinctValues(QStringLiteral("AreaClass")));
+    ReadyList();
+}
+
 void TfrmGGPMain::ReadyList()
 {
     QTreeWidgetItem* node = currentClass();
     cmdAddClient->setEnabled(node && node->childCount() == 0);
-    refill(cmbArea, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node))
-                         : positions::distinctValues(QStringLiteral("AreaClass")));
     // A failing query leaves the list closed; typed texts cannot make it fail.
     DBGridEh2->open(positions::browserListSql(filter()));
 }

@@ -35,6 +35,8 @@ public:
     explicit TfrmGGPMain(Mode mode = Mode::Maintenance, QWidget* parent = nullptr);
     // Loads the class tree and the first list; false when the tree cannot be read.
     bool ReadyData() override;
+    // A tree node chosen: its districts in 区域, then the list.
+    void TreeChange();
     // Runs the list query of the current node and filters.
     void ReadyList();
     positions::BrowserFilter filter() const;
