@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace editorparts {
@@ -74,6 +75,17 @@ bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMes
         break;
     }
     return dialogs().confirm(question);
+}
+
+void limitLength(QPlainTextEdit* memo, int maxLength)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= maxLength) return;
+        const QSignalBlocker quiet(memo);
+        memo->setPlainText(text.left(maxLength));
+        memo->moveCursor(QTextCursor::End);
+    });
 }
 
 void onEnter(QWidget* w, std::function<void()> action)

@@ -9,6 +9,7 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -25,6 +26,9 @@ QHBoxLayout* buttonRow(QBoxLayout* layout, const QList<QPushButton*>& buttons);
 // check that could not run with failedMessage; otherwise the user is asked.
 // True when the delete may go ahead.
 bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMessage, const QString& question);
+
+// A memo that takes no more than maxLength characters (its column's size).
+void limitLength(QPlainTextEdit* memo, int maxLength);
 
 // Enter or Return in w runs action (the key is used up).
 void onEnter(QWidget* w, std::function<void()> action);

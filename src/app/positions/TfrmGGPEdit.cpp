@@ -70,14 +70,7 @@ QComboBox* fixedList(QWidget* parent, const QStringList& items)
 QPlainTextEdit* memo(QWidget* parent, const QString& column)
 {
     auto* m = new QPlainTextEdit(parent);
-    const int limit = positions::columnLength(column);
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, limit] {
-        const QString text = m->toPlainText();
-        if (text.size() <= limit) return;
-        const QSignalBlocker quiet(m);
-        m->setPlainText(text.left(limit));
-        m->moveCursor(QTextCursor::End);
-    });
+    editorparts::limitLength(m, positions::columnLength(column));
     return m;
 }
 

@@ -37,13 +37,7 @@ TfrmXZEdit::TfrmXZEdit(int id, int defaultPositionId, QWidget* parent)
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("选择广告位"));
     EditXZContent = new QPlainTextEdit(this);
-    connect(EditXZContent, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = EditXZContent->toPlainText();
-        if (text.size() <= positions::kRenovationContentLength) return;
-        const QSignalBlocker quiet(EditXZContent);
-        EditXZContent->setPlainText(text.left(positions::kRenovationContentLength));
-        EditXZContent->moveCursor(QTextCursor::End);
-    });
+    editorparts::limitLength(EditXZContent, positions::kRenovationContentLength);
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(EditGGPCode, 1);
     codeRow->addWidget(SpeedButton1);
