@@ -133,19 +133,20 @@ bool writePositionRow(int& id, const PositionRow& row)
     const QStringList& columns = editableColumns();
     QVariantList values;
     for (const QString& c : columns) values << storedValue(row.value(c));
-    QSqlQuery q(DM().ADOLocal());
     if (id < 0) {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
         // A new position is on no map yet and not marked.
-        const QString sql = QStringLiteral("Insert into TGGP (%1,HasBZ,WD,JD,SelectStu) Values (%2,0,0,0,0)")
-                                .arg(columns.join(','), marks.join(','));
-        if (!TDM::run(q, sql, values)) return false;
-        id = q.lastInsertId().toInt();
-        return id > 0;
+        const std::optional<int> key = masterdata::insert(
+            QStringLiteral("Insert into TGGP (%1,HasBZ,WD,JD,SelectStu) Values (%2,0,0,0,0)")
+                .arg(columns.join(','), marks.join(',')),
+            values);
+        if (!key) return false;
+        id = *key;
+        return true;
     }
-    const QString sql = QStringLiteral("Update TGGP Set %1=? Where ID=?").arg(columns.join(QStringLiteral("=?,")));
-    return TDM::run(q, sql, values << id);
+    return masterdata::write(QStringLiteral("Update TGGP Set %1=? Where ID=?").arg(columns.join(QStringLiteral("=?,"))),
+                             values << id);
 }
 
 bool writeAttachments(int positionId, QList<Attachment>& attachments, const QList<int>& removedIds)
