@@ -103,6 +103,7 @@ private slots:
     void menuOpensBrowser();
     void classTreeOperations();
     void deletePosition();
+    void firstLettersKey();
     void singleChooser();
     void multiChooser_data();
     void multiChooser();
@@ -207,6 +208,24 @@ void TestPositions::deletePosition()
     QCOMPARE(shown(w.DBGridEh2, "GGPCode"), QStringList{"USED"});
     QCOMPARE(count("Select count(*) from TGGPFJ"), 0);
     QVERIFY(!folderFiles().contains("pic.JPG"));
+}
+
+void TestPositions::firstLettersKey()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    addPosition("P1");  // stored without first letters, as an import leaves them
+    TfrmGGPMain w;
+    QVERIFY(w.ReadyData());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.DBGridEh2->view(), Qt::Key_F9, Qt::ControlModifier);
+    QCOMPARE(column("Select AreaClassPY, AddressPY from TGGP", "AreaClassPY"), QStringList{"CD"});
+    QCOMPARE(column("Select AddressPY from TGGP", "AddressPY"), QStringList{"P1LK"});
+    w.cmbAddress->setEditText("lk");
+    w.ReadyList();
+    QCOMPARE(shown(w.DBGridEh2, "GGPCode"), QStringList{"P1"});
 }
 
 void TestPositions::singleChooser()
