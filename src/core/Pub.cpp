@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 #include <cmath>
 
 namespace {
@@ -113,6 +114,16 @@ QString TrimNumberText(const QString& text)
     if (s.endsWith(u'.')) s.chop(1);
     if (s.isEmpty()) s = QStringLiteral("0");
     return s;
+}
+
+QString CutToLength(const QString& text, qsizetype maxLength)
+{
+    if (text.size() <= maxLength) return text;
+    if (maxLength <= 0) return QString();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(maxLength);
+    if (!characters.isAtBoundary()) characters.toPreviousBoundary();
+    return text.left(qMax<qsizetype>(characters.position(), 0));
 }
 
 QString PadZeroLeft(const QString& text, int width)

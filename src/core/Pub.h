@@ -27,6 +27,11 @@ QString MoneyToCapital(const QString& amount);
 // "." or ".0" -> "0.0", a trailing "." dropped, empty -> "0".
 QString TrimNumberText(const QString& text);
 
+// The start of text at most maxLength UTF-16 units long, cut only between two
+// characters: never inside a surrogate pair (an emoji) or between a letter and
+// its combining marks, so a cut text never stores a broken character.
+QString CutToLength(const QString& text, qsizetype maxLength);
+
 // text with "0"s in front up to width characters; never shortened.
 QString PadZeroLeft(const QString& text, int width);
 

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <QUrl>
 #include <functional>
 
 namespace database {
@@ -32,12 +33,21 @@ QSqlDatabase connection(const QString& driver, const QString& connectionName)
     return QSqlDatabase::addDatabase(driver, connectionName);
 }
 
-QSqlDatabase fileConnection(const QString& path, const QString& connectionName, bool readOnly = false)
+QSqlDatabase fileConnection(const QString& path, const QString& connectionName)
 {
     QSqlDatabase db = connection(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
-    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    return db;
+}
+
+// A look at a file that writes nothing at all, not even the journal files a
+// read-only connection to a WAL database would leave beside it.
+QSqlDatabase probeConnection(const QString& path, const QString& connectionName)
+{
+    QSqlDatabase db = connection(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     return db;
 }
 
@@ -152,7 +162,7 @@ FileFacts readFacts(const QString& path)
     FileFacts facts;
     const QString name = QStringLiteral("probe:") + path;
     {
-        QSqlDatabase db = fileConnection(path, name, true);
+        QSqlDatabase db = probeConnection(path, name);
         if (!db.open()) {
             facts.error = db.lastError().text();
         } else {
@@ -243,6 +253,13 @@ Outcome open(const QString& path, const QString& connectionName)
         return out;
     }
     if (!setJournaling(db, &out.error)) {
+        db.close();
+        return out;
+    }
+    // The look before opening may have missed steps still in the journal.
+    if (!created) version = storage::Engine::sqlite().schemaVersion(db, &out.error);
+    if (version < 0 || version > schema::latestVersion()) {
+        if (version > 0) out.error = newerVersion(version);
         db.close();
         return out;
     }

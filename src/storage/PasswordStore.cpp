@@ -8,6 +8,18 @@
 
 namespace password {
 
+namespace {
+// Replaces the stored value only while it is still the one that was checked.
+bool replaceStored(const QString& checked, const QString& fresh)
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.prepare(QStringLiteral("UPDATE TPara SET LogPass=? WHERE ID=(SELECT MIN(ID) FROM TPara) AND LogPass=?"));
+    q.addBindValue(fresh);
+    q.addBindValue(checked);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+}  // namespace
+
 ChangeResult change(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
 {
     if (newPassword != confirmation) return ChangeResult::ConfirmMismatch;
@@ -16,14 +28,31 @@ ChangeResult change(const QString& oldPassword, const QString& newPassword, cons
     // Without a parameter row there is no password yet; saving creates the row.
     const bool hasRow = q.next();
     const QString current = hasRow ? sql::readText(q, 1) : QString();
-    if (!matches(oldPassword, current)) return ChangeResult::WrongOld;
-    const QString stored = storedForm(newPassword);
+    switch (check(oldPassword, current)) {
+    case Check::Match:
+        break;
+    case Check::Mismatch:
+        return ChangeResult::WrongOld;
+    case Check::Unusable:
+        return ChangeResult::UnusableStored;
+    }
+    const std::optional<QString> stored = storedForm(newPassword);
+    if (!stored) return ChangeResult::SaveError;
     const bool saved = hasRow ? DM().execute(QStringLiteral("UPDATE TPara SET LogPass=? WHERE ID=?"),
-                                             {stored, q.value(0).toLongLong()})
-                              : DM().execute(QStringLiteral("INSERT INTO TPara (LogPass) VALUES (?)"), {stored});
+                                             {*stored, q.value(0).toLongLong()})
+                              : DM().execute(QStringLiteral("INSERT INTO TPara (LogPass) VALUES (?)"), {*stored});
     if (!saved) return ChangeResult::SaveError;
-    GLogPass = stored;
+    GLogPass = *stored;
     return ChangeResult::Saved;
+}
+
+Check checkLogin(const QString& typed)
+{
+    const Check result = check(typed, GLogPass);
+    if (result != Check::Match || !needsRehash(GLogPass)) return result;
+    const std::optional<QString> fresh = storedForm(typed);
+    if (fresh && replaceStored(GLogPass, *fresh)) GLogPass = *fresh;
+    return result;
 }
 
 }  // namespace password

@@ -15,8 +15,11 @@ QString quoted(QString text)
 }
 
 // Escapes LIKE wildcards typed by the user; '!' is the escape character.
+// Control characters are dropped: a NUL would end the statement text early,
+// and nobody types one into a filter box on purpose.
 QString escapeLike(QString text)
 {
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     text.replace(QLatin1Char('!'), QLatin1String("!!"));
     text.replace(QLatin1Char('%'), QLatin1String("!%"));
     text.replace(QLatin1Char('_'), QLatin1String("!_"));

@@ -27,7 +27,8 @@ QString sqlNow();
 QString sqlText(const QString& text);
 // A case-insensitive LIKE of col against pattern (pattern keeps its % wildcards).
 QString sqlLike(const QString& col, const QString& pattern);
-// The pattern for "contains text": the typed % and _ match themselves.
+// The pattern for "contains text": the typed % and _ match themselves, and
+// control characters (a NUL pasted into a filter box) are left out.
 QString sqlContains(const QString& col, const QString& text);
 QString sqlStartsWith(const QString& col, const QString& text);
 

@@ -30,6 +30,8 @@ private slots:
     void trimNumberText_data();
     void trimNumberText();
     void textPredicates();
+    void cutToLength_data();
+    void cutToLength();
     void fileExtOf_data();
     void fileExtOf();
     void weekdayIndex();
@@ -94,6 +96,31 @@ void TestPub::trimNumberText()
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
     QCOMPARE(TrimNumberText(text), trimmed);
+}
+
+void TestPub::cutToLength_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("expected");
+    // "a😀b" is four UTF-16 units: the emoji is a surrogate pair at 1 and 2.
+    const QString emoji = QStringLiteral("a😀b");
+    const QStringList emojiCuts{"", "a", "a", "a😀", "a😀b", "a😀b"};
+    for (int n = 0; n < emojiCuts.size(); ++n)
+        QTest::addRow("emoji, cut at %d", n) << emoji << n << emojiCuts[n];
+    QTest::newRow("emoji at 150") << QString(149, u'x') + "😀" << 150 << QString(149, u'x');
+    QTest::newRow("emoji first, one place") << QStringLiteral("😀") << 1 << "";
+    QTest::newRow("combining accent stays with its letter") << QStringLiteral("aé") << 2 << "a";
+    QTest::newRow("chinese") << QStringLiteral("广告公司") << 2 << "广告";
+    QTest::newRow("negative length") << QStringLiteral("abc") << -1 << "";
+}
+
+void TestPub::cutToLength()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLength);
+    QFETCH(QString, expected);
+    QCOMPARE(CutToLength(text, maxLength), expected);
 }
 
 void TestPub::textPredicates()

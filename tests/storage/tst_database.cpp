@@ -2,12 +2,14 @@
 #include "storage/DM.h"
 #include "core/Globals.h"
 #include "storage/ParaSettings.h"
+#include "storage/Database.h"
 #include "storage/Schema.h"
 #include "support/storage/TempApp.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -43,6 +45,8 @@ private slots:
     void orphanJournalIsNotReadIntoNewFile();
     void unusableFilesAreLeftAlone_data();
     void unusableFilesAreLeftAlone();
+    void dataFolderInAnyCase();
+    void serverDatabaseOfAnotherProgram();
     void keysAreNeverReused();
     void datesMustBeInStorageForm();
     void getDataBySQL_data();
@@ -57,8 +61,13 @@ void TestDatabase::freshStartCreatesWholeSchema()
 {
     TempApp app;
     QVERIFY(DM().isConnected());
-    QVERIFY(QFile::exists(app.databasePath()));
-    QVERIFY(!QFile::exists(app.databasePath() + ".new"));
+    if (!TempApp::onServer()) {
+        QVERIFY(QFile::exists(app.databasePath()));
+        QVERIFY(!QFile::exists(app.databasePath() + ".new"));
+        QCOMPARE(DM().GetDataBySQL("PRAGMA user_version").toInt(), schema::latestVersion());
+        QCOMPARE(DM().GetDataBySQL("PRAGMA journal_mode"), QStringLiteral("wal"));
+        QCOMPARE(DM().GetDataBySQL("PRAGMA application_id").toInt(), storage::kSqliteApplicationId);
+    }
 
     QFile inventory(QStringLiteral(HZ_SOURCE_DIR "/tests/storage/data/schema-columns.txt"));
     QVERIFY(inventory.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -74,8 +83,6 @@ void TestDatabase::freshStartCreatesWholeSchema()
     }
     QCOMPARE(missing, QStringList());
     QVERIFY(checked > 300);
-    QCOMPARE(DM().GetDataBySQL("PRAGMA user_version").toInt(), schema::latestVersion());
-    QCOMPARE(DM().GetDataBySQL("PRAGMA journal_mode"), QStringLiteral("wal"));
 }
 
 void TestDatabase::initialParameterRow()
@@ -92,6 +99,7 @@ void TestDatabase::initialParameterRow()
 
 void TestDatabase::orphanJournalIsNotReadIntoNewFile()
 {
+    SKIP_ON_SERVER();
     TempApp app;
     // Leave a journal with unsaved rows behind, as a crash would, then lose the database file.
     QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "crash");
@@ -117,54 +125,121 @@ void TestDatabase::secondStartKeepsFile()
 {
     TempApp app;
     QVERIFY(DM().execute("INSERT INTO TDepart (DepartName) VALUES (?)", {QStringLiteral("O'Brien 部")}));
-    const QStringList schemaBefore = dump("SELECT sql FROM sqlite_master ORDER BY name");
+    const QString schemaList = TempApp::onServer()
+                                   ? "SELECT table_name || column_name FROM information_schema.columns "
+                                     "WHERE table_schema='public' ORDER BY 1"
+                                   : "SELECT sql FROM sqlite_master ORDER BY name";
+    const QStringList schemaBefore = dump(schemaList);
     QVERIFY(app.reconnect());
-    QCOMPARE(dump("SELECT sql FROM sqlite_master ORDER BY name"), schemaBefore);
+    QCOMPARE(dump(schemaList), schemaBefore);
     QCOMPARE(dump("SELECT DepartName FROM TDepart"), QStringList{"O'Brien 部"});
     QCOMPARE(dump("SELECT count(*) FROM TPara"), QStringList{"1"});
 }
 
 void TestDatabase::unusableFilesAreLeftAlone_data()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("otherSqliteProgram");
-    QTest::newRow("garbage") << QByteArray("this is not a database at all\n").repeated(200) << false;
-    QTest::newRow("empty file") << QByteArray() << false;
-    QTest::newRow("truncated header") << QByteArray("SQLite format 3", 16) + QByteArray(100, '\x01') << false;
-    QTest::newRow("another program's database") << QByteArray() << true;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notOurs = QStringLiteral("不是本程序的数据库文件");
+    QTest::newRow("garbage") << "garbage" << notOurs;
+    QTest::newRow("empty file") << "empty" << notOurs;
+    QTest::newRow("truncated header") << "truncated" << notOurs;
+    QTest::newRow("another program, version 0") << "foreign:0" << notOurs;
+    QTest::newRow("another program, version 1") << "foreign:1" << notOurs;
+    QTest::newRow("another program, version 99") << "foreign:99" << notOurs;
+    QTest::newRow("ours from a newer program") << "newer" << QStringLiteral("更新版本");
+    QTest::newRow("ours, read-only") << "read-only file" << QStringLiteral("只读");
+    QTest::newRow("ours, read-only folder") << "read-only folder" << QStringLiteral("不能写入");
 }
 
+namespace {
+void runOn(const QString& path, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString& statement : statements) QVERIFY2(QSqlQuery(db).exec(statement), qPrintable(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+}  // namespace
+
+// Whose file it is, its version and whether it may be written are decided
+// before anything is written: each file stays byte for byte as it was.
 void TestDatabase::unusableFilesAreLeftAlone()
 {
-    QFETCH(QByteArray, content);
-    QFETCH(bool, otherSqliteProgram);
-    TempApp app(false);
+    SKIP_ON_SERVER();
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TempApp app(kind == "newer" || kind.startsWith("read-only"));
+    const QString path = app.databasePath();
+    DM().disconnect();
     QDir().mkpath(app.file("DB"));
-    if (otherSqliteProgram) {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(app.databasePath());
-        QVERIFY(other.open());
-        QSqlQuery(other).exec("CREATE TABLE Notes (Text TEXT)");
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase("other");
-    } else {
-        QFile f(app.databasePath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-    const QByteArray before = fileHash(app.databasePath());
+    if (kind == "garbage") writeFile(path, QByteArray("this is not a database at all\n").repeated(200));
+    else if (kind == "empty") writeFile(path, QByteArray());
+    else if (kind == "truncated") writeFile(path, QByteArray("SQLite format 3", 16) + QByteArray(100, '\x01'));
+    else if (kind.startsWith("foreign:"))
+        runOn(path, {"CREATE TABLE Notes (Text TEXT)", "PRAGMA user_version=" + kind.section(':', 1)});
+    else if (kind == "newer") runOn(path, {"PRAGMA user_version=99"});
+    else if (kind == "read-only file") QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    else if (kind == "read-only folder")
+        QFile::setPermissions(app.file("DB"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    const QByteArray before = fileHash(path);
 
     QVERIFY(!app.reconnect());
-    QVERIFY(!DM().lastError().isEmpty());
+    QVERIFY2(DM().lastError().contains(reason), qPrintable(DM().lastError()));
     QVERIFY(!DM().isConnected());
     QCOMPARE(DM().GetDataBySQL("SELECT count(*) FROM TPara"), QString());
-    QCOMPARE(fileHash(app.databasePath()), before);
-    QVERIFY(!QFile::exists(app.databasePath() + "-wal"));
+    QCOMPARE(fileHash(path), before);
+    QVERIFY(!QFile::exists(path + "-wal"));
+    QFile::setPermissions(app.file("DB"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Without a connection the built-in parameters stay in force.
     LoadBuiltInDefaults();
     QVERIFY(!LoadRegPara());
     QCOMPARE(GSHHintDays, 10);
+}
+
+// A data folder copied over from another system keeps its spelling.
+void TestDatabase::dataFolderInAnyCase()
+{
+    SKIP_ON_SERVER();
+    TempApp app(false);
+    QVERIFY(QDir().mkpath(app.file("db")));
+    QVERIFY(app.reconnect());
+    QVERIFY(QFile::exists(app.file("db/ZYDB.dat")));
+    QVERIFY(!QFileInfo::exists(app.file("DB")) || QFileInfo(app.file("DB")).canonicalFilePath()
+                                                        == QFileInfo(app.file("db")).canonicalFilePath());
+}
+
+// A server database that holds another program's tables is left alone.
+void TestDatabase::serverDatabaseOfAnotherProgram()
+{
+    if (!TempApp::onServer()) QSKIP("a test of the server");
+    TempApp app(false);
+    const auto settings = database::readServerSettings(app.path());
+    QVERIFY(settings);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "other");
+        db.setHostName(settings->host);
+        db.setPort(settings->port);
+        db.setUserName(settings->user);
+        db.setDatabaseName(settings->database);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec("CREATE TABLE Notes (Text text)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    QVERIFY(!app.reconnect());
+    QVERIFY2(DM().lastError().contains("别的程序"), qPrintable(DM().lastError()));
 }
 
 void TestDatabase::keysAreNeverReused()
@@ -255,7 +330,7 @@ void TestDatabase::loadRegPara()
 void TestDatabase::loadRegParaWithoutTable()
 {
     TempApp app;
-    QVERIFY(DM().execute("DROP TABLE TPara"));
+    QVERIFY(DM().execute("ALTER TABLE TPara RENAME TO Gone"));
     QVERIFY(!DM().openPara());
     LoadBuiltInDefaults();
     QVERIFY(!LoadRegPara());

@@ -81,7 +81,7 @@ void TestNumbering::series()
 void TestNumbering::noDatabaseGivesNoNumber()
 {
     TempApp app;
-    QVERIFY(DM().execute("DROP TABLE TContract"));
+    QVERIFY(DM().execute("ALTER TABLE TContract RENAME TO Gone"));
     QCOMPARE(GetBillID("C[YYYY][IIII]", QDateTime::currentDateTime()), QString());
 }
 

@@ -20,6 +20,10 @@ void TestSql::literals_data()
     QTest::newRow("add positive days") << sql::sqlAddDays("PubEnd", 3) << "datetime(PubEnd,'+3 days')";
     QTest::newRow("contains escapes wildcards") << sql::sqlContains("Name", "5%_a'b")
                                                 << "Name LIKE '%5!%!_a''b%' ESCAPE '!'";
+    // A NUL would end the statement text inside the literal.
+    QTest::newRow("control characters left out")
+        << sql::sqlStartsWith("Code", QString("a") + QChar(0) + "b\t\x7f\r\n" + QChar(0x85) + "c")
+        << "Code LIKE 'abc%' ESCAPE '!'";
     QTest::newRow("invalid date binds unset") << sql::dbDateTime(QDateTime()) << "1899-12-30 00:00:00";
 }
 

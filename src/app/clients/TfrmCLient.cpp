@@ -19,39 +19,30 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-QLineEdit* box(QWidget* parent, int maxLength = 32767)
-{
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLength);
-    return e;
-}
-}  // namespace
-
 TfrmCLient::TfrmCLient(int id, QWidget* parent)
     : ModalDialog(parent)
     , id_(id)
 {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    EditName = box(this, 150);
-    EditCode = box(this);
+    EditName = editorparts::textBox(this, 150);
+    EditCode = editorparts::textBox(this);
     cmbClientUseFor = new QComboBox(this);
     cmbClientUseFor->addItems({QStringLiteral("一般顾客"), QStringLiteral("广告公司")});
     cmbAreaClass = new QComboBox(this);
     cmbAreaClass->addItems({QStringLiteral("本省市"), QStringLiteral("其他省市"), QStringLiteral("境外(含港、澳、台)")});
-    EditCity = box(this);
+    EditCity = editorparts::textBox(this);
     sbCustCity = new QToolButton(this);
     sbCustCity->setText(QStringLiteral("..."));
     sbCustCity->setToolTip(QStringLiteral("从全国区县中选择"));
-    EditAddress = box(this, 100);
-    EditPostCode = box(this);
-    EditHomepage = box(this);
-    EditLinkName = box(this);
-    EditTel = box(this);
-    EditMobile = box(this);
-    EditEMail = box(this);
-    EditDesp = box(this);
+    EditAddress = editorparts::textBox(this, 100);
+    EditPostCode = editorparts::textBox(this);
+    EditHomepage = editorparts::textBox(this);
+    EditLinkName = editorparts::textBox(this);
+    EditTel = editorparts::textBox(this);
+    EditMobile = editorparts::textBox(this);
+    EditEMail = editorparts::textBox(this);
+    EditDesp = editorparts::textBox(this);
 
     auto label = [this](const QString& text) { return new QLabel(text, this); };
     auto* cityRow = new QHBoxLayout;
@@ -135,20 +126,16 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
 
 bool TfrmCLient::ReadyData()
 {
-    switch (clients::loadClient(id_, client_, contacts_)) {
-    case LoadResult::Failed:
-        dialogs().warning(QStringLiteral("读取数据发生错误！"));
-        return false;
-    case LoadResult::NotFound:
-        setWindowTitle(QStringLiteral("新增竟买人信息"));
+    const auto editing = editorparts::startEditing(this, clients::loadClient(id_, client_, contacts_),
+                                                   QStringLiteral("读取数据发生错误！"), QStringLiteral("新增竟买人信息"),
+                                                   QStringLiteral("查看/修改客户信息"));
+    if (editing == editorparts::Editing::Failed) return false;
+    if (editing == editorparts::Editing::New) {
         client_ = clients::Client();
         contacts_.clear();
         showContacts(-1);
         return true;
-    case LoadResult::Found:
-        break;
     }
-    setWindowTitle(QStringLiteral("查看/修改客户信息"));
     EditName->setText(client_.name);
     EditCode->setText(client_.code);
     EditAddress->setText(client_.address);

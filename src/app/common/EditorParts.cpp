@@ -1,12 +1,15 @@
 #include "common/EditorParts.h"
 
 #include "common/Dialogs.h"
+#include "core/Pub.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace editorparts {
 
@@ -35,7 +38,45 @@ protected:
 private:
     std::function<void()> action_;
 };
+
+// A length limit that cuts between characters. QLineEdit's own limit cuts
+// UTF-16 units: an emoji typed into the last place kept its first half, which
+// was then stored as U+FFFD.
+class LengthLimit : public QValidator {
+public:
+    LengthLimit(QObject* parent, int maxLength)
+        : QValidator(parent)
+        , maxLength_(maxLength)
+    {
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        const qsizetype excess = input.size() - maxLength_;
+        if (excess <= 0) return Acceptable;
+        if (pos >= excess) {
+            // What was just typed or pasted ends at the cursor: its end is left out.
+            const QString kept = CutToLength(input.left(pos), pos - excess);
+            input = kept + input.mid(pos);
+            pos = int(kept.size());
+        } else {
+            input = CutToLength(input, maxLength_);
+            pos = qMin(pos, int(input.size()));
+        }
+        return Acceptable;
+    }
+
+private:
+    int maxLength_;
+};
 }  // namespace
+
+QLineEdit* textBox(QWidget* parent, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    if (maxLength > 0) box->setValidator(new LengthLimit(box, maxLength));
+    return box;
+}
 
 QLabel* requiredMark(QWidget* parent)
 {
@@ -83,7 +124,7 @@ void limitLength(QPlainTextEdit* memo, int maxLength)
         const QString text = memo->toPlainText();
         if (text.size() <= maxLength) return;
         const QSignalBlocker quiet(memo);
-        memo->setPlainText(text.left(maxLength));
+        memo->setPlainText(CutToLength(text, maxLength));
         memo->moveCursor(QTextCursor::End);
     });
 }
@@ -91,6 +132,18 @@ void limitLength(QPlainTextEdit* memo, int maxLength)
 void onEnter(QWidget* w, std::function<void()> action)
 {
     w->installEventFilter(new EnterFilter(w, std::move(action)));
+}
+
+Editing startEditing(QWidget* editor, LoadResult loaded, const QString& readError, const QString& newCaption,
+                     const QString& editCaption)
+{
+    switch (loaded) {
+    case LoadResult::Failed: dialogs().warning(readError); return Editing::Failed;
+    case LoadResult::NotFound: editor->setWindowTitle(newCaption); return Editing::New;
+    case LoadResult::Found: break;
+    }
+    editor->setWindowTitle(editCaption);
+    return Editing::Existing;
 }
 
 }  // namespace editorparts

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the master-data editors share: the red "*" of a required box
-// and the row of buttons at the foot of a dialog.
+// Small pieces the master-data editors share: text boxes with a length limit,
+// the red "*" of a required box and the row of buttons at the foot of a dialog.
 #include "storage/MasterData.h"
 
 #include <QString>
@@ -9,11 +9,17 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
 namespace editorparts {
+
+// A text box holding at most maxLength UTF-16 units (0: no limit of its own);
+// what does not fit of a typed, pasted or set text is left out whole characters
+// at a time.
+QLineEdit* textBox(QWidget* parent, int maxLength = 0);
 
 // The red "*" beside a box that must be filled, with its hint.
 QLabel* requiredMark(QWidget* parent);
@@ -29,6 +35,13 @@ bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMes
 
 // A memo that takes no more than maxLength characters (its column's size).
 void limitLength(QPlainTextEdit* memo, int maxLength);
+
+// How an editor's row was read for editing. Failed: readError was shown and
+// the editor does not open; New: no such row, the editor starts a new one;
+// Existing: the boxes are to be filled from the row. The caption says which.
+enum class Editing { Failed, New, Existing };
+Editing startEditing(QWidget* editor, LoadResult loaded, const QString& readError, const QString& newCaption,
+                     const QString& editCaption);
 
 // Enter or Return in w runs action (the key is used up).
 void onEnter(QWidget* w, std::function<void()> action);

@@ -4,6 +4,7 @@
 #include "common/EnterToNextControl.h"
 #include "common/Dialogs.h"
 #include "core/Pinyin.h"
+#include "core/Pub.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -14,13 +15,6 @@
 
 namespace {
 constexpr int kDespLength = 100;
-
-QLineEdit* box(QWidget* parent, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLength);
-    return e;
-}
 }  // namespace
 
 TfrmProviderEdit::TfrmProviderEdit(const QString& typeCode, const QString& typeName, int id, QWidget* parent)
@@ -32,27 +26,27 @@ TfrmProviderEdit::TfrmProviderEdit(const QString& typeCode, const QString& typeN
     setWindowTitle(QStringLiteral("新增／修改供应商信息"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    EditName = box(this, 50);
-    EditCode = box(this, 30);
+    EditName = editorparts::textBox(this, 50);
+    EditCode = editorparts::textBox(this, 30);
     EditCode->setToolTip(QStringLiteral("缺省为客户名称的拼音首字母简写"));
-    EditLinkerName = box(this, 10);
-    EditAddress = box(this, 50);
-    EditPostCode = box(this, 10);
-    EditTele = box(this, 30);
-    EditMobileCode = box(this, 30);
-    EditFax = box(this, 20);
-    EditHomtPage = box(this, 30);
+    EditLinkerName = editorparts::textBox(this, 10);
+    EditAddress = editorparts::textBox(this, 50);
+    EditPostCode = editorparts::textBox(this, 10);
+    EditTele = editorparts::textBox(this, 30);
+    EditMobileCode = editorparts::textBox(this, 30);
+    EditFax = editorparts::textBox(this, 20);
+    EditHomtPage = editorparts::textBox(this, 30);
     EditHomtPage->setText(QStringLiteral("http://"));
-    EditEMail = box(this, 20);
-    EditTaxno = box(this, 30);
-    EditBank = box(this, 40);
-    EditBankno = box(this, 40);
+    EditEMail = editorparts::textBox(this, 20);
+    EditTaxno = editorparts::textBox(this, 30);
+    EditBank = editorparts::textBox(this, 40);
+    EditBankno = editorparts::textBox(this, 40);
     EditDesp = new QPlainTextEdit(this);
     EditDesp->setMaximumHeight(70);
     connect(EditDesp, &QPlainTextEdit::textChanged, this, [this] {
         // A plain-text box has no length limit of its own.
         const QString text = EditDesp->toPlainText();
-        if (text.size() > kDespLength) EditDesp->setPlainText(text.left(kDespLength));
+        if (text.size() > kDespLength) EditDesp->setPlainText(CutToLength(text, kDespLength));
     });
     form->addRow(QStringLiteral("供应商名称"), editorparts::requiredRow(EditName));
     form->addRow(QStringLiteral("供应商简码"), EditCode);
@@ -89,18 +83,14 @@ bool TfrmProviderEdit::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmProviderEdit::ReadyData()
 {
-    switch (providers::loadProvider(id_, provider_)) {
-    case LoadResult::Failed:
-        dialogs().warning(QStringLiteral("读取本地数据发生错误！"));
-        return false;
-    case LoadResult::NotFound:
-        setWindowTitle(QStringLiteral("新增客户纪录"));
+    const auto editing = editorparts::startEditing(this, providers::loadProvider(id_, provider_),
+                                                   QStringLiteral("读取本地数据发生错误！"), QStringLiteral("新增客户纪录"),
+                                                   QStringLiteral("修改客户记录"));
+    if (editing == editorparts::Editing::Failed) return false;
+    if (editing == editorparts::Editing::New) {
         provider_ = providers::Provider();
         return true;
-    case LoadResult::Found:
-        break;
     }
-    setWindowTitle(QStringLiteral("修改客户记录"));
     EditCode->setText(provider_.code);
     EditName->setText(provider_.name);
     EditAddress->setText(provider_.address);

@@ -43,17 +43,15 @@ const QStringList kAttachmentFields = {"ID", "FJName", "FJType", "MapType"};
 
 QLineEdit* box(QWidget* parent, const QString& column)
 {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(positions::columnLength(column));
-    return e;
+    return editorparts::textBox(parent, positions::columnLength(column));
 }
 
 QComboBox* dropDown(QWidget* parent, const QString& column, const QStringList& suggestions = {})
 {
     auto* c = new QComboBox(parent);
     c->setEditable(true);
+    c->setLineEdit(box(c, column));
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setMaxLength(positions::columnLength(column));
     c->addItems(suggestions);
     c->setCurrentIndex(-1);
     return c;

@@ -7,6 +7,7 @@
 #include "common/GridUtils.h"
 #include "common/ListGrid.h"
 #include "core/Globals.h"
+#include "core/Pub.h"
 #include "positions/TfrmGGPClassSelect.h"
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmSelfDefDataSet.h"
@@ -157,8 +158,7 @@ QWidget* TfrmGGPMain::buildFilters()
     auto* panel = new QWidget(this);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    EditGGPCode = new QLineEdit(panel);
-    EditGGPCode->setMaxLength(positions::columnLength(QStringLiteral("GGPCode")));
+    EditGGPCode = editorparts::textBox(panel, positions::columnLength(QStringLiteral("GGPCode")));
     cmbMideaType = dropDown(panel);
     cmbMideaStyle = dropDown(panel);
     cmbAddress = dropDown(panel);
@@ -373,7 +373,7 @@ void TfrmGGPMain::cmdEditClick()
         dialogs().warning(kClassReadError);
         return;
     }
-    const QString stored = name->left(positions::kClassNameLength);
+    const QString stored = CutToLength(*name, positions::kClassNameLength);
     node->setText(0, stored);
     node->setData(0, classtree::NameRole, stored);
 }

@@ -23,8 +23,8 @@ TfrmSelfDefDataSet::TfrmSelfDefDataSet(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("列宽度"), this), 0, 2);
     g->addWidget(new QLabel(QStringLiteral("显示状态"), this), 0, 4);
     for (int n = 0; n < positions::kCustomColumnCount; ++n) {
-        EditName[n] = new QLineEdit(QStringLiteral("自定义%1").arg(n + 1), this);
-        EditName[n]->setMaxLength(50);
+        EditName[n] = editorparts::textBox(this, 50);
+        EditName[n]->setText(QStringLiteral("自定义%1").arg(n + 1));
         EditWidth[n] = new QLineEdit(QString::number(positions::kDefaultCustomWidth), this);
         EditWidth[n]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), this));
         CheckBox[n] = new QCheckBox(QStringLiteral("显示"), this);

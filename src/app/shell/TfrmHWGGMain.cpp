@@ -4,7 +4,8 @@
 #include "common/Dialogs.h"
 #include "core/Globals.h"
 #include "storage/ParaSettings.h"
-#include "core/Password.h"
+#include "storage/PasswordStore.h"
+#include "shell/TfrmPassSet.h"
 #include "shell/Commands.h"
 #include "shell/WindowRules.h"
 
@@ -240,28 +241,31 @@ bool TfrmHWGGMain::FormShow()
     }
     // The password is asked on the first run too: deleting the marker file must
     // not open the program without it.
-    bool passed = password::isNoPassword(GLogPass);
-    if (!passed) {
-        const QString prompt = QStringLiteral("请输入登陆密码：");
-        passed = password::matches(dialogs().inputPassword(prompt, prompt), GLogPass);
-    }
-    if (passed) {
+    if (passwordAccepted(QStringLiteral("请输入登陆密码："))) {
         loginPassed_ = true;
         if (reminderDue_) TimerCheckTimer();
         return true;
     }
-    dialogs().warning(QStringLiteral("密码错误！"));
     DM().disconnect();
     emit loginFailed();
     return false;
 }
 
-bool TfrmHWGGMain::PasswordGate()
+bool TfrmHWGGMain::PasswordGate() { return passwordAccepted(QStringLiteral("请输入登陆/管理密码：")); }
+
+bool TfrmHWGGMain::passwordAccepted(const QString& prompt)
 {
     if (password::isNoPassword(GLogPass)) return true;
-    const QString prompt = QStringLiteral("请输入登陆/管理密码：");
-    if (password::matches(dialogs().inputPassword(prompt, prompt), GLogPass)) return true;
-    dialogs().warning(QStringLiteral("密码错误！"));
+    switch (password::checkLogin(dialogs().inputPassword(prompt, prompt))) {
+    case password::Check::Match:
+        return true;
+    case password::Check::Mismatch:
+        dialogs().warning(QStringLiteral("密码错误！"));
+        return false;
+    case password::Check::Unusable:
+        dialogs().warning(kUnusablePasswordMessage);
+        return false;
+    }
     return false;
 }
 

@@ -38,6 +38,8 @@ signals:
     void loginFailed();
 
 private:
+    // Asks for the password when one is set and says why a refused one failed.
+    static bool passwordAccepted(const QString& prompt);
     void buildMenus();
     void buildToolBar();
     void fillWindowMenu(QMenu* menu);

@@ -77,6 +77,9 @@ bool TfrmPassSet::CheckPass()
         EditOld->clear();
         EditOld->setFocus();
         return false;
+    case password::ChangeResult::UnusableStored:
+        dialogs().warning(kUnusablePasswordMessage);
+        return false;
     case password::ChangeResult::Saved:
         dialogs().information(QStringLiteral("修改密码成功！"));
         return true;

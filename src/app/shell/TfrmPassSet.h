@@ -3,6 +3,11 @@
 #include "shell/WindowRules.h"
 
 class QLineEdit;
+
+// Shown when the stored password cannot be checked: an unreadable value, or a
+// hash whose cost lies beyond what the program computes.
+inline const QString kUnusablePasswordMessage =
+    QStringLiteral("存储的登陆密码数据已损坏或不受支持，无法核对密码！");
 class QPushButton;
 
 class TfrmPassSet : public ModalDialog {

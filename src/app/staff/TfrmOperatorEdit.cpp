@@ -12,6 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The first letters of the name; a name that gives none (written in a script
+// without GBK codes) is its own code, so that no two such salesmen share an
+// empty code.
+QString codeFor(const QString& name)
+{
+    const QString initials = PinyinCode(name);
+    return initials.trimmed().isEmpty() ? name.trimmed() : initials;
+}
+}  // namespace
+
 TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
     : ModalDialog(parent)
     , id_(id)
@@ -46,7 +57,7 @@ TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
     cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {cmdOK, cmdCancel});
 
-    connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(PinyinCode(text)); });
+    connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(codeFor(text)); });
     connect(cmdOK, &QPushButton::clicked, this, &TfrmOperatorEdit::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(420);
@@ -55,18 +66,14 @@ TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
 
 bool TfrmOperatorEdit::ReadyData()
 {
-    switch (staff::loadEmployee(id_, employee_)) {
-    case LoadResult::Failed:
-        dialogs().warning(QStringLiteral("读取数据发生错误！"));
-        return false;
-    case LoadResult::NotFound:
-        setWindowTitle(QStringLiteral("新增业务员信息"));
+    const auto editing = editorparts::startEditing(this, staff::loadEmployee(id_, employee_),
+                                                   QStringLiteral("读取数据发生错误！"), QStringLiteral("新增业务员信息"),
+                                                   QStringLiteral("修改业务员信息"));
+    if (editing == editorparts::Editing::Failed) return false;
+    if (editing == editorparts::Editing::New) {
         employee_ = staff::Employee();
         return true;
-    case LoadResult::Found:
-        break;
     }
-    setWindowTitle(QStringLiteral("修改业务员信息"));
     // The name first: its change rewrites the code box, which then shows the stored code.
     EditName->setText(employee_.name);
     EditCode->setText(employee_.code);
@@ -87,6 +94,7 @@ void TfrmOperatorEdit::SaveData()
         EditName->setFocus();
         return;
     }
+    if (EditCode->text().trimmed().isEmpty()) EditCode->setText(codeFor(EditName->text()));
     staff::Employee e = employee_;
     e.name = EditName->text();
     e.code = EditCode->text();
@@ -99,7 +107,8 @@ void TfrmOperatorEdit::SaveData()
     e.desp = EditDesp->toPlainText();
     e.departId = departId_;
     if (!staff::saveEmployee(e)) {
-        dialogs().warning(QStringLiteral("编码必须是唯一的！"));
+        const bool duplicate = staff::codeInUse(e.code, e.id) == InUse::Used;
+        dialogs().warning(duplicate ? QStringLiteral("编码必须是唯一的！") : QStringLiteral("存储数据发生错误！"));
         return;
     }
     employee_ = e;

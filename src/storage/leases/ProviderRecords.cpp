@@ -6,6 +6,7 @@
 #include "storage/NumberSeries.h"
 #include "storage/Records.h"
 #include "storage/Sql.h"
+#include "core/Pub.h"
 
 #include <QSqlQuery>
 
@@ -34,7 +35,8 @@ std::optional<ProviderClass> addClass(const QString& parentCode, const QString& 
         if (error) *error = code.error;
         return std::nullopt;
     }
-    ProviderClass c{code.code, name.left(kClassNameLength), parentText(parentCode), parentCode.isEmpty() ? 0 : 1};
+    ProviderClass c{code.code, CutToLength(name, kClassNameLength), parentText(parentCode),
+                    parentCode.isEmpty() ? 0 : 1};
     if (!masterdata::write(QStringLiteral("Insert into TProviderClass (TypeCode,TypeName,ParTypeCode,nLeveal) "
                                      "Values(?,?,?,?)"),
                       {c.code, c.name, c.parentCode, c.level})) {
@@ -47,7 +49,7 @@ std::optional<ProviderClass> addClass(const QString& parentCode, const QString& 
 bool renameClass(const QString& code, const QString& name)
 {
     return masterdata::write(QStringLiteral("Update TProviderClass Set TypeName=? Where TypeCode=?"),
-                        {name.left(kClassNameLength), code});
+                        {CutToLength(name, kClassNameLength), code});
 }
 
 InUse classInUse(const QString& code)

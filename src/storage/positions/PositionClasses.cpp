@@ -1,5 +1,6 @@
 #include "storage/positions/PositionClasses.h"
 
+#include "core/Pub.h"
 #include "storage/DM.h"
 #include "storage/Sql.h"
 #include "storage/positions/PositionCodes.h"
@@ -27,7 +28,7 @@ std::optional<PositionClass> addClass(const QString& parentCode, int level, cons
         if (error) *error = code.error;
         return std::nullopt;
     }
-    PositionClass c{code.code, name.left(kClassNameLength), parentCode.isNull() ? QStringLiteral("") : parentCode,
+    PositionClass c{code.code, CutToLength(name, kClassNameLength), parentCode.isNull() ? QStringLiteral("") : parentCode,
                     level};
     if (!masterdata::write(QStringLiteral("Insert into TGGPClass (TypeCode,TypeName,ParTypeCode,nLeveal) Values(?,?,?,?)"),
                            {c.code, c.name, c.parentCode, c.level}))
@@ -38,7 +39,7 @@ std::optional<PositionClass> addClass(const QString& parentCode, int level, cons
 bool renameClass(const QString& code, const QString& name)
 {
     return masterdata::write(QStringLiteral("Update TGGPClass Set TypeName=? Where TypeCode=?"),
-                             {name.left(kClassNameLength), code});
+                             {CutToLength(name, kClassNameLength), code});
 }
 
 InUse classInUse(const QString& code)

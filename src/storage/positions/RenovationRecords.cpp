@@ -1,5 +1,6 @@
 #include "storage/positions/RenovationRecords.h"
 
+#include "core/Pub.h"
 #include "storage/DM.h"
 #include "storage/Records.h"
 #include "storage/Sql.h"
@@ -69,7 +70,7 @@ bool describePosition(int positionId, Renovation& r)
 bool saveRenovation(Renovation& r)
 {
     Renovation stored = r;
-    stored.content = r.content.left(kRenovationContentLength);
+    stored.content = CutToLength(r.content, kRenovationContentLength);
     if (!records::save(renovationMap(), stored)) return false;
     r = stored;
     return true;

@@ -39,6 +39,12 @@ bool saveEmployee(Employee& e)
     return records::save(employeeMap(), e);
 }
 
+InUse codeInUse(const QString& code, int exceptId)
+{
+    return masterdata::countReferences(
+        {{QStringLiteral("Select count(*) from TEmployee where Code=? and ID<>?"), {code, exceptId}}});
+}
+
 InUse employeeInUse(int id)
 {
     return masterdata::countReferences({

@@ -34,6 +34,10 @@ LoadResult loadEmployee(int id, Employee& e);
 // a duplicate code being the usual one.
 bool saveEmployee(Employee& e);
 
+// Whether another employee than exceptId already has code: what tells a
+// refused save's duplicate code from any other database refusal.
+InUse codeInUse(const QString& code, int exceptId);
+
 // Contracts and positions keep their salesman; prospects and leases do not
 // stop the delete.
 InUse employeeInUse(int id);

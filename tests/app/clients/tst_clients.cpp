@@ -101,6 +101,9 @@ void TestClients::listFilters_data()
     QTest::newRow("area class") << "" << 2 << -1 << QStringList{"O'Hara 广告"};
     QTest::newRow("use and area together") << "" << 0 << 1 << QStringList{"100% 传媒"};
     QTest::newRow("nothing matches") << "'" << 1 << -1 << QStringList{};
+    QTest::newRow("NUL pasted into the name") << QString("O'") + QChar(0) + "Ha" << -1 << -1
+                                             << QStringList{"O'Hara 广告"};
+    QTest::newRow("other control characters") << QString("\x01b\ts\x1b") << -1 << -1 << QStringList{"本市商场"};
 }
 
 void TestClients::listFilters()
@@ -236,6 +239,9 @@ void TestClients::editorCreatesClientWithContact()
     QCOMPARE(d.windowTitle(), QString("新增竟买人信息"));
     d.SaveData();
     QCOMPARE(ui->lastMessage(), QString("受让人名称不能为空！"));
+    // The name holds 150 places: an emoji across the last one is left out whole.
+    d.EditName->setText(QString(149, u'名') + "😀");
+    QCOMPARE(d.EditName->text(), QString(149, u'名'));
     d.EditName->setText("恒展传媒");
     QCOMPARE(d.EditCode->text(), QString("HZCM"));
     d.SaveData();
@@ -396,6 +402,10 @@ void TestClients::listWindowFiltersAndEdits()
     QCOMPARE(w.DBGridEh1->model()->displayText(0, 1), QString("一般顾客"));
 
     w.EditName->setText("O'Ha");
+    QTest::keyClick(w.EditName, Qt::Key_Return);
+    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"O'Hara 广告"});
+    w.EditName->setText(QString("O'Ha") + QChar(0));
+    QVERIFY(w.EditName->text().contains(QChar(0)));
     QTest::keyClick(w.EditName, Qt::Key_Return);
     QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"O'Hara 广告"});
     w.EditName->clear();

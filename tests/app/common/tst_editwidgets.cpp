@@ -2,6 +2,7 @@
 // tick box, the Enter convention, waiting with messages, the folder chooser.
 #include "common/AmountEdit.h"
 #include "common/DateEdit.h"
+#include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
 #include "common/UiRoutines.h"
 #include "storage/Sql.h"
@@ -12,6 +13,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +29,8 @@ private slots:
     void amountBox();
     void amountBoxShowsValue();
     void dateBoxTickMeansDate();
+    void textBoxKeepsWholeCharacters_data();
+    void textBoxKeepsWholeCharacters();
     void enterMovesToNextControl();
     void waitProcessesEventsAndDoesNotNest();
     void browseForFolder();
@@ -96,6 +100,46 @@ void TestEditWidgets::dateBoxTickMeansDate()
     QVERIFY(!plain.tickBox());
     plain.setDate(QDate(2024, 1, 31));
     QCOMPARE(plain.dbValue(), QStringLiteral("2024-01-31 00:00:00"));
+}
+
+void TestEditWidgets::textBoxKeepsWholeCharacters_data()
+{
+    // A box of five places; the emoji takes two.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("typed, fits") << "typed" << "abc" << 3 << "😀" << "abc😀";
+    QTest::newRow("typed into the last place") << "typed" << "abcd" << 4 << "😀" << "abcd";
+    QTest::newRow("typed into a full box") << "typed" << "abcde" << 2 << "x" << "abcde";
+    QTest::newRow("pasted, partly fits") << "pasted" << "ab" << 2 << "cd😀e" << "abcd";
+    QTest::newRow("pasted into the middle") << "pasted" << "abc" << 1 << "x😀y" << "axbc";
+    QTest::newRow("pasted before an emoji") << "pasted" << "😀b" << 0 << "xyz" << "xy😀b";
+    QTest::newRow("set, emoji at the end") << "set" << "" << 0 << "abcd😀" << "abcd";
+}
+
+void TestEditWidgets::textBoxKeepsWholeCharacters()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, added);
+    QFETCH(QString, expected);
+    QWidget parent;
+    QLineEdit* box = editorparts::textBox(&parent, 5);
+    box->setText(before);
+    box->setCursorPosition(cursor);
+    if (how == "typed") {
+        QInputMethodEvent commit;  // how an input method hands over a typed emoji
+        commit.setCommitString(added);
+        QApplication::sendEvent(box, &commit);
+    } else if (how == "pasted") {
+        box->insert(added);
+    } else {
+        box->setText(added);
+    }
+    QCOMPARE(box->text(), expected);
 }
 
 void TestEditWidgets::enterMovesToNextControl()

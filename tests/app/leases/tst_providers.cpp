@@ -66,6 +66,7 @@ private slots:
     void providerInUse();
     void editorCreatesWithCodeFromName();
     void editorEditsAndAsksBeforeLeaving();
+    void textsCutBetweenCharacters();
     void classChooser();
     void windowClasses();
     void windowProviders();
@@ -127,6 +128,7 @@ void TestProviders::providerList_data()
     QTest::newRow("apostrophe") << "" << "O'B" << QStringList{"O'Brien 物业"};
     QTest::newRow("code, any case") << "00010001" << "yw" << QStringList{"乙物业"};
     QTest::newRow("class code with a quote") << "0'" << "" << QStringList{};
+    QTest::newRow("NUL pasted into the filter") << "" << QString("O'") + QChar(0) + "B" << QStringList{"O'Brien 物业"};
 }
 
 void TestProviders::providerList()
@@ -191,6 +193,29 @@ void TestProviders::editorCreatesWithCodeFromName()
     QCOMPARE(q.value("TypeCode").toString(), QString("0001"));
     QCOMPARE(q.value("PayStyle").toString(), QString("0"));
     QVERIFY(!sql::isUnsetDate(q.value("RecTime")));
+}
+
+void TestProviders::textsCutBetweenCharacters()
+{
+    // An emoji across the place where each length limit cuts is left out whole.
+    const auto emojiAtCut = [](int limit) { return QString(limit - 1, u'x') + "😀y"; };
+    const auto keptOf = [](int limit) { return QString(limit - 1, u'x'); };
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const auto added = providers::addClass("", emojiAtCut(providers::kClassNameLength));
+    QVERIFY(added);
+    QCOMPARE(added->name, keptOf(providers::kClassNameLength));
+    QVERIFY(providers::renameClass(added->code, "改" + emojiAtCut(providers::kClassNameLength - 1)));
+    QCOMPARE(DM().GetDataBySQL("select TypeName from TProviderClass"), "改" + keptOf(providers::kClassNameLength - 1));
+
+    TfrmProviderEdit d(added->code, "", -1);
+    QVERIFY(d.ReadyData());
+    d.EditName->setText(emojiAtCut(50));
+    d.EditDesp->setPlainText(emojiAtCut(100));
+    QCOMPARE(d.EditDesp->toPlainText(), keptOf(100));
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(DM().GetDataBySQL("select ClientName from TProvider"), keptOf(50));
 }
 
 void TestProviders::editorEditsAndAsksBeforeLeaving()
@@ -279,6 +304,9 @@ void TestProviders::windowClasses()
                  QString("Rock 'n' 区"));
         // A provider hidden by the name filter still keeps its class.
         addProvider("甲物业", "JWY", "00010001");
+        w->EditName->setText(QString("甲") + QChar(0));
+        w->cmdFilter->click();
+        QCOMPARE(w->DBGridEh1->recordCount(), 1);
         w->EditName->setText("不匹配");
         w->cmdFilter->click();
         QCOMPARE(w->DBGridEh1->recordCount(), 0);

@@ -381,8 +381,12 @@ void TestPositions::savedTexts()
     insert("Insert into TGGP (GGPCode, Address) Values ('SC0050', 'x')");
     TfrmGGPEdit editor("0001", -1, 0);
     QVERIFY(editor.ReadyData());
-    QCOMPARE(editor.EditGGPCode->maxLength(), 50);
-    QCOMPARE(editor.EditDesp->maxLength(), 100);
+    QTest::keyClicks(editor.EditGGPCode, QString(60, QChar('c')));
+    QCOMPARE(editor.EditGGPCode->text().size(), 50);
+    editor.EditDesp->insert(QString(120, QChar(u'备')));  // as pasted
+    QCOMPARE(editor.EditDesp->text().size(), 100);
+    QTest::keyClicks(editor.cmbMideaType->lineEdit(), QString(60, QChar('t')));
+    QCOMPARE(editor.cmbMideaType->currentText().size(), 50);
     editor.EditGGPCode->setText(" sc ");
     QTest::keyClick(editor.EditGGPCode, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(editor.EditGGPCode->text(), QString("sc0051"));

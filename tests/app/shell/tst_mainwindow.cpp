@@ -158,8 +158,11 @@ void TestMainWindow::startupChecks_data()
     const QString notice = "您是首次运行本软件，点击确认按钮然后查看软件使用动画说明！";
     QTest::newRow("first run, no password") << true << "908" << "" << true << QStringList{notice};
     QTest::newRow("later run, no password") << false << "" << "" << true << QStringList{};
-    QTest::newRow("right password") << false << password::storedForm("Ab1") << "Ab1" << true
+    QTest::newRow("right password") << false << *password::storedForm("Ab1") << "Ab1" << true
                                     << QStringList{"请输入登陆密码："};
+    QTest::newRow("older plain text") << false << "Ab1" << "Ab1" << true << QStringList{"请输入登陆密码："};
+    QTest::newRow("planted hash cost") << false << "pbkdf2-sha256$2000000000$MDEy$MDEy" << "Ab1" << false
+                                       << QStringList{"请输入登陆密码：", kUnusablePasswordMessage};
     QTest::newRow("wrong case") << false << "Ab1" << "ab1" << false << QStringList{"请输入登陆密码：", "密码错误！"};
     QTest::newRow("cancelled prompt") << false << "Ab1" << "" << false << QStringList{"请输入登陆密码：", "密码错误！"};
     // Deleting the marker file must not skip the login.
@@ -186,6 +189,8 @@ void TestMainWindow::startupChecks()
     QCOMPARE(ui->messages(), shown);
     QCOMPARE(failed.size(), proceeds ? 0 : 1);
     QCOMPARE(DM().isConnected(), proceeds);
+    // A password kept in an older form is stored anew once it was accepted.
+    if (proceeds) QVERIFY(!password::needsRehash(DM().GetDataBySQL("SELECT LogPass FROM TPara")));
     QVERIFY(QFile::exists(app.file("NotFirst.txt")));
     QCOMPARE(ui->openedUrls.size(), firstRun ? 1 : 0);
 }
@@ -196,11 +201,17 @@ void TestMainWindow::passwordGate()
     TempApp app;
     GLogPass = "908";
     QVERIFY(TfrmHWGGMain::PasswordGate());
-    GLogPass = password::storedForm("k");
+    QVERIFY(DM().execute("UPDATE TPara SET LogPass='k'"));
+    GLogPass = "k";
     ui->passwords << "k" << "K";
     QVERIFY(TfrmHWGGMain::PasswordGate());
+    QVERIFY(!password::needsRehash(GLogPass));
     QVERIFY(!TfrmHWGGMain::PasswordGate());
-    QCOMPARE(ui->messages(), (QStringList{"请输入登陆/管理密码：", "请输入登陆/管理密码：", "密码错误！"}));
+    GLogPass = "$argon2id$v=19$m=19456,t=99999,p=1$Zml4ZWRzYWx0MTIzNDU2Nw$upgs2BVYbrtTl9WkxWQcLGSs8S2Es41d32jhZH0M+V0";
+    ui->passwords << "k";
+    QVERIFY(!TfrmHWGGMain::PasswordGate());
+    QCOMPARE(ui->messages(), (QStringList{"请输入登陆/管理密码：", "请输入登陆/管理密码：", "密码错误！",
+                                          "请输入登陆/管理密码：", kUnusablePasswordMessage}));
 }
 
 void TestMainWindow::reminderWaitsForLogin()
@@ -208,7 +219,7 @@ void TestMainWindow::reminderWaitsForLogin()
     ScriptedDialogsGuard ui;
     TempApp app;
     QFile(app.file("NotFirst.txt")).open(QIODevice::WriteOnly);
-    QVERIFY(DM().execute("UPDATE TPara SET LogPass=?", {password::storedForm("k")}));
+    QVERIFY(DM().execute("UPDATE TPara SET LogPass=?", {*password::storedForm("k")}));
     DM().openPara();
     int reminders = 0;
     commands::bind("HintAuto", [&reminders] { ++reminders; });
@@ -324,6 +335,11 @@ void TestMainWindow::passwordDialog()
     TfrmHWGGMain w;
     ui->passwords << "new pw";
     QVERIFY(w.FormShow());
+    // A stored value that cannot be checked is named as such, not as a wrong password.
+    QVERIFY(DM().execute("UPDATE TPara SET LogPass='pbkdf2-sha256$2000000000$MDEy$MDEy'"));
+    d.EditOld->setText("new pw");
+    QVERIFY(!d.CheckPass());
+    QCOMPARE(ui->lastMessage(), kUnusablePasswordMessage);
 }
 
 void TestMainWindow::aboutShowsVersion()

@@ -37,6 +37,7 @@ private slots:
     void chooserListsOnlyOnDuty();
     void editorCreatesWithCodeFromName();
     void editorShowsStoredCodeAndRefusesDuplicate();
+    void editorCodeForNamesWithoutInitials();
     void windowDepartments();
     void windowEmployees();
     void chooser();
@@ -179,6 +180,43 @@ void TestStaff::editorShowsStoredCodeAndRefusesDuplicate()
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(DM().GetDataBySQL("select Name || Code from TEmployee where ID=?", {zhang}), QString("张三峰ZSF2"));
+}
+
+void TestStaff::editorCodeForNamesWithoutInitials()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int depart = *staff::addDepart("销售部");
+    const auto saveNew = [depart](const QString& name) {
+        TfrmOperatorEdit d(-1, depart);
+        d.ReadyData();
+        d.EditName->setText(name);
+        const QString shownCode = d.EditCode->text();
+        d.SaveData();
+        return std::make_pair(d.result() == QDialog::Accepted, shownCode);
+    };
+    // Names in scripts without GBK codes give no first letters: each is its own code.
+    QCOMPARE(saveNew("😀"), std::make_pair(true, QString("😀")));
+    QCOMPARE(saveNew("Ⓐⓑ 🙂"), std::make_pair(true, QString("Ⓐⓑ 🙂")));
+    QVERIFY(ui->messages().isEmpty());
+    // Only a code that really is taken is called a duplicate, and the box shows it.
+    QCOMPARE(saveNew("😀"), std::make_pair(false, QString("😀")));
+    QCOMPARE(ui->messages(), QStringList{"编码必须是唯一的！"});
+
+    // A code box left empty (or an empty code stored by an older version) is filled in.
+    const int old = addEmployee("🙃", "", depart);
+    TfrmOperatorEdit d(old, depart);
+    QVERIFY(d.ReadyData());
+    QCOMPARE(d.EditCode->text(), QString());
+    d.SaveData();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(DM().GetDataBySQL("select Code from TEmployee where ID=?", {old}), QString("🙃"));
+
+    // Any other refusal is not blamed on the code.
+    QVERIFY(DM().execute("CREATE TRIGGER refuse BEFORE INSERT ON TEmployee WHEN NEW.Name = '坏' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QCOMPARE(saveNew("坏"), std::make_pair(false, QString("H")));
+    QCOMPARE(ui->lastMessage(), QString("存储数据发生错误！"));
 }
 
 void TestStaff::windowDepartments()

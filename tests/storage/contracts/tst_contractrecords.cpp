@@ -82,6 +82,7 @@ void TestContractRecords::productionFeeKeepsFraction()
 // booked-periods view survive the upgrade, and a deleted line's ID stays used.
 void TestContractRecords::olderFileKeepsLinesAndKeys()
 {
+    SKIP_ON_SERVER();
     TempApp app(false);
     QDir().mkpath(app.file("DB"));
     {
@@ -105,6 +106,8 @@ void TestContractRecords::olderFileKeepsLinesAndKeys()
 
     QVERIFY(app.reconnect());
     QCOMPARE(DM().GetDataBySQL("PRAGMA user_version").toInt(), schema::latestVersion());
+    // The first releases' files carry no mark; the upgrade adds it.
+    QCOMPARE(DM().GetDataBySQL("PRAGMA application_id").toInt(), storage::kSqliteApplicationId);
     QCOMPARE(DM().GetDataBySQL("SELECT group_concat(ID || ':' || GGPID || ':' || MakeCust, ' ') FROM "
                                "(SELECT * FROM TContractDetail ORDER BY ID)"),
              QStringLiteral("1:10:100.0 2:20:100.0"));

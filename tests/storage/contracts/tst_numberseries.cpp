@@ -104,7 +104,7 @@ void TestNumberSeries::unreadableTable()
     QFETCH(QString, name);
     TempApp app;
     const Series s = series(name);
-    QVERIFY(DM().execute("DROP TABLE " + s.table));
+    QVERIFY(DM().execute("ALTER TABLE " + s.table + " RENAME TO Gone"));
     QCOMPARE(s.next(QDate(2024, 3, 15)), QString());
 }
 
@@ -116,7 +116,7 @@ void TestNumberSeries::todayOfTheDatabase()
     QCOMPARE(contracts::nextReceiptNumber(), "I" + today + "0042");
     QCOMPARE(leases::nextPaymentNumber(), "P" + today + "0001");
     QCOMPARE(leases::nextLeaseNumber(), "L" + today + "0001");
-    QVERIFY(DM().execute("DROP TABLE TLoanFK"));
+    QVERIFY(DM().execute("ALTER TABLE TLoanFK RENAME TO Gone"));
     QCOMPARE(leases::nextPaymentNumber(), QString());
 }
 

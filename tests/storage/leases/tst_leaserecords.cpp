@@ -4,6 +4,7 @@
 #include "storage/DM.h"
 #include "storage/Sql.h"
 #include "storage/leases/LeaseRecords.h"
+#include "support/storage/Rows.h"
 #include "support/storage/TempApp.h"
 
 #include <QSqlError>
@@ -106,7 +107,7 @@ void TestLeaseRecords::storedStateFollowsPayments()
     addLease("L'1", 10000);
     addLease("L2", 10000);
     QVERIFY(leases::applyPaymentState("L'1", 6000, 10000.0 - 4000.0));
-    QCOMPARE(DM().GetDataBySQL("SELECT group_concat(FinStu, ',') FROM (SELECT FinStu FROM TLoan ORDER BY ID)"),
+    QCOMPARE(joined("SELECT FinStu FROM TLoan ORDER BY ID", ","),
              QStringLiteral("1,0"));
     QVERIFY(leases::applyPaymentState("L'1", 5999.99, 6000));
     QCOMPARE(DM().GetDataBySQL("SELECT FinStu FROM TLoan WHERE BillID='L''1'"), QStringLiteral("0"));
@@ -124,11 +125,11 @@ void TestLeaseRecords::nextInstalmentMarkedPaid()
     addInstalment("L'1", at(10), 2000, "中期款", 0);
     addInstalment("L2", at(0), 500, "别的合同", 0);
     QVERIFY(leases::markNextInstalmentPaid("L'1"));
-    const QString paid = "SELECT group_concat(ZFDesp, ',') FROM (SELECT ZFDesp FROM TLoanDetailZF WHERE DealStu=1 ORDER BY ID)";
-    QCOMPARE(DM().GetDataBySQL(paid), QStringLiteral("首期款,中期款"));
+    const QString paid = "SELECT ZFDesp FROM TLoanDetailZF WHERE DealStu=1 ORDER BY ID";
+    QCOMPARE(joined(paid, ","), QStringLiteral("首期款,中期款"));
     QVERIFY(leases::markNextInstalmentPaid("L'1"));
     QVERIFY(leases::markNextInstalmentPaid("L'1"));
-    QCOMPARE(DM().GetDataBySQL(paid), QStringLiteral("尾款,首期款,中期款"));
+    QCOMPARE(joined(paid, ","), QStringLiteral("尾款,首期款,中期款"));
 }
 
 void TestLeaseRecords::providerClassCodes()

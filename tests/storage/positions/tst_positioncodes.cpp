@@ -1,6 +1,7 @@
 // Class codes under a parent and the position code proposed for a prefix.
 #include "storage/DM.h"
 #include "storage/positions/PositionCodes.h"
+#include "support/storage/Rows.h"
 #include "support/storage/TempApp.h"
 
 #include <QTest>
@@ -75,7 +76,7 @@ void TestPositionCodes::nextClassCode()
 void TestPositionCodes::classCodeWhenUnreadable()
 {
     TempApp app;
-    QVERIFY(DM().execute("DROP TABLE TGGPClass"));
+    QVERIFY(DM().execute("ALTER TABLE TGGPClass RENAME TO Gone"));
     const positions::CodeResult result = positions::nextClassCode("0001");
     QCOMPARE(result.code, QString());
     QCOMPARE(result.error, positions::kClassReadError);
@@ -124,13 +125,12 @@ void TestPositionCodes::firstLettersRefreshed()
                              "VALUES ('X', ?, ?, ?, ?, 1)",
                              {r[0], r[1], r[2], r[3]}));
     QVERIFY(positions::refreshFirstLetters({1, 2, 4, 99}));
-    QCOMPARE(DM().GetDataBySQL("SELECT group_concat(AreaClassPY || '/' || AddressPY, '|') FROM "
-                               "(SELECT * FROM TGGP ORDER BY ID)"),
+    QCOMPARE(joined("SELECT AreaClassPY || '/' || AddressPY FROM TGGP ORDER BY ID", "|"),
              QStringLiteral("XHQ/WSL128HbZ|BJQ/JNDDO'NeilGC|OLD/OLD|/"));
     const positions::FirstLetters letters = positions::firstLetters("上城区", "延安路");
     QCOMPARE(letters.AreaClassPY + "/" + letters.AddressPY, QStringLiteral("SCQ/YAL"));
 
-    QVERIFY(DM().execute("DROP TABLE TGGP"));
+    QVERIFY(DM().execute("ALTER TABLE TGGP RENAME TO Gone"));
     QVERIFY(!positions::refreshFirstLetters({1}));
 }
 

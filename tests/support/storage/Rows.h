@@ -2,6 +2,7 @@
 // Rows for and from the test database.
 #include "storage/MasterData.h"
 #include "storage/DM.h"
+#include "storage/Sql.h"
 
 #include <QDebug>
 #include <QSqlQuery>
@@ -23,4 +24,14 @@ inline QStringList column(const QString& sql, const QString& name = QStringLiter
     if (!q.exec(sql)) return {QStringLiteral("<failed>")};
     while (q.next()) out << q.value(name).toString();
     return out;
+}
+
+// The first column of every row, joined; "<failed>" when the query does not run.
+inline QString joined(const QString& sql, const QString& separator, const QVariantList& binds = {})
+{
+    QStringList out;
+    QSqlQuery q(DM().ADOLocal());
+    if (!TDM::run(q, sql, binds)) return QStringLiteral("<failed>");
+    while (q.next()) out << sql::readText(q, 0);
+    return out.join(separator);
 }

@@ -1,11 +1,84 @@
 #include "support/storage/TempApp.h"
 
-#include "storage/DM.h"
 #include "core/Globals.h"
+#include "storage/DM.h"
+#include "storage/Database.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtGlobal>
+
+namespace {
+
+database::ServerSettings serverUnderTest()
+{
+    database::ServerSettings s;
+    for (const QString& part : qEnvironmentVariable("HZ_TEST_PG").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = part.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("host")) s.host = value;
+        else if (key == QLatin1String("port")) s.port = value.toInt();
+        else if (key == QLatin1String("user")) s.user = value;
+    }
+    s.database = QStringLiteral("hzt_%1").arg(QCoreApplication::applicationPid());
+    return s;
+}
+
+bool runAs(const database::ServerSettings& s, const QString& databaseName, const QStringList& statements)
+{
+    const QString name = QStringLiteral("hz-test-admin");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setDatabaseName(databaseName);
+        ok = db.open();
+        if (!ok) qWarning() << "test server:" << db.lastError().text();
+        for (const QString& statement : statements) {
+            QSqlQuery q(db);
+            if (ok && !q.exec(statement)) {
+                qWarning() << "test server:" << statement << q.lastError().text();
+                ok = false;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// This process's database on the server, made once and emptied for every TempApp.
+void prepareServerDatabase(const database::ServerSettings& s)
+{
+    static bool made = false;
+    if (!made) {
+        made = runAs(s, QStringLiteral("postgres"),
+                     {QStringLiteral("DROP DATABASE IF EXISTS %1").arg(s.database),
+                      QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(s.database)});
+        return;
+    }
+    runAs(s, s.database,
+          {QStringLiteral("SET client_min_messages TO warning"), QStringLiteral("DROP SCHEMA public CASCADE"),
+           QStringLiteral("CREATE SCHEMA public")});
+}
+
+}  // namespace
+
+bool TempApp::onServer() { return !qEnvironmentVariableIsEmpty("HZ_TEST_PG"); }
 
 TempApp::TempApp(bool connect)
 {
     LoadBuiltInDefaults();
+    if (onServer()) {
+        DM().disconnect();
+        const database::ServerSettings server = serverUnderTest();
+        prepareServerDatabase(server);
+        database::writeServerSettings(dir_.path(), server);
+    }
     if (connect) reconnect();
 }
 
@@ -18,3 +91,20 @@ QString TempApp::file(const QString& relative) const { return dir_.filePath(rela
 QString TempApp::databasePath() const { return TDM::databasePath(path()); }
 
 bool TempApp::reconnect() { return DM().DataModuleCreate(dir_.path()); }
+
+QSqlDatabase TempApp::connectAgain(const QString& name) const
+{
+    const auto server = database::readServerSettings(path());
+    QSqlDatabase db = QSqlDatabase::addDatabase(server ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+    if (server) {
+        db.setHostName(server->host);
+        db.setPort(server->port);
+        db.setUserName(server->user);
+        db.setDatabaseName(server->database);
+    } else {
+        db.setDatabaseName(databasePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=20000"));
+    }
+    if (!db.open()) qWarning() << "second connection:" << db.lastError().text();
+    return db;
+}

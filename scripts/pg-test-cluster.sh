@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL cluster for the tests: made in a temporary folder,
+# run as the unprivileged user "postgres", reachable only through a socket in
+# that folder. Source this file, then:
+#   pg_test_cluster_start   sets HZ_TEST_PG for the tests
+#   pg_test_cluster_stop    stops the cluster and removes the folder
+PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
+
+pg_test_cluster_start() {
+  PG_TEST_DIR=$(mktemp -d /tmp/hz-pg.XXXXXX)
+  chmod 755 "$PG_TEST_DIR"
+  mkdir -p "$PG_TEST_DIR/sock"
+  chown -R postgres:postgres "$PG_TEST_DIR"
+  local as_postgres=(runuser -u postgres --)
+  [ "$(id -un)" = postgres ] && as_postgres=()
+  "${as_postgres[@]}" "$PG_BIN/initdb" -D "$PG_TEST_DIR/data" -U postgres --auth=trust \
+    --encoding=UTF8 --locale=C.UTF-8 >"$PG_TEST_DIR/initdb.log" 2>&1 || { cat "$PG_TEST_DIR/initdb.log"; return 1; }
+  "${as_postgres[@]}" "$PG_BIN/pg_ctl" -D "$PG_TEST_DIR/data" -l "$PG_TEST_DIR/server.log" -w \
+    -o "-c listen_addresses='' -k $PG_TEST_DIR/sock -p 5433 -c fsync=off -c max_connections=50" start >/dev/null \
+    || { cat "$PG_TEST_DIR/server.log"; return 1; }
+  export HZ_TEST_PG="host=$PG_TEST_DIR/sock;port=5433;user=postgres"
+}
+
+pg_test_cluster_stop() {
+  [ -n "${PG_TEST_DIR:-}" ] || return 0
+  local as_postgres=(runuser -u postgres --)
+  [ "$(id -un)" = postgres ] && as_postgres=()
+  "${as_postgres[@]}" "$PG_BIN/pg_ctl" -D "$PG_TEST_DIR/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$PG_TEST_DIR"
+  unset PG_TEST_DIR HZ_TEST_PG
+}
