@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -230,6 +232,8 @@ QString TfrmGGPMain::layoutFile() { return GAppPath + QStringLiteral("DB/GGPMain
 
 void TfrmGGPMain::done(int result)
 {
+    // With a database server there may be no data folder yet.
+    QDir().mkpath(QFileInfo(layoutFile()).path());
     SaveGridLayout(DBGridEh2, layoutFile());
     ModalDialog::done(result);
 }

@@ -117,8 +117,11 @@ LoadResult loadPosition(int id, PositionRow& row)
                        "from TGGP Where ID=?"),
         {id}, r);
     if (result != LoadResult::Found) return result;
+    // Keyed by the names of the description: PostgreSQL reports them in lower case.
+    const schema::Table& table = schema::table(QStringLiteral("TGGP"));
     row.clear();
-    for (int i = 0; i < r.count(); ++i) row.insert(r.fieldName(i), r.value(i));
+    for (const schema::Column& c : table.columns) row.insert(c.name, r.value(c.name));
+    row.insert(QStringLiteral("SalerName"), r.value(QStringLiteral("SalerName")));
     return result;
 }
 
