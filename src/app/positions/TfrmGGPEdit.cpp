@@ -308,20 +308,17 @@ QWidget* TfrmGGPEdit::buildAttachments()
 bool TfrmGGPEdit::ReadyData()
 {
     positions::PositionRow row;
-    const LoadResult loaded = positions::loadPosition(id_, row);
-    if (loaded == LoadResult::Failed) {
-        dialogs().warning(QStringLiteral("读取数据发生错误！"));
-        return false;
-    }
-    if (loaded == LoadResult::NotFound) {
-        setWindowTitle(QStringLiteral("新增广告位信息"));
+    const editorparts::Editing editing =
+        editorparts::startEditing(this, positions::loadPosition(id_, row), QStringLiteral("读取数据发生错误！"),
+                                  QStringLiteral("新增广告位信息"), QStringLiteral("查看/修改广告位信息"));
+    if (editing == editorparts::Editing::Failed) return false;
+    if (editing == editorparts::Editing::New) {
         id_ = -1;
         dtYXStart->setDate(QDate::currentDate());
         dtYXEnd->setDate(QDate::currentDate().addYears(1));
         positions::PositionRow source;
         if (copyId_ > 0 && positions::loadPosition(copyId_, source) == LoadResult::Found) showRow(source);
     } else {
-        setWindowTitle(QStringLiteral("查看/修改广告位信息"));
         showRow(row);
         if (!positions::loadAttachments(id_, attachments_)) {
             dialogs().warning(QStringLiteral("读取数据发生错误！"));

@@ -63,17 +63,17 @@ TfrmXZEdit::TfrmXZEdit(int id, int defaultPositionId, QWidget* parent)
 
 bool TfrmXZEdit::ReadyData()
 {
-    const int id = record_.id;
-    switch (positions::loadRenovation(id, record_)) {
-    case LoadResult::Failed:
-        dialogs().warning(QStringLiteral("读取数据库发生错误！"));
+    const QString caption = windowTitle();
+    switch (editorparts::startEditing(this, positions::loadRenovation(record_.id, record_),
+                                      QStringLiteral("读取数据库发生错误！"), caption, caption)) {
+    case editorparts::Editing::Failed:
         return false;
-    case LoadResult::NotFound:
+    case editorparts::Editing::New:
         record_ = positions::Renovation();
         record_.ocrTime = QDateTime::currentDateTime();
         if (defaultPositionId_ > 0) positions::describePosition(defaultPositionId_, record_);
         break;
-    case LoadResult::Found:
+    case editorparts::Editing::Existing:
         EditXZContent->setPlainText(record_.content);
         break;
     }
