@@ -16,13 +16,21 @@
 #include <climits>
 #include <map>
 #include <memory>
-#include <set>
+#include <cmath>
 #include <vector>
 
 namespace datagen {
 
 Size largeSize() { return {20000, 2000, 50, 50000, 200000, 300, 3000}; }
 Size smallSize() { return {400, 80, 8, 1000, 4000, 20, 80}; }
+
+Size scaledSize(double factor)
+{
+    const Size large = largeSize();
+    auto scaled = [factor](int n) { return std::max(1, int(std::lround(n * factor))); };
+    return {scaled(large.positions), scaled(large.clients),   scaled(large.salesmen), scaled(large.contracts),
+            scaled(large.lines),     scaled(large.providers), scaled(large.leases)};
+}
 
 namespace {
 
@@ -69,8 +77,31 @@ const std::vector<QString> kFirmWords{"恒远", "华信", "明达", "金桥", "�
                                       "宏图", "中联", "百川", "盛世", "通达", "优品", "鼎泰", "安和", "锦程", "云帆"};
 const std::vector<QString> kFirmWords2{"科技", "商务", "传媒", "实业", "贸易", "发展", "文化", "网络", "电子", "生物",
                                        "创意", "智能", "国际", "控股", "数码", "信息", "能源", "环保", "健康", "物流"};
+const std::vector<QString> kCities{"杭州", "宁波", "温州", "绍兴", "嘉兴", "湖州", "金华", "台州"};
 const std::vector<QString> kTrades{"食品", "房地产", "汽车", "电器", "服饰", "医药", "通信", "酒业", "教育", "家居"};
 const std::vector<QString> kSites{"物业管理", "实业", "置业", "商贸", "市政设施", "交通投资"};
+
+// Firm names are city + two words + trade (+ 集团) + 有限公司; each has a number.
+int firmNameCount() { return int(kCities.size() * kFirmWords.size() * kFirmWords2.size() * kTrades.size()) * 2; }
+
+int firmNameIndex(int city, int word, int word2, int trade, bool group)
+{
+    return (((city * int(kFirmWords.size()) + word) * int(kFirmWords2.size()) + word2) * int(kTrades.size()) + trade) * 2
+           + (group ? 1 : 0);
+}
+
+QString firmName(int index)
+{
+    const bool group = index % 2 == 1;
+    index /= 2;
+    QString tail = kTrades[size_t(index) % kTrades.size()] + (group ? QStringLiteral("集团") : QString());
+    index /= int(kTrades.size());
+    tail.prepend(kFirmWords2[size_t(index) % kFirmWords2.size()]);
+    index /= int(kFirmWords2.size());
+    tail.prepend(kFirmWords[size_t(index) % kFirmWords.size()]);
+    index /= int(kFirmWords.size());
+    return kCities[size_t(index)] + tail + QStringLiteral("有限公司");
+}
 
 QString dt(const QDateTime& t) { return sql::dbDateTime(t); }
 QString day(const QDate& d) { return sql::dbDay(d); }
@@ -386,16 +417,18 @@ private:
     }
 
     // A client name not used yet: the prospect editor offers to load a party of the same name.
+    // A name already given goes to the next free one, so this ends while any is left.
     QString uniqueFirmName()
     {
-        for (;;) {
-            QString name = QStringLiteral("杭州") + rng_.pick(kFirmWords);
-            name += rng_.pick(kFirmWords2);
-            name += rng_.pick(kTrades);
-            if (rng_.chance(0.3)) name += QStringLiteral("集团");
-            name += QStringLiteral("有限公司");
-            if (names_.insert(name).second) return name;
-        }
+        const int city = rng_.chance(0.7) ? 0 : rng_.below(int(kCities.size()));
+        const int word = rng_.below(int(kFirmWords.size()));
+        const int word2 = rng_.below(int(kFirmWords2.size()));
+        const int trade = rng_.below(int(kTrades.size()));
+        const bool group = rng_.chance(0.3);
+        int index = firmNameIndex(city, word, word2, trade, group);
+        while (nameTaken_[size_t(index)]) index = (index + 1) % firmNameCount();
+        nameTaken_[size_t(index)] = true;
+        return firmName(index);
     }
 
     // Thirds: formal clients entered directly, prospects that became clients, prospects.
@@ -775,7 +808,7 @@ private:
     std::vector<Position> positions_;
     std::vector<Party> parties_;                       // index = TBuy.ID - 1
     std::vector<std::pair<QDate, int>> formalSince_;  // formal clients by the day they became one
-    std::set<QString> names_;
+    std::vector<bool> nameTaken_ = std::vector<bool>(size_t(firmNameCount()));  // by firmNameIndex
     std::unique_ptr<Occupancy> occupancy_;
     int contractCount_ = 0, lineCount_ = 0;
 };
@@ -787,6 +820,10 @@ Result generate(const QString& path, const Options& options)
     Result result;
     if (QFileInfo::exists(path)) {
         result.error = QStringLiteral("%1 exists; the generator only writes new files").arg(path);
+        return result;
+    }
+    if (options.size.clients > firmNameCount()) {
+        result.error = QStringLiteral("at most %1 clients have distinct names").arg(firmNameCount());
         return result;
     }
     const QString connection = QStringLiteral("datagen");

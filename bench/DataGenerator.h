@@ -20,6 +20,8 @@ struct Size {
 };
 Size largeSize();  // 20,000 positions, 50,000 contracts with 200,000 lines, …
 Size smallSize();  // the same shape at about 1/50
+// The large company times factor: 0.1 has 2,000 positions, 5 (the growth check) 100,000.
+Size scaledSize(double factor);
 
 // The day the data set treats as today unless told otherwise.
 inline const QDate kDefaultAnchor(2025, 12, 31);

@@ -1,13 +1,17 @@
-// Times the status queries and the number series on a generated data set
-// against a plain full read of TGGP and TContractDetail in the same run:
-//   hz-bench [--today yyyy-MM-dd] [--runs N] <database file>
-// Each figure is the median of N runs; the ratio is to the plain read.
+// Times every list on a generated data set against a plain read of the rows
+// that list shows, in the same run:
+//   hz-bench [--today yyyy-MM-dd] [--runs N] [--cache-kib N] [--mmap-mib N] <database file>
+// Each figure is the median of N runs in CPU time of this process: on a shared
+// machine wall time mostly measures the other processes. The ratio, printed
+// first, is to the list's reference; --cache-kib and --mmap-mib replace the
+// connection's page cache and memory-map sizes, for choosing them.
 #include "DataGenerator.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/DM.h"
 #include "storage/Database.h"
 #include "storage/NumberSeries.h"
+#include "storage/Sql.h"
 #include "storage/leases/LeaseRecords.h"
 #include "storage/positions/PositionStatus.h"
 
@@ -19,7 +23,10 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -46,65 +53,74 @@ qint64 readAll(const QString& sql, const std::function<void(const QSqlQuery&)>& 
     return rows;
 }
 
-// Median wall time in milliseconds of fn over runs.
-double median(int runs, const std::function<void()>& fn)
+double cpuMs()
 {
-    std::vector<double> times;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    double cpu = 0;   // ms, the figure
+    double wall = 0;  // ms, for reference
+};
+
+// Median CPU and wall time of fn over runs.
+Timing median(int runs, const std::function<void()>& fn)
+{
+    std::vector<double> cpu, wall;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
+        const double start = cpuMs();
         fn();
-        times.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - start);
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
 }
-}  // namespace
 
-int main(int argc, char** argv)
+// One line of the table; reference is the timing the ratio is taken to (none when 0).
+void printLine(const QString& name, qint64 rows, const Timing& t, double reference)
 {
-    QCoreApplication app(argc, argv);
-    QDate today = datagen::kDefaultAnchor;
-    int runs = 5;
-    QString path;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--today" && i + 1 < args.size()) today = QDate::fromString(args[++i], "yyyy-MM-dd");
-        else if (args[i] == "--runs" && i + 1 < args.size()) runs = qMax(1, args[++i].toInt());
-        else path = args[i];
-    }
-    if (path.isEmpty() || !QFileInfo::exists(path) || !today.isValid()) {
-        QTextStream(stderr) << "usage: hz-bench [--today yyyy-MM-dd] [--runs N] <database file>\n";
-        return 2;
-    }
-    const database::Outcome opened = database::open(path, TDM::kConnectionName);
-    if (opened.status == database::Status::Failed) {
-        QTextStream(stderr) << "cannot open " << path << ": " << opened.error << "\n";
-        return 1;
-    }
+    const QString ratio = reference > 0 ? QString::number(t.cpu / reference, 'f', 2) + "x" : QStringLiteral("-");
+    const QString perRow = rows > 0 ? QString::number(t.cpu * 1000.0 / double(rows), 'f', 2) : QStringLiteral("-");
+    out << QString("%1 %2 %3 %4 %5 %6\n")
+               .arg(ratio, 7)
+               .arg(name, -44)
+               .arg(rows < 0 ? QString("-") : QString::number(rows), 8)
+               .arg(t.cpu, 10, 'f', 1)
+               .arg(perRow, 8)
+               .arg(t.wall, 10, 'f', 1);
+    out.flush();
+}
 
-    const QString browser = QStringLiteral("SELECT * FROM TGGP WHERE UseStu=1");
-    readAll("SELECT * FROM TGGP");  // warm the page cache
-    readAll("SELECT * FROM TContractDetail");
-    qint64 positions = 0, lines = 0;
-    const double plainGGP = median(runs, [&] { positions = readAll("SELECT * FROM TGGP"); });
-    const double plainLines = median(runs, [&] { lines = readAll("SELECT * FROM TContractDetail"); });
-    const double plain = plainGGP + plainLines;
+void setPragma(const QString& pragma)
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.exec("PRAGMA " + pragma)) out << "PRAGMA " << pragma << " failed: " << q.lastError().text() << "\n";
+}
 
-    out << "data set " << path << ", today " << today.toString("yyyy-MM-dd") << ", median of " << runs << " runs\n";
-    out << QString("%1 %2 %3 %4\n").arg("figure", -44).arg("rows", 8).arg("ms", 10).arg("ratio", 8);
-    auto line = [&](const QString& name, qint64 rows, double ms) {
-        out << QString("%1 %2 %3 %4\n")
-                   .arg(name, -44)
-                   .arg(rows < 0 ? QString("-") : QString::number(rows), 8)
-                   .arg(ms, 10, 'f', 3)
-                   .arg(QString::number(ms / plain, 'f', 3) + "x", 8);
-        out.flush();
-    };
-    line("plain read TGGP", positions, plainGGP);
-    line("plain read TContractDetail", lines, plainLines);
-    line("plain read (both, the reference)", positions + lines, plain);
+QString pragmaValue(const QString& name)
+{
+    QSqlQuery q(DM().ADOLocal());
+    return q.exec("PRAGMA " + name) && q.next() ? q.value(0).toString() : QStringLiteral("?");
+}
 
+qint64 peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;  // KiB on Linux
+}
+
+// The rows every position list shows before its own columns and filters.
+const QString kEnabledPositions = QStringLiteral("SELECT * FROM TGGP WHERE UseStu=1");
+
+void statusFilters(int runs, const QDate& today, double reference)
+{
     using positions::HoldStatus;
     using positions::SetStatus;
     const std::vector<std::pair<QString, QString>> filters{
@@ -118,42 +134,133 @@ int main(int argc, char** argv)
     };
     for (const auto& [name, condition] : filters) {
         qint64 rows = 0;
-        const double ms = median(runs, [&] { rows = readAll(browser + condition); });
-        line(name, rows, ms);
+        const Timing t = median(runs, [&] { rows = readAll(kEnabledPositions + condition); });
+        printLine(name, rows, t, reference);
     }
+}
 
+void bookingColumns(int runs, const QDate& today, double reference)
+{
     qint64 rows = 0;
     int counts[3] = {0, 0, 0};
-    const double latest = median(runs, [&] {
+    const QString latestSql = "SELECT TGGP.*, " + positions::latestBookingColumns() + " FROM TGGP WHERE UseStu=1";
+    // A grid finds its columns once, not in every row.
+    const QSqlRecord latestColumns = QSqlQuery(latestSql + " LIMIT 0", DM().ADOLocal()).record();
+    const int start = latestColumns.indexOf("PubStart"), end = latestColumns.indexOf("PubEnd");
+    const Timing latest = median(runs, [&] {
         counts[0] = counts[1] = counts[2] = 0;
-        rows = readAll("SELECT TGGP.*, " + positions::latestBookingColumns() + " FROM TGGP WHERE UseStu=1",
-                       [&](const QSqlQuery& q) {
-                           ++counts[positions::latestBookingStatus(q.value("PubStart"), q.value("PubEnd"), today)];
-                       });
+        rows = readAll(latestSql, [&](const QSqlQuery& q) {
+            ++counts[positions::latestBookingStatus(q.value(start), q.value(end), today)];
+        });
     });
-    line("latest-booking list of all positions", rows, latest);
+    printLine("latest-booking list with status", rows, latest, reference);
     out << QString("  (idle %1, booked %2, publishing %3)\n").arg(counts[0]).arg(counts[1]).arg(counts[2]);
-    const double popup = median(runs, [&] {
+    const Timing popup = median(runs, [&] {
         rows = readAll("SELECT TGGP.*, " + positions::lastEndingBookingColumns() + " FROM TGGP WHERE UseStu=1");
     });
-    line("last-ending booking of all positions", rows, popup);
+    printLine("last-ending booking of all positions", rows, popup, reference);
+}
 
+// Every position list against the plain read of the enabled positions.
+void positionLists(int runs, const QDate& today)
+{
+    qint64 positions = 0;
+    const Timing plain = median(runs, [&] { positions = readAll(kEnabledPositions); });
+    printLine("plain read of enabled TGGP (the reference)", positions, plain, plain.cpu);
+    statusFilters(runs, today, plain.cpu);
+    bookingColumns(runs, today, plain.cpu);
+}
+
+void dateReading(int runs)
+{
+    // Every date cell a list shows or exports passes through sql::readDateTime;
+    // the reference is the format-string parse it replaced.
+    QVariantList dates;
+    QSqlQuery stored("SELECT PubStart, PubEnd, RecDate FROM TContract ORDER BY ID LIMIT 50000", DM().ADOLocal());
+    while (stored.next()) dates << stored.value(0) << stored.value(1) << stored.value(2);
+    qint64 valid = 0;
+    const Timing formatParse = median(runs, [&] {
+        for (const QVariant& v : dates) valid += QDateTime::fromString(v.toString(), sql::kDateTimeFormat).isValid();
+    });
+    printLine("date texts read by a format string", dates.size(), formatParse, 0);
+    const Timing dateReading = median(runs, [&] {
+        for (const QVariant& v : dates) valid += sql::readDateTime(v).isValid();
+    });
+    printLine("date texts read by sql::readDateTime", dates.size(), dateReading, formatParse.cpu);
+}
+
+void numberDraws(int runs, const QDate& today)
+{
     // Numbers are drawn one at a time; the figure is one draw on the busiest kind of day.
     const int draws = 50;
     const QDateTime moment(today, QTime(10, 0));
     QString number;
     auto perDraw = [&](const std::function<QString()>& draw) {
-        return median(runs, [&] {
-                   for (int i = 0; i < draws; ++i) number = draw();
-               })
-               / draws;
+        Timing t = median(runs, [&] {
+            for (int i = 0; i < draws; ++i) number = draw();
+        });
+        t.cpu /= draws;
+        t.wall /= draws;
+        return t;
     };
-    line("contract number (template), one draw", -1,
-         perDraw([&] { return numbering::GetBillID(QStringLiteral("C[YYYY][MM][DD][IIII]"), moment); }));
+    printLine("contract number (template), one draw", -1,
+              perDraw([&] { return numbering::GetBillID(QStringLiteral("C[YYYY][MM][DD][IIII]"), moment); }), 0);
     out << "  -> " << number << "\n";
-    line("receipt number, one draw", -1, perDraw([&] { return contracts::nextReceiptNumber(today); }));
+    printLine("receipt number, one draw", -1, perDraw([&] { return contracts::nextReceiptNumber(today); }), 0);
     out << "  -> " << number << "\n";
-    line("lease number, one draw", -1, perDraw([&] { return leases::nextLeaseNumber(today); }));
-    line("payment number, one draw", -1, perDraw([&] { return leases::nextPaymentNumber(today); }));
+    printLine("lease number, one draw", -1, perDraw([&] { return leases::nextLeaseNumber(today); }), 0);
+    printLine("payment number, one draw", -1, perDraw([&] { return leases::nextPaymentNumber(today); }), 0);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDate today = datagen::kDefaultAnchor;
+    int runs = 5;
+    int cacheKiB = -1, mmapMiB = -1;
+    QString path;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--today" && i + 1 < args.size()) today = QDate::fromString(args[++i], "yyyy-MM-dd");
+        else if (args[i] == "--runs" && i + 1 < args.size()) runs = qMax(1, args[++i].toInt());
+        else if (args[i] == "--cache-kib" && i + 1 < args.size()) cacheKiB = args[++i].toInt();
+        else if (args[i] == "--mmap-mib" && i + 1 < args.size()) mmapMiB = args[++i].toInt();
+        else path = args[i];
+    }
+    if (path.isEmpty() || !QFileInfo::exists(path) || !today.isValid()) {
+        QTextStream(stderr) << "usage: hz-bench [--today yyyy-MM-dd] [--runs N] [--cache-kib N] [--mmap-mib N] "
+                               "<database file>\n";
+        return 2;
+    }
+    const database::Outcome opened = database::open(path, TDM::kConnectionName);
+    if (opened.status == database::Status::Failed) {
+        QTextStream(stderr) << "cannot open " << path << ": " << opened.error << "\n";
+        return 1;
+    }
+    if (cacheKiB >= 0) setPragma(QStringLiteral("cache_size=-%1").arg(cacheKiB));
+    if (mmapMiB >= 0) setPragma(QStringLiteral("mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
+
+    readAll("SELECT * FROM TGGP");  // warm the caches
+    readAll("SELECT * FROM TContractDetail");
+    readAll("SELECT * FROM TContract");
+
+    out << "data set " << path << ", today " << today.toString("yyyy-MM-dd") << ", median of " << runs
+        << " runs, cache_size " << pragmaValue("cache_size") << ", mmap_size " << pragmaValue("mmap_size") << "\n";
+    out << QString("%1 %2 %3 %4 %5 %6\n")
+               .arg("ratio", 7)
+               .arg("figure", -44)
+               .arg("rows", 8)
+               .arg("cpu ms", 10)
+               .arg("us/row", 8)
+               .arg("wall ms", 10);
+
+    positionLists(runs, today);
+    dateReading(runs);
+    numberDraws(runs, today);
+
+    // ---- Export and grid-load figures (bench/ExportBench) are printed here. ----
+
+    out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;
 }

@@ -1,4 +1,6 @@
-// Writes the benchmark data set: hz-generate [--small] [--seed N] [--anchor yyyy-MM-dd] <new database file>
+// Writes the benchmark data set:
+//   hz-generate [--small | --scale F] [--clients N] [--seed N] [--anchor yyyy-MM-dd] <new database file>
+// --scale 5 is the five-times-larger company of the growth check, --scale 0.1 the 2,000-position one.
 #include "DataGenerator.h"
 
 #include <QCoreApplication>
@@ -11,11 +13,16 @@ int main(int argc, char** argv)
     QTextStream err(stderr), out(stdout);
     datagen::Options options;
     QString path;
+    int clients = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == "--small") {
             options.size = datagen::smallSize();
+        } else if (a == "--scale" && i + 1 < args.size()) {
+            options.size = datagen::scaledSize(args[++i].toDouble());
+        } else if (a == "--clients" && i + 1 < args.size()) {
+            clients = args[++i].toInt();
         } else if (a == "--seed" && i + 1 < args.size()) {
             options.seed = args[++i].toULongLong();
         } else if (a == "--anchor" && i + 1 < args.size()) {
@@ -27,8 +34,10 @@ int main(int argc, char** argv)
             break;
         }
     }
+    if (clients > 0) options.size.clients = clients;
     if (path.isEmpty() || !options.anchor.isValid()) {
-        err << "usage: hz-generate [--small] [--seed N] [--anchor yyyy-MM-dd] <new database file>\n";
+        err << "usage: hz-generate [--small | --scale F] [--clients N] [--seed N] [--anchor yyyy-MM-dd] "
+               "<new database file>\n";
         return 2;
     }
     QElapsedTimer timer;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Version.h"
+#include "storage/ConnectionTuning.h"
 #include "storage/Engine.h"
 #include "storage/Schema.h"
 
@@ -256,6 +257,7 @@ Outcome open(const QString& path, const QString& connectionName)
         db.close();
         return out;
     }
+    tuneConnection(db);
     // The look before opening may have missed steps still in the journal.
     if (!created) version = storage::Engine::sqlite().schemaVersion(db, &out.error);
     if (version < 0 || version > schema::latestVersion()) {

@@ -20,7 +20,8 @@ struct Step {
 // INTEGER). SQLite cannot change a column's type: the table is rebuilt with
 // its rows and its key sequence, so a deleted line's ID is never handed out
 // again. 3: indexes for the receipt and lease-payment series. 4: files are
-// marked as ours (the version is written with the application id).
+// marked as ours (the version is written with the application id). 5: indexes
+// the position lists read instead of tables.
 const char* const kStep2Sqlite = R"SQL(
 DROP VIEW V_GGPDate;
 CREATE TABLE TContractDetail_new (
@@ -67,6 +68,7 @@ const QList<Step>& steps()
         {2, kStep2Sqlite, nullptr, true},
         {3, nullptr, nullptr, true},
         {4, nullptr, nullptr},
+        {5, nullptr, nullptr},
     };
     return all;
 }

@@ -74,17 +74,54 @@ QString dbDay(const QDate& d)
     return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
+namespace {
+QDateTime unsetDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+// The number written by the count digits at pos, or -1 when one of them is not a digit.
+int digitsAt(const QString& text, qsizetype pos, int count)
+{
+    int value = 0;
+    for (qsizetype i = pos; i < pos + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// Stored dates are always "yyyy-MM-dd HH:mm:ss" (the CHECK of every date column),
+// so they are read by position: a format-string parse costs more than reading
+// the row it came with. A day alone reads as its midnight; anything else is unset.
+QDateTime parseStoredDateTime(const QString& text)
+{
+    const qsizetype size = text.size();
+    if (size != 10 && size != 19) return unsetDateTime();
+    if (text.at(4) != u'-' || text.at(7) != u'-') return unsetDateTime();
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), dayOfMonth = digitsAt(text, 8, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0) return unsetDateTime();
+    const QDate day(year, month, dayOfMonth);
+    if (!day.isValid()) return unsetDateTime();
+    if (size == 10) return QDateTime(day, QTime(0, 0));
+    const QChar separator = text.at(10);
+    if ((separator != u' ' && separator != u'T') || text.at(13) != u':' || text.at(16) != u':') return unsetDateTime();
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    return time.isValid() ? QDateTime(day, time) : unsetDateTime();
+}
+
+}  // namespace
+
 QDateTime readDateTime(const QVariant& v)
 {
-    static const QDateTime unset = QDateTime::fromString(QString::fromLatin1(kUnsetDate),
-                                                         QString::fromLatin1(kDateTimeFormat));
-    if (v.isNull()) return unset;
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
-    const QString s = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s.left(19), QString::fromLatin1(kDateTimeFormat));
-    if (!dt.isValid()) dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
-    return dt.isValid() ? dt : unset;
+    if (v.isNull()) return unsetDateTime();
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QString:
+        return parseStoredDateTime(*static_cast<const QString*>(v.constData()));
+    }
+    return parseStoredDateTime(v.toString());
 }
 
 bool isUnsetDate(const QDateTime& dt)

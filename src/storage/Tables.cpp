@@ -143,6 +143,14 @@ const QList<Index>& indexes()
         {QStringLiteral("IX_TEmployee_Code"), QStringLiteral("TEmployee"), QStringLiteral("Code"), true, 1},
         {QStringLiteral("IX_TContractHK_BillID"), QStringLiteral("TContractHK"), QStringLiteral("BillID"), false, 3},
         {QStringLiteral("IX_TLoanFK_BillID"), QStringLiteral("TLoanFK"), QStringLiteral("BillID"), false, 3},
+        // The latest line of a position with its contract, the positions of a
+        // contract's lines, contracts by period and open holds: the status
+        // filters and booking columns read these instead of the tables.
+        {QStringLiteral("IX_TContractDetail_Latest"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, ID, MainID"), false, 5},
+        {QStringLiteral("IX_TContractDetail_Position"), QStringLiteral("TContractDetail"), QStringLiteral("MainID, GGPID"), false, 5},
+        {QStringLiteral("IX_TContract_PubEnd"), QStringLiteral("TContract"), QStringLiteral("PubEnd, PubStart"), false, 5},
+        {QStringLiteral("IX_TContract_PubStart"), QStringLiteral("TContract"), QStringLiteral("PubStart"), false, 5},
+        {QStringLiteral("IX_TPreHoldDetail_Open"), QStringLiteral("TPreHoldDetail"), QStringLiteral("DealStu, PreHoldEnd, GGPID"), false, 5},
     };
     return all;
 }

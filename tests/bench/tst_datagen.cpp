@@ -3,6 +3,7 @@
 #include "DataGenerator.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -68,6 +69,8 @@ private slots:
     void partiesFollowTheEditors();
     void everyDateIsARealDay();
     void sameSeedSameData();
+    void clientNamesStayDistinct();
+    void moreClientsThanNamesFail();
 
 private:
     QTemporaryDir dir_;
@@ -199,6 +202,36 @@ void TestDataGen::sameSeedSameData()
     const QByteArray a = digest(path_), b = digest(again);
     QVERIFY(!a.isEmpty());
     QCOMPARE(a, b);
+}
+
+void TestDataGen::clientNamesStayDistinct()
+{
+    datagen::Options options = options_;
+    options.size.clients = 20000;
+    const QString path = dir_.filePath(QStringLiteral("clients.db"));
+    const datagen::Result result = datagen::generate(path, options);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("clients"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*), count(DISTINCT Name) FROM TBuy")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 20000);
+        QCOMPARE(q.value(1).toInt(), 20000);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("clients"));
+}
+
+void TestDataGen::moreClientsThanNamesFail()
+{
+    datagen::Options options = options_;
+    options.size.clients = 1000000;
+    const QString path = dir_.filePath(QStringLiteral("too-many.db"));
+    const datagen::Result result = datagen::generate(path, options);
+    QVERIFY(!result.ok);
+    QVERIFY(result.error.contains(QStringLiteral("clients")));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestDataGen)

@@ -8,6 +8,8 @@ private slots:
     void literals_data();
     void literals();
     void readingDates();
+    void readingDateForms_data();
+    void readingDateForms();
 };
 
 void TestSql::literals_data()
@@ -43,6 +45,40 @@ void TestSql::readingDates()
              QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
     QCOMPARE(sql::showDate(QStringLiteral("1899-12-30 00:00:00")), QString());
     QCOMPARE(sql::showDate(QStringLiteral("2024-03-05 10:11:12")), QStringLiteral("2024-03-05"));
+}
+
+void TestSql::readingDateForms_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime unset(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 58));
+    QTest::newRow("stored form") << QVariant("2024-02-29 23:59:58") << moment;
+    QTest::newRow("unset date") << QVariant(sql::kUnsetDate) << unset;
+    QTest::newRow("day alone is midnight") << QVariant("2024-02-29") << QDateTime(moment.date(), QTime(0, 0));
+    QTest::newRow("T separator") << QVariant("2024-02-29T23:59:58") << moment;
+    QTest::newRow("engine's date-time kept") << QVariant(moment) << moment;
+    QTest::newRow("engine's date") << QVariant(moment.date()) << QDateTime(moment.date(), QTime(0, 0));
+    QTest::newRow("null") << QVariant() << unset;
+    QTest::newRow("engine's NULL date-time") << QVariant(QMetaType(QMetaType::QDateTime)) << unset;
+    QTest::newRow("empty") << QVariant("") << unset;
+    QTest::newRow("no such day") << QVariant("2023-02-29 10:00:00") << unset;
+    QTest::newRow("month 13") << QVariant("2024-13-01 10:00:00") << unset;
+    QTest::newRow("hour 24") << QVariant("2024-02-29 24:00:00") << unset;
+    QTest::newRow("letter in year") << QVariant("2O24-02-29 10:00:00") << unset;
+    QTest::newRow("sign in year") << QVariant("-024-02-29 10:00:00") << unset;
+    QTest::newRow("slashes") << QVariant("2024/02/29 10:00:00") << unset;
+    QTest::newRow("milliseconds") << QVariant("2024-02-29 10:00:00.000") << unset;
+    QTest::newRow("no seconds") << QVariant("2024-02-29 10:00") << unset;
+    QTest::newRow("a number") << QVariant(45351) << unset;
+}
+
+// Every form a value can reach a reader in; anything not a stored date reads as unset.
+void TestSql::readingDateForms()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(sql::readDateTime(value), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSql)

@@ -7,11 +7,16 @@
 namespace positions {
 
 namespace {
-// The contract of the position's latest line, as a scalar sub-select.
-QString latestContractId(const QString& positionTable)
+// The body of a scalar sub-select: the position's latest line (highest ID)
+// joined once to its contract, and to the contract's client when asked. Left
+// joins: a line whose contract is gone gives NULLs, never an older booking.
+QString fromLatestLine(const QString& positionTable, bool withClient = false)
 {
-    return QStringLiteral("(SELECT MainID FROM TContractDetail WHERE GGPID=%1.ID ORDER BY ID DESC LIMIT 1)")
-        .arg(positionTable);
+    const QString client = withClient ? QStringLiteral(" LEFT JOIN TBuy LatestClient ON LatestClient.ID=LatestContract.ClientID")
+                                      : QString();
+    return QStringLiteral("FROM TContractDetail LatestLine LEFT JOIN TContract LatestContract ON LatestContract.ID=LatestLine.MainID"
+                          "%1 WHERE LatestLine.GGPID=%2.ID ORDER BY LatestLine.ID DESC LIMIT 1")
+        .arg(client, positionTable);
 }
 }  // namespace
 
@@ -62,22 +67,20 @@ bool isReserved(int ggpId, const QDate& day)
 
 QString latestBookingColumns(const QString& positionTable)
 {
-    const QString contract = latestContractId(positionTable);
+    const QString latest = fromLatestLine(positionTable);
     QStringList columns;
     for (const char* column : {"PubStart", "PubEnd", "PubContent", "ClientID"})
-        columns << QStringLiteral("(SELECT %1 FROM TContract WHERE ID=%2) AS %1").arg(QLatin1String(column), contract);
-    columns << QStringLiteral("(SELECT Name FROM TBuy WHERE ID=(SELECT ClientID FROM TContract WHERE ID=%1)) AS ClientName")
-                   .arg(contract);
+        columns << QStringLiteral("(SELECT LatestContract.%1 %2) AS %1").arg(QLatin1String(column), latest);
+    columns << QStringLiteral("(SELECT LatestClient.Name %1) AS ClientName").arg(fromLatestLine(positionTable, true));
     return columns.join(QStringLiteral(", "));
 }
 
 QString lastEndingBookingColumns(const QString& positionTable)
 {
-    QStringList columns;
-    for (const char* column : {"PubStart", "PubEnd"})
-        columns << QStringLiteral("(SELECT %1 FROM %2 WHERE GGPID=%3.ID ORDER BY PubEnd DESC, ID DESC LIMIT 1) AS %1")
-                       .arg(QLatin1String(column), kBookedPeriodsView, positionTable);
-    return columns.join(QStringLiteral(", "));
+    // The end is a plain maximum; only the start needs the sorted pick.
+    return QStringLiteral("(SELECT PubStart FROM %1 WHERE GGPID=%2.ID ORDER BY PubEnd DESC, ID DESC LIMIT 1) AS PubStart, "
+                          "(SELECT max(PubEnd) FROM %1 WHERE GGPID=%2.ID) AS PubEnd")
+        .arg(kBookedPeriodsView, positionTable);
 }
 
 int latestBookingStatus(const QVariant& pubStart, const QVariant& pubEnd, const QDate& today)

@@ -112,6 +112,7 @@ private slots:
     void holdFilters();
     void reservedRule();
     void latestBookingOfEachPosition();
+    void bookingColumnsOnUnusualLines();
     void statusFromDates_data();
     void statusFromDates();
 
@@ -216,6 +217,42 @@ void TestPositionStatus::latestBookingOfEachPosition()
             QVERIFY(q.isNull("ClientName"));
         }
     }
+}
+
+// Lines the editors never leave behind but an old database can hold: the
+// latest line of a position whose contract is gone, and two bookings of a
+// position ending at the same moment.
+void TestPositionStatus::bookingColumnsOnUnusualLines()
+{
+    const int orphaned = addPosition("latest-contract-gone");
+    book(orphaned, at(-40), at(-20), "older, still there", "丙公司");
+    book(orphaned, at(-10), at(10), "newest, deleted");
+    QVERIFY(DM().execute("DELETE FROM TContract WHERE BillID=?", {QStringLiteral("newest, deleted")}));
+    const int tied = addPosition("same-end-twice");
+    book(tied, at(-30), at(5), "first of the tie");
+    book(tied, at(-3), at(5), "second of the tie");
+
+    QSqlQuery q(DM().ADOLocal());
+    QVERIFY2(q.exec("SELECT GGPCode, " + positions::latestBookingColumns("p") + ", 0 AS Sep, "
+                    + positions::lastEndingBookingColumns("p") + " FROM TGGP p WHERE p.ID IN ("
+                    + QString::number(orphaned) + "," + QString::number(tied) + ") ORDER BY p.ID"),
+             qPrintable(q.lastError().text()));
+    const int sep = q.record().indexOf("Sep");
+
+    QVERIFY(q.next());
+    // The latest line counts even without its contract: no booking, not the older one.
+    QVERIFY(q.isNull("PubStart"));
+    QVERIFY(q.isNull("PubContent"));
+    QVERIFY(q.isNull("ClientName"));
+    // The periods view only has lines with a contract.
+    QCOMPARE(q.value(sep + 1).toString(), at(-40));
+    QCOMPARE(q.value(sep + 2).toString(), at(-20));
+
+    QVERIFY(q.next());
+    QCOMPARE(q.value("PubContent").toString(), QStringLiteral("second of the tie"));
+    // Of two bookings ending together, the newer line gives the period.
+    QCOMPARE(q.value(sep + 1).toString(), at(-3));
+    QCOMPARE(q.value(sep + 2).toString(), at(5));
 }
 
 void TestPositionStatus::statusFromDates_data()
