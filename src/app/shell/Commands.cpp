@@ -11,6 +11,8 @@
 #include "storage/ParaSettings.h"
 #include "core/Pub.h"
 #include "leases/TfrmProvider.h"
+#include "positions/TfrmGGPMain.h"
+#include "positions/TfrmSelfDefDataSet.h"
 #include "shell/TfrmAbout.h"
 #include "shell/TfrmHWGGMain.h"
 #include "shell/TfrmParaSet.h"
@@ -73,6 +75,8 @@ void registerCommands()
     bind(QStringLiteral("Operator"), OpenSalerList);
     bind(QStringLiteral("ClientList"), OpenClientList);
     bind(QStringLiteral("Provider"), ShowProviders);
+    bind(QStringLiteral("GGPMain"), ShowPositionBrowser);
+    bind(QStringLiteral("SelfDefDataSet"), EditCustomColumns);
     bind(QStringLiteral("Update"), [] { dialogs().startProgram(GAppPath + QStringLiteral("AdDeskUpdate")); });
 }
 
