@@ -3,6 +3,7 @@
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
 #include "common/Dialogs.h"
+#include "common/UiRoutines.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -65,7 +66,7 @@ bool TfrmSelectClass::ReadyData()
         return false;
     }
     providers::fillClassTree(TreeView1, classes);
-    TreeView1->sortItems(0, Qt::AscendingOrder);
+    sortTreeByName(TreeView1);
     TreeView1->expandAll();
     if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     return true;

@@ -31,6 +31,7 @@ TfrmOperator::TfrmOperator(bool chooser, QWidget* parent)
     gridDepart = new ListGrid(departBox);
     gridDepart->setColumns({GridColumn("ID", "ID").hide(), GridColumn("DepartName", "部门名称", 150)});
     gridDepart->setTitle(QStringLiteral("部门档案"));
+    gridDepart->setNameOrder(QStringLiteral("DepartName"));
     gridDepart->setFitColumns(true);
     departLayout->addWidget(gridDepart);
     panelDepart = new QWidget(departBox);
