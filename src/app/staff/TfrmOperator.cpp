@@ -20,7 +20,7 @@ const QString kReadError = QStringLiteral("读取数据发生错误！");
 }
 
 TfrmOperator::TfrmOperator(bool chooser, QWidget* parent)
-    : ModalDialog(parent)
+    : ListDialog(parent)
     , chooser_(chooser)
 {
     setWindowTitle(chooser ? QStringLiteral("选择操作员") : QStringLiteral("业务员信息管理"));

@@ -10,7 +10,7 @@ class ListGrid;
 class QPushButton;
 class QWidget;
 
-class TfrmOperator : public ModalDialog {
+class TfrmOperator : public ListDialog {
     Q_OBJECT
 public:
     explicit TfrmOperator(bool chooser, QWidget* parent = nullptr);
