@@ -57,14 +57,11 @@ QString fromGbk(const QByteArray& bytes)
     return text;
 }
 
-std::optional<QStringList> readGbkLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+namespace {
 
-    const QString text = fromGbk(bytes);
+// Line ends CR LF, LF or CR; a final line end adds no empty line.
+QStringList splitLines(const QString& text)
+{
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -76,6 +73,38 @@ std::optional<QStringList> readGbkLines(const QString& path)
     }
     if (start < text.size()) lines << text.mid(start);
     return lines;
+}
+
+std::optional<QByteArray> readAllBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<QStringList> readGbkLines(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readAllBytes(path);
+    if (!bytes) return std::nullopt;
+    return splitLines(fromGbk(*bytes));
+}
+
+QString fromUtf8OrGbk(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);  // drops a leading byte-order mark
+    return utf8.hasError() ? fromGbk(bytes) : text;
+}
+
+std::optional<QStringList> readTextLines(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readAllBytes(path);
+    if (!bytes) return std::nullopt;
+    return splitLines(fromUtf8OrGbk(*bytes));
 }
 
 bool writeGbkLines(const QString& path, const QStringList& lines)

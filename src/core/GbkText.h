@@ -19,6 +19,12 @@ QString fromGbk(const QByteArray& bytes);
 // Lines of a GBK text file; line ends CR LF, LF or CR, and a final line end adds
 // no empty line. nullopt when the file cannot be read.
 std::optional<QStringList> readGbkLines(const QString& path);
+// Text written by hand, by us or by today's editors: UTF-8 (a leading byte-order
+// mark dropped) when the bytes are valid UTF-8, GBK otherwise. GBK text with
+// Chinese characters is practically never valid UTF-8.
+QString fromUtf8OrGbk(const QByteArray& bytes);
+// Lines as readGbkLines, decoded by fromUtf8OrGbk.
+std::optional<QStringList> readTextLines(const QString& path);
 // Writes every line followed by CR LF (unencodable characters become "?"); the
 // file is replaced only once everything is written. False on any error, and the
 // old file is then left as it was.

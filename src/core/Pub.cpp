@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,17 @@ QString formatMoney(double v)
     }
     while (digits.size() < 3) digits.prepend(u'0');
     return digits.left(digits.size() - 2) + u'.' + digits.right(2);
+}
+
+// The last character boundary at or before position (position <= text.size()).
+qsizetype boundaryAtOrBefore(const QString& text, qsizetype position)
+{
+    if (position >= text.size()) return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    if (finder.isAtBoundary()) return position;
+    const qsizetype previous = finder.toPreviousBoundary();
+    return previous < 0 ? 0 : previous;
 }
 
 }  // namespace
@@ -119,11 +131,7 @@ QString TrimNumberText(const QString& text)
 QString CutToLength(const QString& text, qsizetype maxLength)
 {
     if (text.size() <= maxLength) return text;
-    if (maxLength <= 0) return QString();
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    characters.setPosition(maxLength);
-    if (!characters.isAtBoundary()) characters.toPreviousBoundary();
-    return text.left(qMax<qsizetype>(characters.position(), 0));
+    return text.left(boundaryAtOrBefore(text, std::max<qsizetype>(maxLength, 0)));
 }
 
 QString PadZeroLeft(const QString& text, int width)
@@ -175,6 +183,38 @@ int IndexOfText(const QStringList& list, const QString& text, bool byPrefix)
     return -1;
 }
 
+QString LeftUtf8Bytes(const QString& text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0, end = 0;
+    while (end < text.size()) {
+        const char32_t c = text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()
+                               ? QChar::surrogateToUcs4(text[end], text[end + 1])
+                               : text[end].unicode();
+        const int size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes + size > maxBytes) return text.left(boundaryAtOrBefore(text, end));
+        bytes += size;
+        end += c >= 0x10000 ? 2 : 1;
+    }
+    return text;
+}
+
+QString RemoveControlChars(const QString& text, bool keepTabAndNewline)
+{
+    auto isControl = [keepTabAndNewline](QChar ch) {
+        const char16_t c = ch.unicode();
+        if (keepTabAndNewline && (c == u'\t' || c == u'\n' || c == u'\r')) return false;
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+    };
+    // Most texts have none: hand back the same text without a copy.
+    if (std::none_of(text.begin(), text.end(), isControl)) return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        if (!isControl(ch)) out += ch;
+    }
+    return out;
+}
+
 void CopyFileStream(const QString& source, const QString& destination)
 {
     auto fail = [](const QString& what, const QString& path, const QString& reason) {
@@ -183,9 +223,9 @@ void CopyFileStream(const QString& source, const QString& destination)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read"), source, in.errorString());
     // Written aside and renamed at the end, so a failed copy never leaves a
-    // half-written file in place of a good one (nor empties a file copied onto itself).
+    // half-written file in place of a good one (nor empties a file copied onto
+    // itself). Never in place: a folder that cannot take the new file fails here.
     QSaveFile out(destination);
-    out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write"), destination, out.errorString());
     QByteArray chunk;
     while (!(chunk = in.read(1 << 16)).isEmpty()) {

@@ -56,7 +56,18 @@ int WeekdayIndex(const QDate& date);
 // (byPrefix true; an empty text then matches nothing); -1 when none.
 int IndexOfText(const QStringList& list, const QString& text, bool byPrefix);
 
-// Copies all bytes of source to destination, creating or truncating it. Throws
-// FileCopyError when the source cannot be read or the destination not written;
-// a missing source leaves the destination untouched.
+// The longest start of text that is at most maxBytes bytes in UTF-8 (the
+// length of a file name on Linux), cut between two characters like CutToLength.
+QString LeftUtf8Bytes(const QString& text, qsizetype maxBytes);
+
+// text without control characters (U+0000-U+001F, U+007F-U+009F); keepTabAndNewline
+// keeps tab, line feed and carriage return.
+QString RemoveControlChars(const QString& text, bool keepTabAndNewline);
+
+// Copies all bytes of source to destination, creating or truncating it. The
+// copy is written beside the destination and renamed over it at the end, so a
+// failed copy leaves the destination as it was. Throws FileCopyError, naming the
+// file and the reason, when the source cannot be read or the destination's
+// folder cannot take the new file (a read-only folder refuses even a writable
+// destination).
 void CopyFileStream(const QString& source, const QString& destination);

@@ -1,5 +1,6 @@
 #include "storage/Sql.h"
 
+#include "core/Pub.h"
 #include "storage/DM.h"
 #include "storage/Engine.h"
 
@@ -19,7 +20,7 @@ QString quoted(QString text)
 // and nobody types one into a filter box on purpose.
 QString escapeLike(QString text)
 {
-    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    text = RemoveControlChars(text, false);
     text.replace(QLatin1Char('!'), QLatin1String("!!"));
     text.replace(QLatin1Char('%'), QLatin1String("!%"));
     text.replace(QLatin1Char('_'), QLatin1String("!_"));

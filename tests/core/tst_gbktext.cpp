@@ -11,6 +11,8 @@ private slots:
     void readLines_data();
     void readLines();
     void writeLines();
+    void utf8OrGbk_data();
+    void utf8OrGbk();
 };
 
 void TestGbkText::conversions()
@@ -73,6 +75,32 @@ void TestGbkText::writeLines()
 
     QVERIFY(!writeGbkLines(dir.filePath("no/such/folder/a.txt"), lines));
     QVERIFY(!readGbkLines(dir.filePath("missing.txt")).has_value());
+}
+
+void TestGbkText::utf8OrGbk_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString chinese = QStringLiteral("广告位");
+    QTest::newRow("gbk") << toGbk(chinese) << chinese;
+    QTest::newRow("utf-8") << chinese.toUtf8() << chinese;
+    QTest::newRow("utf-8 with byte-order mark") << QByteArray("\xef\xbb\xbf") + chinese.toUtf8() << chinese;
+    QTest::newRow("ascii") << QByteArray("GO") << QStringLiteral("GO");
+}
+
+void TestGbkText::utf8OrGbk()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(fromUtf8OrGbk(bytes), text);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile f(dir.filePath("in.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes + "\r\nx");
+    f.close();
+    QCOMPARE(readTextLines(f.fileName()).value_or(QStringList()), QStringList({text, "x"}));
 }
 
 QTEST_GUILESS_MAIN(TestGbkText)

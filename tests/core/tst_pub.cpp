@@ -1,8 +1,16 @@
 #include "core/Pub.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +46,11 @@ private slots:
     void indexOfText();
     void copyFileStream();
     void copyFileStreamErrors();
+    void copyFileStreamLockedFolder();
+    void copyFileStreamImmutableFolder();
+    void leftChars();
+    void leftUtf8Bytes();
+    void removeControlChars();
 };
 
 void TestPub::moneyToCapital_data()
@@ -225,6 +238,120 @@ void TestPub::copyFileStreamErrors()
 
     QVERIFY_THROWS_EXCEPTION(FileCopyError, CopyFileStream(dst, dir.filePath("no/such/folder/x.bin")));
     QVERIFY_THROWS_EXCEPTION(FileCopyError, CopyFileStream(dir.path(), dir.filePath("folder.bin")));
+}
+
+void TestPub::copyFileStreamLockedFolder()
+{
+    // A folder that takes no new file while the destination in it is writable:
+    // the copy fails rather than write over the destination in place.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Group and others alike: root's group stays while it acts as another user.
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto enter = readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), enter | QFile::WriteOwner));
+    const QString src = dir.filePath("src.bin");
+    writeFile(src, QByteArray(200000, 'n'));
+    const QString locked = dir.filePath("locked");
+    QVERIFY(QDir().mkdir(locked));
+    const QString dst = locked + "/dst.bin";
+    const QByteArray before = QByteArray("keep") + QByteArray(1000, 'k');
+    writeFile(dst, before);
+    QVERIFY(QFile::setPermissions(src, readOnly));
+    QVERIFY(QFile::setPermissions(dst, readOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(locked, enter));
+
+    // Permission bits bind root only when it acts as another user for a moment.
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) QVERIFY(seteuid(65534) == 0);
+    QString reason;
+    try {
+        CopyFileStream(src, dst);
+    } catch (const FileCopyError& e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    if (asRoot) QVERIFY(seteuid(0) == 0);
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QVERIFY2(reason.contains(dst) && reason.contains(QString::fromLocal8Bit(std::strerror(EACCES))), qPrintable(reason));
+    QCOMPARE(readAll(dst), before);
+    QCOMPARE(QDir(locked).entryList(QDir::Files), QStringList("dst.bin"));
+}
+
+void TestPub::copyFileStreamImmutableFolder()
+{
+    // A folder marked immutable refuses new files to root as well.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString src = dir.filePath("src.bin");
+    writeFile(src, QByteArray(200000, 'n'));
+    const QString locked = dir.filePath("immutable");
+    QVERIFY(QDir().mkdir(locked));
+    const QString dst = locked + "/dst.bin";
+    writeFile(dst, "keep");
+
+    const int fd = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    int flags = 0;
+    bool marked = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (marked) {
+        flags |= FS_IMMUTABLE_FL;
+        marked = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (!marked) {
+        ::close(fd);
+        QSKIP("this file system or user cannot mark a folder immutable");
+    }
+    QString reason;
+    try {
+        CopyFileStream(src, dst);
+    } catch (const FileCopyError& e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    flags &= ~FS_IMMUTABLE_FL;
+    QVERIFY(ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    ::close(fd);
+
+    QVERIFY2(reason.contains(dst) && reason.contains(QString::fromLocal8Bit(std::strerror(EPERM))), qPrintable(reason));
+    QCOMPARE(readAll(dst), QByteArray("keep"));
+}
+
+void TestPub::leftChars()
+{
+    QCOMPARE(CutToLength(QStringLiteral("abc"), 5), QStringLiteral("abc"));
+    QCOMPARE(CutToLength(QStringLiteral("abc"), 2), QStringLiteral("ab"));
+    QCOMPARE(CutToLength(QStringLiteral("abc"), 0), QString());
+    // An emoji is two UTF-16 units: a cut between them drops it whole.
+    const QString emoji = QStringLiteral("ab😀c");
+    QCOMPARE(CutToLength(emoji, 3), QStringLiteral("ab"));
+    QCOMPARE(CutToLength(emoji, 4), QStringLiteral("ab😀"));
+    // A letter keeps its combining mark.
+    const QString combined = QStringLiteral("xe\u0301y");
+    QCOMPARE(CutToLength(combined, 2), QStringLiteral("x"));
+    QCOMPARE(CutToLength(combined, 3), QStringLiteral("xe\u0301"));
+}
+
+void TestPub::leftUtf8Bytes()
+{
+    QCOMPARE(LeftUtf8Bytes(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+    QCOMPARE(LeftUtf8Bytes(QStringLiteral("中文字"), 8), QStringLiteral("中文"));  // 3 bytes each
+    QCOMPARE(LeftUtf8Bytes(QStringLiteral("中文字"), 9), QStringLiteral("中文字"));
+    QCOMPARE(LeftUtf8Bytes(QStringLiteral("a😀b"), 4), QStringLiteral("a"));  // the emoji is 4 bytes
+    QCOMPARE(LeftUtf8Bytes(QStringLiteral("a😀b"), 5), QStringLiteral("a😀"));
+    QCOMPARE(LeftUtf8Bytes(QStringLiteral("xe\u0301y"), 3), QStringLiteral("x"));
+    for (int max = 0; max < 40; ++max) {
+        const QString cut = LeftUtf8Bytes(QStringLiteral("广告😀位e\u0301ab"), max);
+        QVERIFY(cut.toUtf8().size() <= max);
+        QCOMPARE(QString::fromUtf8(cut.toUtf8()), cut);  // never half a character
+    }
+}
+
+void TestPub::removeControlChars()
+{
+    const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b\x01\t\r\nc\x7f") + QChar(0x9F) + QStringLiteral("中");
+    QCOMPARE(RemoveControlChars(text, true), QStringLiteral("ab\t\r\nc中"));
+    QCOMPARE(RemoveControlChars(text, false), QStringLiteral("abc中"));
+    QCOMPARE(RemoveControlChars(QStringLiteral("plain 文字"), false), QStringLiteral("plain 文字"));
 }
 
 QTEST_GUILESS_MAIN(TestPub)

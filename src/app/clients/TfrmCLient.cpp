@@ -126,20 +126,16 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
 
 bool TfrmCLient::ReadyData()
 {
-    switch (clients::loadClient(id_, client_, contacts_)) {
-    case LoadResult::Failed:
-        dialogs().warning(QStringLiteral("读取数据发生错误！"));
-        return false;
-    case LoadResult::NotFound:
-        setWindowTitle(QStringLiteral("新增竟买人信息"));
+    const auto editing = editorparts::startEditing(this, clients::loadClient(id_, client_, contacts_),
+                                                   QStringLiteral("读取数据发生错误！"), QStringLiteral("新增竟买人信息"),
+                                                   QStringLiteral("查看/修改客户信息"));
+    if (editing == editorparts::Editing::Failed) return false;
+    if (editing == editorparts::Editing::New) {
         client_ = clients::Client();
         contacts_.clear();
         showContacts(-1);
         return true;
-    case LoadResult::Found:
-        break;
     }
-    setWindowTitle(QStringLiteral("查看/修改客户信息"));
     EditName->setText(client_.name);
     EditCode->setText(client_.code);
     EditAddress->setText(client_.address);

@@ -4,6 +4,7 @@
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
 #include "common/ListGrid.h"
+#include "common/MasterList.h"
 #include "common/Dialogs.h"
 
 #include <QComboBox>
@@ -80,6 +81,15 @@ TfrmCLientList::TfrmCLientList(Mode mode, QWidget* parent)
     cmdSelect->setVisible(mode != Manage);
     resize(1000, 560);
 
+    list_ = std::make_unique<MasterList>(DBGridEh1, MasterList::Rules{
+        .inUse = QStringLiteral("选定顾客资料已经在交易信息中使用，不能删除！"),
+        .checkFailed = QStringLiteral("删除顾客资料发生错误!"),
+        .usage = clients::clientInUse,
+        .remove = clients::deleteClient,
+        // After a change every formal client is listed again; the filter boxes keep their text.
+        .reload = [this](int id) { id < 0 ? void(DBGridEh1->refresh()) : void(openList({}, id)); },
+    });
+
     connect(cmbAreaType, &QComboBox::activated, this, &TfrmCLientList::cmdQueryClick);
     connect(cmbClientUseFor, &QComboBox::activated, this, &TfrmCLientList::cmdQueryClick);
     connect(EditName, &QLineEdit::returnPressed, this, &TfrmCLientList::cmdQueryClick);
@@ -91,6 +101,8 @@ TfrmCLientList::TfrmCLientList(Mode mode, QWidget* parent)
     connect(cmdSelect, &QPushButton::clicked, this, &TfrmCLientList::cmdSelectClick);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TfrmCLientList::~TfrmCLientList() = default;
 
 bool TfrmCLientList::openList(const clients::ClientFilter& filter, int currentId)
 {
@@ -119,38 +131,17 @@ void TfrmCLientList::cmdAddClick()
 
 void TfrmCLientList::cmdEditClick()
 {
-    if (DBGridEh1->currentRecord() < 0) {
-        dialogs().warning(QStringLiteral("没有资料可查看/修改！"));
-        return;
-    }
-    const int id = DBGridEh1->value(QStringLiteral("ID")).toInt();
-    if (EditClient(id)) openList({}, id);
+    list_->editCurrent([](int id) { return EditClient(id); });
 }
 
-void TfrmCLientList::cmdDeleteClick()
-{
-    if (DBGridEh1->currentRecord() < 0) {
-        dialogs().warning(QStringLiteral("没有可删除的信息！"));
-        return;
-    }
-    const int id = DBGridEh1->value(QStringLiteral("ID")).toInt();
-    const QString name = DBGridEh1->value(QStringLiteral("Name")).toString();
-    if (!editorparts::mayDelete(clients::clientInUse(id), QStringLiteral("选定顾客资料已经在交易信息中使用，不能删除！"),
-                                QStringLiteral("删除顾客资料发生错误!"),
-                                QStringLiteral("您确认删除选定信息[") + name + QStringLiteral("]吗？")))
-        return;
-    if (!clients::deleteClient(id)) {
-        dialogs().warning(QStringLiteral("可能该信息已经被使用，不能删除！"));
-        return;
-    }
-    DBGridEh1->refresh();
-}
+void TfrmCLientList::cmdDeleteClick() { list_->deleteCurrent(); }
 
 void TfrmCLientList::cmdSelectClick()
 {
-    if (DBGridEh1->currentRecord() < 0) return;
-    chosen_ = {DBGridEh1->value(QStringLiteral("ID")).toInt(), DBGridEh1->value(QStringLiteral("Name")).toString()};
-    accept();
+    if (const auto choice = list_->choice()) {
+        chosen_ = *choice;
+        accept();
+    }
 }
 
 bool OpenClientList() { return windows::ShowDialog<TfrmCLientList>(TfrmCLientList::Manage); }

@@ -4,9 +4,11 @@
 #include "storage/MasterData.h"
 #include "shell/WindowRules.h"
 
+#include <memory>
 #include <optional>
 
 class ListGrid;
+class MasterList;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +22,7 @@ public:
         ChooseOnly,  // a pure chooser (选择受让人信息)
     };
     explicit TfrmCLientList(Mode mode, QWidget* parent = nullptr);
+    ~TfrmCLientList() override;
     // Lists every formal client; false when they cannot be read.
     bool ReadyData() override;
     // Runs the list with the filters as the controls show them.
@@ -40,6 +43,7 @@ private:
     bool openList(const clients::ClientFilter& filter, int currentId = -1);
 
     Mode mode_;
+    std::unique_ptr<MasterList> list_;
     IdName chosen_;
 };
 

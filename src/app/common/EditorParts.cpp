@@ -122,4 +122,16 @@ void onEnter(QWidget* w, std::function<void()> action)
     w->installEventFilter(new EnterFilter(w, std::move(action)));
 }
 
+Editing startEditing(QWidget* editor, LoadResult loaded, const QString& readError, const QString& newCaption,
+                     const QString& editCaption)
+{
+    switch (loaded) {
+    case LoadResult::Failed: dialogs().warning(readError); return Editing::Failed;
+    case LoadResult::NotFound: editor->setWindowTitle(newCaption); return Editing::New;
+    case LoadResult::Found: break;
+    }
+    editor->setWindowTitle(editCaption);
+    return Editing::Existing;
+}
+
 }  // namespace editorparts

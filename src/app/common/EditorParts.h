@@ -32,6 +32,13 @@ QHBoxLayout* buttonRow(QBoxLayout* layout, const QList<QPushButton*>& buttons);
 // True when the delete may go ahead.
 bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMessage, const QString& question);
 
+// How an editor's row was read for editing. Failed: readError was shown and
+// the editor does not open; New: no such row, the editor starts a new one;
+// Existing: the boxes are to be filled from the row. The caption says which.
+enum class Editing { Failed, New, Existing };
+Editing startEditing(QWidget* editor, LoadResult loaded, const QString& readError, const QString& newCaption,
+                     const QString& editCaption);
+
 // Enter or Return in w runs action (the key is used up).
 void onEnter(QWidget* w, std::function<void()> action);
 

@@ -16,14 +16,27 @@ void SendStringGridToExcel(const QString& title, CellGrid* grid);
 
 namespace gridexport {
 
+// The most characters a spreadsheet cell holds, and the mark at the end of a
+// text cut to fit.
+constexpr qsizetype kMaxCellLength = 32767;
+inline const QString kCutMark = QStringLiteral("…[已截断]");
+
 // Where exports go: GAppPath + "Excel/".
 QString folder();
-// A new file name there from the caption and the current time.
+// A new file name there from the caption and the current time; a long caption
+// is shortened so that the name stays within what the file system takes.
 QString newFilePath(const QString& title);
-// Writes the table to path; false with a reason on failure.
-bool writeXlsx(const GridTable& table, bool visibleOnly, const QString& path, QString* error = nullptr);
-// Writes to a new file and opens it; messages go through dialogs(). Returns the
-// file written, or an empty text.
+
+struct WriteResult {
+    bool ok = false;
+    QString error;     // why not, when !ok
+    int cutCells = 0;  // texts cut to kMaxCellLength
+};
+// Writes the table to path. Control characters other than tab and line breaks
+// are left out of texts; a text longer than a cell holds is cut and marked.
+WriteResult writeXlsx(const GridTable& table, bool visibleOnly, const QString& path);
+// Writes to a new file and opens it; messages (a failure, cut cells) go through
+// dialogs(). Returns the file written, or an empty text.
 QString exportAndOpen(const GridTable& table, bool visibleOnly);
 
 }  // namespace gridexport

@@ -107,32 +107,42 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
     QStringList fields;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i) fields << record.fieldName(i);
-    std::vector<QVariantList> rows;
+    // The old rows go before the new ones are read, so that a refresh never
+    // holds two copies of a large list.
+    beginResetModel();
+    std::vector<QVariantList>().swap(rows_);
     const int n = int(fields.size());
     while (q.next()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) row << q.value(i);
-        rows.push_back(std::move(row));
+        rows_.push_back(std::move(row));
     }
-    setRecords(fields, std::move(rows));
+    fields_ = fields;
+    takeRecords();
+    endResetModel();
     return true;
 }
 
 void ListGridModel::setRecords(const QStringList& fields, std::vector<QVariantList> rows)
 {
     beginResetModel();
-    footerCache_.clear();
     fields_ = fields;
     rows_ = std::move(rows);
     for (QVariantList& row : rows_) {
         while (row.size() < fields_.size()) row << QVariant();
     }
+    takeRecords();
+    endResetModel();
+}
+
+void ListGridModel::takeRecords()
+{
+    footerCache_.clear();
     rebuildFieldMap();
     sortColumn_ = -1;
     resetOrder();
     open_ = true;
-    endResetModel();
 }
 
 void ListGridModel::close()
@@ -604,7 +614,9 @@ ListGrid::ListGrid(QWidget* parent)
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (sortable_) titleClick(logical);
     });
-    auto repaintFooter = [this] { footer_->update(); };
+    // The footer itself, not this->footer_: the header still signals while the
+    // grid's children are destroyed, after the grid's own members.
+    auto repaintFooter = [footer = footer_] { footer->update(); };
     connect(header, &QHeaderView::sectionResized, footer_, repaintFooter);
     connect(header, &QHeaderView::sectionMoved, footer_, repaintFooter);
     connect(header, &QHeaderView::geometriesChanged, footer_, repaintFooter);
@@ -806,29 +818,39 @@ void ListGrid::setDisplayOrder(const QList<int>& order)
     for (int i = 0; i < order.size() && i < header->count(); ++i) header->moveSection(header->visualIndex(order[i]), i);
 }
 
-GridTable ListGrid::table() const
+GridTable ListGridModel::table(const QList<int>& order) const
 {
     GridTable t;
-    t.title = title();
-    t.rowHeight = rowHeight();
     t.rowCount = recordCount();
-    const QList<int> order = displayOrder();
-    const QHeaderView* header = view_->horizontalHeader();
     for (int logical : order) {
-        const GridColumn& c = model_->columns()[logical];
+        const GridColumn& c = columns_[logical];
         GridTableColumn tc;
         tc.caption = c.caption;
-        tc.visible = !view_->isColumnHidden(logical);
-        tc.width = tc.visible ? header->sectionSize(logical) : c.width;
+        tc.visible = c.visible;
+        tc.width = c.width;
         tc.alignment = c.alignment;
         tc.format = c.displayFormat;
         t.columns << tc;
     }
-    const ListGridModel* model = model_;
-    t.text = [model, order](int row, int column) { return model->printText(model->recordAt(row), order[column]); };
-    t.value = [model, order](int row, int column) { return model->exportValue(model->recordAt(row), order[column]); };
-    if (model_->hasFooter()) {
-        for (int logical : order) t.footer << model_->footerText(logical);
+    t.text = [this, order](int row, int column) { return printText(recordAt(row), order[column]); };
+    t.value = [this, order](int row, int column) { return exportValue(recordAt(row), order[column]); };
+    if (hasFooter()) {
+        for (int logical : order) t.footer << footerText(logical);
+    }
+    return t;
+}
+
+GridTable ListGrid::table() const
+{
+    const QList<int> order = displayOrder();
+    GridTable t = model_->table(order);
+    t.title = title();
+    t.rowHeight = rowHeight();
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int i = 0; i < order.size(); ++i) {
+        GridTableColumn& tc = t.columns[i];
+        tc.visible = !view_->isColumnHidden(order[i]);
+        if (tc.visible) tc.width = header->sectionSize(order[i]);
     }
     return t;
 }

@@ -113,6 +113,9 @@ public:
     QVariant exportValue(int record, int column) const;
     QString footerText(int column) const;
     bool hasFooter() const;
+    // For export and print: the columns in the given order (logical indexes)
+    // with their declared widths and visibility; the cells read from this model.
+    GridTable table(const QList<int>& order) const;
 
     // Client-side sort of the loaded rows; column -1 restores the read order.
     void sortByColumn(int column, bool ascending);
@@ -133,6 +136,7 @@ signals:
 private:
     void rebuildFieldMap();
     void resetOrder();
+    void takeRecords();  // after rows_ and fields_ were replaced
     void rebuildPositions();  // position_ from order_
     int columnField(int column) const;
 

@@ -3,6 +3,7 @@
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
 #include "common/ListGrid.h"
+#include "common/MasterList.h"
 #include "common/Dialogs.h"
 #include "core/Pub.h"
 #include "storage/leases/ProviderRecords.h"
@@ -97,6 +98,22 @@ TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
     layout->addWidget(listBox, 1);
     resize(1100, 580);
 
+    list_ = std::make_unique<MasterList>(DBGridEh1, MasterList::Rules{
+        .nameField = QStringLiteral("ClientName"),
+        .nothingToEdit = QStringLiteral("没有可修改的记录！"),
+        .nothingToDelete = QString(),
+        .inUse = QStringLiteral("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"),
+        .checkFailed = kDeleteError,
+        .deleteFailed = kDeleteError,
+        .question = QStringLiteral("您确认删除选定供应商资料吗？"),
+        .usage = providers::providerInUse,
+        .remove = providers::deleteProvider,
+        .reload = [this](int id) {
+            ReadyList();
+            if (id >= 0) DBGridEh1->locate(QStringLiteral("ID"), id);
+        },
+    });
+
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { ReadyList(); });
     connect(cmdFilter, &QPushButton::clicked, this, &TfrmProvider::ReadyList);
     connect(EditName, &QLineEdit::returnPressed, this, &TfrmProvider::ReadyList);
@@ -139,10 +156,9 @@ QTreeWidgetItem* TfrmProvider::currentClass() const
     return item && item != allNode() ? item : nullptr;
 }
 
-int TfrmProvider::providerId() const
-{
-    return DBGridEh1->currentRecord() < 0 ? -1 : DBGridEh1->value(QStringLiteral("ID")).toInt();
-}
+TfrmProvider::~TfrmProvider() = default;
+
+int TfrmProvider::providerId() const { return list_->currentId(); }
 
 bool TfrmProvider::ReadyList()
 {
@@ -249,30 +265,14 @@ void TfrmProvider::cmdEditClick()
         dialogs().warning(QStringLiteral("请首先建立或者选择一个供应商分类！"));
         return;
     }
-    const int id = providerId();
-    if (id < 0) {
-        dialogs().warning(QStringLiteral("没有可修改的记录！"));
-        return;
-    }
-    if (EditProvider(DBGridEh1->value(QStringLiteral("TypeCode")).toString(), TreeView1->currentItem()->text(0), id)) {
-        ReadyList();
-        DBGridEh1->locate(QStringLiteral("ID"), id);
-    }
+    list_->editCurrent([this](int id) {
+        return EditProvider(DBGridEh1->value(QStringLiteral("TypeCode")).toString(), TreeView1->currentItem()->text(0), id);
+    });
 }
 
 void TfrmProvider::cmdDeleteClick()
 {
-    const int id = providerId();
-    if (!TreeView1->currentItem() || id < 0) return;
-    if (!editorparts::mayDelete(providers::providerInUse(id),
-                                QStringLiteral("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"),
-                                kDeleteError, QStringLiteral("您确认删除选定供应商资料吗？")))
-        return;
-    if (!providers::deleteProvider(id)) {
-        dialogs().warning(kDeleteError);
-        return;
-    }
-    ReadyList();
+    if (TreeView1->currentItem()) list_->deleteCurrent();
 }
 
 void TfrmProvider::cmdChangeClassClick()
@@ -290,10 +290,10 @@ void TfrmProvider::cmdChangeClassClick()
 
 void TfrmProvider::cmdSelectClick()
 {
-    const int id = providerId();
-    if (id <= 0) return;
-    chosen_ = {id, DBGridEh1->value(QStringLiteral("ClientName")).toString()};
-    accept();
+    if (const auto choice = list_->choice()) {
+        chosen_ = *choice;
+        accept();
+    }
 }
 
 bool ShowProviders() { return windows::ShowDialog<TfrmProvider>(false); }

@@ -4,9 +4,11 @@
 #include "storage/MasterData.h"
 #include "shell/WindowRules.h"
 
+#include <memory>
 #include <optional>
 
 class ListGrid;
+class MasterList;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -16,6 +18,7 @@ class TfrmProvider : public ListDialog {
     Q_OBJECT
 public:
     explicit TfrmProvider(bool chooser, QWidget* parent = nullptr);
+    ~TfrmProvider() override;
     // Builds the class tree with "全部" first and lists every provider; false
     // when the classes cannot be read.
     bool ReadyData() override;
@@ -47,6 +50,7 @@ private:
     int providerId() const;
 
     bool chooser_;
+    std::unique_ptr<MasterList> list_;
     IdName chosen_;
 };
 

@@ -83,18 +83,14 @@ bool TfrmProviderEdit::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmProviderEdit::ReadyData()
 {
-    switch (providers::loadProvider(id_, provider_)) {
-    case LoadResult::Failed:
-        dialogs().warning(QStringLiteral("读取本地数据发生错误！"));
-        return false;
-    case LoadResult::NotFound:
-        setWindowTitle(QStringLiteral("新增客户纪录"));
+    const auto editing = editorparts::startEditing(this, providers::loadProvider(id_, provider_),
+                                                   QStringLiteral("读取本地数据发生错误！"), QStringLiteral("新增客户纪录"),
+                                                   QStringLiteral("修改客户记录"));
+    if (editing == editorparts::Editing::Failed) return false;
+    if (editing == editorparts::Editing::New) {
         provider_ = providers::Provider();
         return true;
-    case LoadResult::Found:
-        break;
     }
-    setWindowTitle(QStringLiteral("修改客户记录"));
     EditCode->setText(provider_.code);
     EditName->setText(provider_.name);
     EditAddress->setText(provider_.address);

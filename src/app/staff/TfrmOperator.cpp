@@ -6,6 +6,7 @@
 #include "common/Chooser.h"
 #include "common/EditorParts.h"
 #include "common/ListGrid.h"
+#include "common/MasterList.h"
 #include "storage/DM.h"
 #include "common/Dialogs.h"
 
@@ -82,6 +83,13 @@ TfrmOperator::TfrmOperator(bool chooser, QWidget* parent)
     connect(gridDepart, &ListGrid::recordActivated, this, [this] {
         if (panelDepart->isVisibleTo(this)) cmdEditDepartClick();
     });
+    list_ = std::make_unique<MasterList>(DBGridEh1, MasterList::Rules{
+        .inUse = QStringLiteral("选定业务员资料已经在操作日志中使用，不能删除！"),
+        .checkFailed = QStringLiteral("删除业务员资料发生错误!"),
+        .usage = staff::employeeInUse,
+        .remove = staff::deleteEmployee,
+        .reload = [this](int) { ReadyEmployees(); },
+    });
     connect(DBGridEh1, &ListGrid::currentRecordChanged, this, &TfrmOperator::employeeChanged);
     connect(DBGridEh1, &ListGrid::recordActivated, this, [this] { chooser_ ? cmdSelectClick() : cmdEditClick(); });
     connect(cmdAdd, &QPushButton::clicked, this, &TfrmOperator::cmdAddClick);
@@ -121,10 +129,9 @@ int TfrmOperator::departId() const
     return gridDepart->currentRecord() < 0 ? -1 : gridDepart->value(QStringLiteral("ID")).toInt();
 }
 
-int TfrmOperator::employeeId() const
-{
-    return DBGridEh1->currentRecord() < 0 ? -1 : DBGridEh1->value(QStringLiteral("ID")).toInt();
-}
+TfrmOperator::~TfrmOperator() = default;
+
+int TfrmOperator::employeeId() const { return list_->currentId(); }
 
 bool TfrmOperator::ReadyEmployees()
 {
@@ -162,31 +169,14 @@ void TfrmOperator::cmdEditClick()
         return;
     }
     if (!cmdEdit->isEnabled()) return;
-    if (employeeId() < 0) {
-        dialogs().warning(QStringLiteral("没有资料可查看/修改！"));
-        return;
-    }
-    if (EditSaler(employeeId(), departId())) ReadyEmployees();
+    list_->editCurrent([this](int id) { return EditSaler(id, departId()); });
 }
 
 void TfrmOperator::cmdDeleteClick()
 {
-    const int id = employeeId();
-    if (id < 0) {
-        dialogs().warning(QStringLiteral("没有可删除的信息！"));
-        return;
-    }
-    if (!cmdDelete->isEnabled()) return;
-    const QString name = DBGridEh1->value(QStringLiteral("Name")).toString();
-    if (!editorparts::mayDelete(staff::employeeInUse(id), QStringLiteral("选定业务员资料已经在操作日志中使用，不能删除！"),
-                                QStringLiteral("删除业务员资料发生错误!"),
-                                QStringLiteral("您确认删除选定信息[") + name + QStringLiteral("]吗？")))
-        return;
-    if (!staff::deleteEmployee(id)) {
-        dialogs().warning(QStringLiteral("可能该信息已经被使用，不能删除！"));
-        return;
-    }
-    ReadyEmployees();
+    // An administrator's row keeps its delete button disabled.
+    if (employeeId() >= 0 && !cmdDelete->isEnabled()) return;
+    list_->deleteCurrent();
 }
 
 void TfrmOperator::cmdChangeDepartClick()
@@ -203,9 +193,10 @@ void TfrmOperator::cmdChangeDepartClick()
 
 void TfrmOperator::cmdSelectClick()
 {
-    if (employeeId() < 0) return;
-    chosen_ = {employeeId(), DBGridEh1->value(QStringLiteral("Name")).toString()};
-    accept();
+    if (const auto choice = list_->choice()) {
+        chosen_ = *choice;
+        accept();
+    }
 }
 
 void TfrmOperator::cmdAddDepartClick()

@@ -4,9 +4,11 @@
 #include "storage/MasterData.h"
 #include "shell/WindowRules.h"
 
+#include <memory>
 #include <optional>
 
 class ListGrid;
+class MasterList;
 class QPushButton;
 class QWidget;
 
@@ -14,6 +16,7 @@ class TfrmOperator : public ListDialog {
     Q_OBJECT
 public:
     explicit TfrmOperator(bool chooser, QWidget* parent = nullptr);
+    ~TfrmOperator() override;
     // Lists the departments and the first one's employees; false when they cannot be read.
     bool ReadyData() override;
     const IdName& chosen() const { return chosen_; }
@@ -41,6 +44,7 @@ private:
     int employeeId() const;
 
     bool chooser_;
+    std::unique_ptr<MasterList> list_;
     IdName chosen_;
 };
 

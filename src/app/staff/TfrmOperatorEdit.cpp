@@ -66,18 +66,14 @@ TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
 
 bool TfrmOperatorEdit::ReadyData()
 {
-    switch (staff::loadEmployee(id_, employee_)) {
-    case LoadResult::Failed:
-        dialogs().warning(QStringLiteral("读取数据发生错误！"));
-        return false;
-    case LoadResult::NotFound:
-        setWindowTitle(QStringLiteral("新增业务员信息"));
+    const auto editing = editorparts::startEditing(this, staff::loadEmployee(id_, employee_),
+                                                   QStringLiteral("读取数据发生错误！"), QStringLiteral("新增业务员信息"),
+                                                   QStringLiteral("修改业务员信息"));
+    if (editing == editorparts::Editing::Failed) return false;
+    if (editing == editorparts::Editing::New) {
         employee_ = staff::Employee();
         return true;
-    case LoadResult::Found:
-        break;
     }
-    setWindowTitle(QStringLiteral("修改业务员信息"));
     // The name first: its change rewrites the code box, which then shows the stored code.
     EditName->setText(employee_.name);
     EditCode->setText(employee_.code);

@@ -5,68 +5,15 @@
 #include "storage/DM.h"
 #include "core/Globals.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetReader.h"
 #include "support/storage/TempApp.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
-
-struct SheetCell {
-    bool number = false;
-    QString text;    // inline text or the number as written
-    QString format;  // the cell's number format
-};
-
-QByteArray readEntry(const QString& xlsx, const QString& entry)
-{
-    QuaZip zip(xlsx);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry)) return {};
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
-// Cell reference ("B2") -> cell, with the number formats resolved from styles.xml.
-QMap<QString, SheetCell> readSheet(const QString& xlsx)
-{
-    QMap<QString, QString> formats;  // numFmtId -> code
-    QStringList xfFormats;           // cellXfs index -> code
-    QXmlStreamReader styles(readEntry(xlsx, "xl/styles.xml"));
-    bool inCellXfs = false;
-    while (!styles.atEnd()) {
-        styles.readNext();
-        if (styles.isStartElement() && styles.name() == QLatin1String("numFmt"))
-            formats.insert(styles.attributes().value("numFmtId").toString(),
-                           styles.attributes().value("formatCode").toString());
-        if (styles.isStartElement() && styles.name() == QLatin1String("cellXfs")) inCellXfs = true;
-        if (styles.isEndElement() && styles.name() == QLatin1String("cellXfs")) inCellXfs = false;
-        if (inCellXfs && styles.isStartElement() && styles.name() == QLatin1String("xf"))
-            xfFormats << formats.value(styles.attributes().value("numFmtId").toString());
-    }
-
-    QMap<QString, SheetCell> cells;
-    QXmlStreamReader sheet(readEntry(xlsx, "xl/worksheets/sheet1.xml"));
-    QString ref;
-    while (!sheet.atEnd()) {
-        sheet.readNext();
-        if (!sheet.isStartElement()) continue;
-        if (sheet.name() == QLatin1String("c")) {
-            ref = sheet.attributes().value("r").toString();
-            SheetCell& c = cells[ref];
-            c.number = sheet.attributes().value("t").isEmpty();
-            c.format = xfFormats.value(sheet.attributes().value("s").toInt());
-        } else if (sheet.name() == QLatin1String("v") || sheet.name() == QLatin1String("t")) {
-            cells[ref].text = sheet.readElementText();
-        }
-    }
-    return cells;
-}
 
 // Dialogs where no program opens the file.
 class NoSpreadsheetProgram : public ScriptedDialogs {
@@ -89,6 +36,9 @@ private slots:
     void notQueried();
     void noProgramToOpenIt();
     void cellGridSheet();
+    void longCaption();
+    void longCell();
+    void controlCharacters();
 
 private:
     ListGrid* openGrid();
@@ -251,6 +201,79 @@ void TestGridExport::cellGridSheet()
     QCOMPARE(cells.value("C3").text.toDouble(), 3.5);
     QVERIFY(!cells.value("D2").number);
     QVERIFY(!cells.contains("D3"));
+}
+
+void TestGridExport::longCaption()
+{
+    // The caption carries the user-set system title: 300 characters, 900 bytes in UTF-8.
+    ScriptedDialogsGuard ui;
+    ListGrid* grid = openGrid();
+    QVERIFY(grid);
+    const QString caption = QString(299, QChar(0x5E7F)) + QStringLiteral("😀");
+    SendGridToExcel(caption, grid);
+    QCOMPARE(ui->log, QStringList());
+    QCOMPARE(ui->openedUrls.size(), 1);
+    const QString path = ui->openedUrls[0].toLocalFile();
+    QVERIFY(QFileInfo::exists(path));
+    const QString name = QFileInfo(path).fileName();
+    QVERIFY2(QFile::encodeName(name).size() <= 255, qPrintable(name));
+    QVERIFY(name.endsWith(".xlsx"));
+    QVERIFY(name.startsWith(QString(70, QChar(0x5E7F))));  // as much of the caption as fits, whole characters
+    QVERIFY(!name.contains(QChar(0xFFFD)));
+    QCOMPARE(readSheet(path).value("A1").text, QStringLiteral("编码"));
+
+    // A second export in the same second gets a name of its own, also within the limit.
+    SendGridToExcel(caption, grid);
+    QCOMPARE(ui->openedUrls.size(), 2);
+    QVERIFY(ui->openedUrls[1] != ui->openedUrls[0]);
+    QVERIFY(QFile::encodeName(ui->openedUrls[1].fileName()).size() <= 255);
+    QVERIFY(QFileInfo::exists(ui->openedUrls[1].toLocalFile()));
+
+    // A caption of emoji alone: cut between characters, never inside one.
+    const QString emoji = QString(QStringLiteral("😀")).repeated(300);
+    const QString emojiPath = gridexport::newFilePath(emoji);
+    const QString emojiName = QFileInfo(emojiPath).fileName();
+    QVERIFY(QFile::encodeName(emojiName).size() <= 255);
+    QVERIFY(emojiName.startsWith(QStringLiteral("😀")));
+    QCOMPARE(QString::fromUtf8(QFile::encodeName(emojiName)), emojiName);  // no broken pair
+}
+
+void TestGridExport::longCell()
+{
+    ScriptedDialogsGuard ui;
+    QVERIFY(DM().execute("UPDATE TExp SET Area=? WHERE ID=1", {QString(39999, QChar(0x4E1C)) + QStringLiteral("😀")}));
+    ListGrid* grid = openGrid();
+    QVERIFY(grid);
+    SendGridToExcel("合同管理", grid);
+    // One message for the export, not one per cell.
+    QCOMPARE(ui->log.size(), 1);
+    QVERIFY2(ui->log[0].startsWith("info:") && ui->log[0].contains(QStringLiteral("截断")), qPrintable(ui->log[0]));
+    QCOMPARE(ui->openedUrls.size(), 1);
+    const QMap<QString, SheetCell> cells = readSheet(ui->openedUrls[0].toLocalFile());
+    const QString cell = cells.value("F2").text;
+    QCOMPARE(cell.size(), gridexport::kMaxCellLength);
+    QVERIFY(cell.endsWith(gridexport::kCutMark));
+    QVERIFY(cell.startsWith(QString(100, QChar(0x4E1C))));
+    // The cells around it are all there.
+    QCOMPARE(cells.value("A2").text, QStringLiteral("007"));
+    QCOMPARE(cells.value("F3").text, QStringLiteral("东区"));
+}
+
+void TestGridExport::controlCharacters()
+{
+    ScriptedDialogsGuard ui;
+    const QString typed = QStringLiteral("东区") + QChar(0) + QStringLiteral("北\x01门\x7f") + QChar(0x85)
+                          + QStringLiteral("\t二号\n三号 _x0041_");
+    QVERIFY(DM().execute("UPDATE TExp SET Area=? WHERE ID=1", {typed}));
+    ListGrid* grid = openGrid();
+    QVERIFY(grid);
+    SendGridToExcel("合同管理", grid);
+    QCOMPARE(ui->log, QStringList());
+    QCOMPARE(ui->openedUrls.size(), 1);
+    const QMap<QString, SheetCell> cells = readSheet(ui->openedUrls[0].toLocalFile());
+    // Nothing after the NUL is lost; tab and line feed stay; a literal "_x0041_"
+    // is written escaped so that a spreadsheet shows it as typed.
+    QCOMPARE(cells.value("F2").text, QStringLiteral("东区北门\t二号\n三号 _x005F_x0041_"));
 }
 
 QTEST_MAIN(TestGridExport)

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace {
@@ -83,6 +84,7 @@ private slots:
     void rowColoursAndCheckColumn();
     void refreshReturnsToSameRecord();
     void twoLevelTitlesAndFooterShown();
+    void modelKeepsQtModelRules();
     void namesInPinyinOrder();
     void columnsNeverNarrowerThanTitles();
 
@@ -383,6 +385,21 @@ void TestListGrid::twoLevelTitlesAndFooterShown()
     // The footer row sits under the table only when a column declares one.
     QVERIFY(twoLevels.view()->height() < twoLevels.height());
     QCOMPARE(plain.view()->height(), plain.height());
+}
+
+// Open, sort, refresh, an empty result and a failing query, all watched by Qt's model checker.
+void TestListGrid::modelKeepsQtModelRules()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(grid.open(kSelect));
+    grid.titleClick(FindColumnByCaption(&grid, "编码"));
+    grid.titleClick(FindColumnByCaption(&grid, "编码"));
+    grid.refresh();
+    QVERIFY(grid.open("Select * from TGridTest where ID<0"));
+    QVERIFY(grid.open(kSelect));
+    QVERIFY(!grid.open("Select * from NoSuchTable"));
 }
 
 void TestListGrid::namesInPinyinOrder()

@@ -6,6 +6,7 @@
 #include "storage/ParaSettings.h"
 #include "core/Password.h"
 #include "shell/Commands.h"
+#include "shell/OpenDataModule.h"
 #include "shell/TfrmAbout.h"
 #include "shell/TfrmHWGGMain.h"
 #include "shell/TfrmParaSet.h"
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -83,6 +86,8 @@ private slots:
     void parameterDialogErrors();
     void passwordDialog();
     void aboutShowsVersion();
+    void unusableDatabaseSaysWhy();
+    void updateCommandStartsUpdater();
     void captionFallsBackToProductTitle_data();
     void captionFallsBackToProductTitle();
     void helpPageNamesMenusAsShown();
@@ -357,6 +362,41 @@ void TestMainWindow::aboutShowsVersion()
     QVERIFY(d.ReadyData());
     QCOMPARE(d.lblVersion->text(), "版本：" + DM().GetDataBySQL("SELECT ClientVer FROM TPara"));
     QCOMPARE(d.lblVersion->text().size(), 13);
+}
+
+// The one start-up message carries the reason below it, and the reason goes
+// to the log beside the database.
+void TestMainWindow::unusableDatabaseSaysWhy()
+{
+    SKIP_ON_SERVER();
+    ScriptedDialogsGuard ui;
+    TempApp app(false);
+    QDir().mkpath(app.file("DB"));
+    QFile garbage(app.databasePath());
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a database");
+    garbage.close();
+
+    QVERIFY(!OpenDataModule(app.path()));
+    QCOMPARE(ui->messages().size(), 1);
+    QVERIFY(ui->messages().first().startsWith(TDM::kOpenFailedMessage));
+    QVERIFY(ui->messages().first().contains(QStringLiteral("不是本程序的数据库文件")));
+    QFile log(app.file("DB/ZYDB.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("不是本程序的数据库文件")));
+}
+
+// The menu and the tool bar start the update program that the build puts
+// beside the main program.
+void TestMainWindow::updateCommandStartsUpdater()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmHWGGMain w;
+    w.findChild<QAction*>("mnuUpdate")->trigger();
+    w.findChild<QAction*>("tbUpdate")->trigger();
+    QCOMPARE(ui->startedPrograms, QStringList(2, app.path() + "AdDeskUpdate"));
+    QVERIFY(QFileInfo(QStringLiteral(HZ_BIN_DIR "/AdDeskUpdate")).isExecutable());
 }
 
 void TestMainWindow::captionFallsBackToProductTitle_data()

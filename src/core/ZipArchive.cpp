@@ -1,0 +1,186 @@
+#include "core/ZipArchive.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+#include <zip.h>
+
+namespace {
+
+QString openErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reading
+
+ZipReader::ZipReader(const QString& path)
+    : path_(path)
+{
+    int code = 0;
+    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip_) error_ = QStringLiteral("cannot open %1: %2").arg(path, openErrorText(code));
+}
+
+ZipReader::~ZipReader()
+{
+    if (zip_) zip_discard(zip_);  // read-only: nothing to write back
+}
+
+QStringList ZipReader::entries() const
+{
+    QStringList names;
+    if (!zip_) return names;
+    const zip_int64_t n = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        if (const char* name = zip_get_name(zip_, zip_uint64_t(i), ZIP_FL_ENC_GUESS)) names << QString::fromUtf8(name);
+    }
+    return names;
+}
+
+bool ZipReader::contains(const QString& name) const
+{
+    return zip_ && zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_ENC_GUESS) >= 0;
+}
+
+// Feeds the entry's bytes to sink(data, size) until the end, an error, or sink
+// returning false (having set error_).
+template <class Sink>
+bool ZipReader::readInto(const QString& name, Sink&& sink)
+{
+    if (!zip_) return false;
+    const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        error_ = QStringLiteral("%1 has no entry %2").arg(path_, name);
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+    if (!file) {
+        error_ = QStringLiteral("cannot read %1 in %2: %3").arg(name, path_, QString::fromUtf8(zip_strerror(zip_)));
+        return false;
+    }
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0) {
+            // A damaged entry (bad data, wrong checksum) is found here.
+            error_ = QStringLiteral("cannot read %1 in %2: %3").arg(name, path_, QString::fromUtf8(zip_file_strerror(file)));
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (!sink(buffer.constData(), qint64(n))) {
+            ok = false;
+            break;
+        }
+    }
+    zip_fclose(file);
+    return ok;
+}
+
+std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
+{
+    QByteArray bytes;
+    const bool ok = readInto(name, [&](const char* data, qint64 size) {
+        if (bytes.size() + size > maxBytes) {
+            error_ = QStringLiteral("%1 in %2 is larger than %3 bytes").arg(name, path_).arg(maxBytes);
+            return false;
+        }
+        bytes.append(data, size);
+        return true;
+    });
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+bool ZipReader::extract(const QString& name, const QString& destination)
+{
+    if (!zip_) return false;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("cannot write %1: %2").arg(destination, out.errorString());
+        return false;
+    }
+    const bool ok = readInto(name, [&](const char* data, qint64 size) {
+        if (out.write(data, size) == size) return true;
+        error_ = QStringLiteral("cannot write %1: %2").arg(destination, out.errorString());
+        return false;
+    });
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        error_ = QStringLiteral("cannot write %1: %2").arg(destination, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+ZipWriter::ZipWriter(const QString& path)
+    : path_(path)
+{
+}
+
+void ZipWriter::add(const QString& name, const QByteArray& bytes) { entries_.append({name, bytes, {}}); }
+
+void ZipWriter::addFile(const QString& name, const QString& sourcePath) { entries_.append({name, {}, sourcePath}); }
+
+bool ZipWriter::commit()
+{
+    error_.clear();
+    if (entries_.isEmpty()) {
+        error_ = QStringLiteral("nothing to write to %1").arg(path_);
+        return false;
+    }
+    QSet<QString> names;
+    for (const Entry& e : entries_) {
+        if (e.name.isEmpty() || names.contains(e.name)) {
+            error_ = QStringLiteral("%1: the entry name \"%2\" is empty or repeated").arg(path_, e.name);
+            return false;
+        }
+        names.insert(e.name);
+        // Checked here so that the message names the file libzip would not.
+        QFile source(e.sourcePath);
+        if (!e.sourcePath.isEmpty() && !source.open(QIODevice::ReadOnly)) {
+            error_ = QStringLiteral("cannot read %1: %2").arg(e.sourcePath, source.errorString());
+            return false;
+        }
+    }
+
+    int code = 0;
+    // libzip writes a temporary file beside path and renames it over path on
+    // zip_close, so a failure leaves whatever was there before.
+    zip_t* archive = zip_open(QFile::encodeName(path_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) {
+        error_ = QStringLiteral("cannot create %1: %2").arg(path_, openErrorText(code));
+        return false;
+    }
+    auto fail = [&](const QString& what) {
+        error_ = QStringLiteral("%1 %2: %3").arg(what, path_, QString::fromUtf8(zip_strerror(archive)));
+        zip_discard(archive);
+        return false;
+    };
+    for (const Entry& e : entries_) {
+        // The byte arrays stay alive in entries_ until zip_close has read them.
+        zip_source_t* source = e.sourcePath.isEmpty()
+                                   ? zip_source_buffer(archive, e.bytes.constData(), zip_uint64_t(e.bytes.size()), 0)
+                                   : zip_source_file(archive, QFile::encodeName(e.sourcePath).constData(), 0, -1);
+        if (!source) return fail(QStringLiteral("cannot add %1 to").arg(e.name));
+        if (zip_file_add(archive, e.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            return fail(QStringLiteral("cannot add %1 to").arg(e.name));
+        }
+    }
+    if (zip_close(archive) != 0) return fail(QStringLiteral("cannot write"));
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Zip archives (backups, .xlsx files) through the system libzip, whose function
+// names clash with no other zip code in the process. Failures come back as
+// text for a message; nothing throws.
+//
+//   ZipReader in(path);
+//   const std::optional<QByteArray> sheet = in.read("xl/worksheets/sheet1.xml");
+//   if (!sheet) return fail(in.errorString());
+//
+//   ZipWriter out(path);              // path is replaced only by a complete archive
+//   out.add("notes.txt", bytes);
+//   out.addFile("ZYDB.dat", databasePath);
+//   if (!out.commit()) return fail(out.errorString());
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct zip;  // libzip's archive
+
+class ZipReader {
+public:
+    // What read() hands back at most unless told otherwise: a guard against an
+    // archive whose small entry unpacks to gigabytes.
+    static constexpr qint64 kDefaultMaxBytes = qint64(512) << 20;
+
+    // Opens the archive for reading; isOpen() tells whether that worked.
+    explicit ZipReader(const QString& path);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    bool isOpen() const { return zip_ != nullptr; }
+    // Why opening or the last read failed.
+    QString errorString() const { return error_; }
+
+    // Entry names in stored order; folders end in "/".
+    QStringList entries() const;
+    bool contains(const QString& name) const;
+    // The bytes of one entry; nullopt when it is missing, damaged or larger than maxBytes.
+    std::optional<QByteArray> read(const QString& name, qint64 maxBytes = kDefaultMaxBytes);
+    // Unpacks one entry to a file; the file is replaced only when the entry was read whole.
+    bool extract(const QString& name, const QString& destination);
+
+private:
+    template <class Sink>
+    bool readInto(const QString& name, Sink&& sink);
+
+    zip* zip_ = nullptr;
+    QString path_;
+    QString error_;
+};
+
+class ZipWriter {
+public:
+    // A new archive at path, written by commit(); an existing file there is
+    // replaced only when the whole archive has been written.
+    explicit ZipWriter(const QString& path);
+
+    // Entries in the order added; names use "/" between folders.
+    void add(const QString& name, const QByteArray& bytes);
+    // The file's bytes, read when commit() writes the archive.
+    void addFile(const QString& name, const QString& sourcePath);
+    // Writes the archive; false with errorString() when nothing was added, a name
+    // repeats, a source file cannot be read or the archive cannot be written.
+    bool commit();
+    QString errorString() const { return error_; }
+
+private:
+    struct Entry {
+        QString name;
+        QByteArray bytes;
+        QString sourcePath;  // set for addFile
+    };
+    QString path_;
+    QList<Entry> entries_;
+    QString error_;
+};

@@ -1,0 +1,112 @@
+#include "updater/TfrmServerUpdate.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStartDelayMs = 500;
+
+QLabel* centredLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+TfrmServerUpdate::TfrmServerUpdate(UpdateSetup setup, UpdaterDialogs& dialogs, ProgramControl& programs,
+                                   QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      run_(std::move(setup), dialogs, programs)
+{
+    setWindowTitle(QStringLiteral("恒展户外广告管理系统自动升级"));
+
+    auto* databasePage = new QWidget;
+    lblDatabase = centredLabel(QStringLiteral("正在连接数据库……"), databasePage);
+    (new QVBoxLayout(databasePage))->addWidget(lblDatabase);
+
+    auto* downloadPage = new QWidget;
+    lblStatus = centredLabel(QStringLiteral("正在下载更新目录文件……"), downloadPage);
+    pbDownload = new QProgressBar(downloadPage);
+    pbDownload->setTextVisible(false);
+    pbDownload->setRange(0, 1);
+    pbDownload->setValue(0);
+    auto* downloadLayout = new QVBoxLayout(downloadPage);
+    downloadLayout->addWidget(lblStatus);
+    downloadLayout->addWidget(pbDownload);
+
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(databasePage);
+    pages_->addWidget(downloadPage);
+    (new QVBoxLayout(this))->addWidget(pages_);
+    setFixedSize(420, 140);
+    move(300, 300);
+
+    connect(&run_, &UpdateRun::databaseStatus, lblDatabase, &QLabel::setText);
+    connect(&run_, &UpdateRun::status, lblStatus, &QLabel::setText);
+    connect(&run_, &UpdateRun::caption, this, &QWidget::setWindowTitle);
+    connect(&run_, &UpdateRun::progress, this, &TfrmServerUpdate::showProgress);
+}
+
+void TfrmServerUpdate::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (started_) return;
+    started_ = true;
+    QTimer::singleShot(kStartDelayMs, this, &TfrmServerUpdate::ConnectTimerTimer);
+}
+
+// The run ends the program on every way out; until then the window stays.
+void TfrmServerUpdate::closeEvent(QCloseEvent* event)
+{
+    if (done_) QDialog::closeEvent(event);
+    else event->ignore();
+}
+
+void TfrmServerUpdate::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) return;  // no way to cancel halfway
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmServerUpdate::ConnectTimerTimer()
+{
+    if (!run_.prepare()) {
+        finish();
+        return;
+    }
+    pages_->setCurrentIndex(1);
+    QTimer::singleShot(kStartDelayMs, this, &TfrmServerUpdate::UpdateTimerTimer);
+}
+
+void TfrmServerUpdate::UpdateTimerTimer()
+{
+    run_.update();
+    finish();
+}
+
+void TfrmServerUpdate::showProgress(qint64 received, qint64 total)
+{
+    // In hundreds of bytes, so that files up to 200 GB fit the bar's int range.
+    if (total <= 0) {
+        pbDownload->setRange(0, 0);
+        return;
+    }
+    pbDownload->setRange(0, static_cast<int>(total / 100));
+    pbDownload->setValue(static_cast<int>(received / 100));
+}
+
+void TfrmServerUpdate::finish()
+{
+    done_ = true;
+    emit runEnded();
+    close();
+}

@@ -1,0 +1,308 @@
+#include "updater/UpdateRun.h"
+
+#include "core/GbkText.h"
+#include "updater/FileReplace.h"
+#include "updater/ProgramControl.h"
+#include "updater/SqlScript.h"
+#include "updater/UpdateList.h"
+#include "updater/UpdaterDialogs.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSqlQuery>
+
+using updatelist::Entry;
+using updatelist::Kind;
+
+namespace {
+
+int gRunCounter = 0;
+
+const QString kNothingChanged = QStringLiteral("\n升级已停止，未做任何更改。");
+
+QString kindFolder(Kind kind) { return kind == Kind::Sql ? QStringLiteral("SQL/") : QStringLiteral("CLIENT/"); }
+
+QString localFile(const QString& workFolder, const Entry& e) { return workFolder + kindFolder(e.kind) + e.localName; }
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QString sha256Of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The entries of one kind in file order: the selection list walked from its end.
+QList<Entry> inFileOrder(const QStringList& entries, Kind kind)
+{
+    QList<Entry> out;
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        const Entry e = updatelist::parse(entries[i]);
+        if (e.kind == kind) out << e;
+    }
+    return out;
+}
+
+}  // namespace
+
+UpdateRun::UpdateRun(UpdateSetup setup, UpdaterDialogs& dialogs, ProgramControl& programs, QObject* parent)
+    : QObject(parent),
+      setup_(std::move(setup)),
+      dialogs_(dialogs),
+      programs_(programs),
+      connectionName_(QStringLiteral("AdDeskUpdate-%1").arg(++gRunCounter))
+{
+    connect(&downloader_, &Downloader::progress, this, &UpdateRun::progress);
+}
+
+UpdateRun::~UpdateRun()
+{
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase::database(connectionName_, false).close();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+}
+
+// The installation's database: the PostgreSQL database named by the settings
+// file the main program reads, otherwise the file beside the program.
+bool UpdateRun::openDatabase()
+{
+    const QString serverSettings = setup_.programFolder + QStringLiteral("DBServer.ini");
+    if (QFileInfo::exists(serverSettings)) return openServerDatabase(serverSettings);
+    const QString path = setup_.programFolder + QStringLiteral("DB/ZYDB.dat");
+    // SQLite would make an empty file for a missing one.
+    if (!QFileInfo(path).isFile()) return false;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    return db.open();
+}
+
+bool UpdateRun::openServerDatabase(const QString& settingsFile)
+{
+    QSettings ini(settingsFile, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("PostgreSQL"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    db.setHostName(ini.value(QStringLiteral("host")).toString());
+    db.setPort(ini.value(QStringLiteral("port"), 5432).toInt());
+    db.setDatabaseName(ini.value(QStringLiteral("database")).toString());
+    db.setUserName(ini.value(QStringLiteral("user")).toString());
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    return db.open();
+}
+
+bool UpdateRun::prepare()
+{
+    if (!openDatabase()) {
+        emit databaseStatus(QStringLiteral("连接数据库失败."));
+        dialogs_.warning(QStringLiteral("连接数据库失败，请首先确认软件是否正确安装！"));
+        return false;
+    }
+    emit databaseStatus(QStringLiteral("数据库连接成功！"));
+    QSqlQuery q(QSqlDatabase::database(connectionName_));
+    if (!q.exec(QStringLiteral("SELECT ClientVer FROM TPara"))) {
+        dialogs_.warning(QStringLiteral("读取数据库参数表发生错误！"));
+        return false;
+    }
+    installedVersion_ = q.next() ? q.value(0).toString() : QString();
+    return true;
+}
+
+void UpdateRun::update()
+{
+    emit status(QStringLiteral("正在连接到Internet......"));
+    const std::optional<Plan> plan = downloader_.resolves(setup_.server.host()) ? planOnline() : planOffline();
+    if (plan) apply(*plan);
+}
+
+std::optional<UpdateRun::Plan> UpdateRun::planOnline()
+{
+    emit status(QStringLiteral("正在连机获取更新目录！"));
+    if (downloader_.get(serverFile(QStringLiteral("NowUpLoad.txt")))) {
+        dialogs_.information(QStringLiteral("服务器正在发布更新文件，请稍后再更新数据！"));
+        return std::nullopt;
+    }
+    const QString workFolder = setup_.programFolder + QStringLiteral("NetUpdate/");
+    const QString listFile = workFolder + QStringLiteral("UpdateCnt.txt");
+    const std::optional<QByteArray> list = downloader_.get(serverFile(QStringLiteral("UpdateCnt.txt")));
+    if (!list || !saveDownload(listFile, *list)) {
+        dialogs_.warning(QStringLiteral("下载更新目录文件失败！确认您的电脑已经连接到Internet"));
+        return std::nullopt;
+    }
+    std::optional<Plan> plan = selectEntries(workFolder, readTextLines(listFile).value_or(QStringList()));
+    if (!plan) return std::nullopt;
+    emit status(QStringLiteral("开始下载文件……"));
+    for (const QString& entry : plan->entries)
+        if (!download(*plan, entry)) return std::nullopt;
+    if (!checkFiles(*plan)) return std::nullopt;
+    return plan;
+}
+
+std::optional<UpdateRun::Plan> UpdateRun::planOffline()
+{
+    dialogs_.warning(QStringLiteral("域名解析失败！确认您的电脑已经连接到Internet"));
+    if (!dialogs_.askYesNo(QStringLiteral("不能联网的情况下，可以通过其他渠道获得更新包文件！可以直接选择更新包\n是否选择更新包？")))
+        return std::nullopt;
+    const QString listFile = dialogs_.openFileName(QStringLiteral("选择更新目录文件"),
+                                                   setup_.programFolder + QStringLiteral("UpdateCnt.txt"),
+                                                   QStringLiteral("UpdateCnt.txt (UpdateCnt.txt)"));
+    if (listFile.isEmpty()) return std::nullopt;
+    const std::optional<QStringList> lines = readTextLines(listFile);
+    if (!lines) {
+        dialogs_.warning(QStringLiteral("读取更新目录文件失败！"));
+        return std::nullopt;
+    }
+    std::optional<Plan> plan = selectEntries(QFileInfo(listFile).absolutePath() + u'/', *lines);
+    if (!plan || !checkFiles(*plan)) return std::nullopt;
+    return plan;
+}
+
+std::optional<UpdateRun::Plan> UpdateRun::selectEntries(const QString& workFolder, const QStringList& lines)
+{
+    emit status(QStringLiteral("获取更新目录成功！正在校验更新信息……"));
+    const updatelist::Selection selection = updatelist::select(lines, installedVersion_);
+    if (selection.entries.isEmpty()) {
+        dialogs_.information(QStringLiteral("没有需要更新的内容，您的版本已经是最新！"));
+        return std::nullopt;
+    }
+    const Plan plan{workFolder, selection.entries, selection.newest};
+    if (!checkEntries(plan)) return std::nullopt;
+    emit caption(QStringLiteral("恒展户外广告管理单机版自动升级  %1 To %2").arg(installedVersion_, plan.newest));
+    return plan;
+}
+
+// Refuses the whole list when one entry could write outside its folder or
+// carries a checksum that cannot be one: such a list is damaged or forged.
+bool UpdateRun::checkEntries(const Plan& plan)
+{
+    for (const QString& text : plan.entries) {
+        const Entry e = updatelist::parse(text);
+        if (e.kind == Kind::Other) continue;
+        if (!updatelist::isSafeLocalName(e.localName)) {
+            dialogs_.warning(QStringLiteral("更新目录中的文件名不安全：") + e.localName + kNothingChanged);
+            return false;
+        }
+        if (!updatelist::isWellFormedHash(e.sha256)) {
+            dialogs_.warning(QStringLiteral("更新目录中文件") + e.remoteName + QStringLiteral("的校验码格式不正确！")
+                             + kNothingChanged);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UpdateRun::download(const Plan& plan, const QString& entryText)
+{
+    const Entry e = updatelist::parse(entryText);
+    if (e.kind == Kind::Other) return true;
+    emit status(QStringLiteral("开始下载") + e.remoteName + QStringLiteral("……"));
+    const std::optional<QByteArray> body = downloader_.get(serverFile(kindFolder(e.kind) + e.remoteName));
+    if (body && saveDownload(localFile(plan.workFolder, e), *body)) return true;
+    dialogs_.warning(QStringLiteral("下载文件") + e.remoteName + QStringLiteral("失败！"));
+    return false;
+}
+
+bool UpdateRun::saveDownload(const QString& path, const QByteArray& bytes)
+{
+    if (writeWhole(path, bytes)) return true;
+    dialogs_.warning(QStringLiteral("创建本地文件失败，请以管理员身份登陆操作系统！"));
+    return false;
+}
+
+// Every file must be there and match its checksum before anything is changed.
+bool UpdateRun::checkFiles(const Plan& plan)
+{
+    for (const QString& text : plan.entries) {
+        const Entry e = updatelist::parse(text);
+        if (e.kind == Kind::Other) continue;
+        const QString path = localFile(plan.workFolder, e);
+        if (!QFileInfo(path).isFile()) {
+            dialogs_.warning(QStringLiteral("更新包中缺少文件：") + QDir::toNativeSeparators(path) + kNothingChanged);
+            return false;
+        }
+        if (!e.sha256.isEmpty() && sha256Of(path) != e.sha256) {
+            dialogs_.warning(QStringLiteral("文件") + e.remoteName
+                             + QStringLiteral("与更新目录中的校验码不符，可能已损坏或被篡改！") + kNothingChanged);
+            return false;
+        }
+    }
+    return true;
+}
+
+void UpdateRun::apply(const Plan& plan)
+{
+    if (!programs_.end(mainProgramPath())) {
+        dialogs_.warning(QStringLiteral("无法关闭正在运行的主程序，请退出主程序后重新升级！"));
+        return;
+    }
+    emit status(QStringLiteral("文件下载完成，正在更新数据库结构……"));
+    QStringList failed = runScripts(plan);
+    failed += replaceFiles(plan);
+    if (failed.isEmpty() && !writeVersion(plan.newest)) failed << QStringLiteral("版本号（数据库参数表）");
+    if (failed.isEmpty())
+        dialogs_.information(QStringLiteral("升级已完成！"));
+    else
+        dialogs_.warning(QStringLiteral("升级未能全部完成，以下内容更新失败：\n") + failed.join(u'\n')
+                         + QStringLiteral("\n版本号保持不变，请稍后重新升级。"));
+    programs_.start(mainProgramPath());
+}
+
+QStringList UpdateRun::runScripts(const Plan& plan)
+{
+    QStringList failed;
+    QSqlDatabase db = QSqlDatabase::database(connectionName_);
+    for (const Entry& e : inFileOrder(plan.entries, Kind::Sql)) {
+        emit status(QStringLiteral("正在更新脚本：") + e.localName);
+        if (!sqlscript::run(db, localFile(plan.workFolder, e)).readable) {
+            failed << QStringLiteral("脚本 ") + e.localName;
+            continue;
+        }
+        emit status(QStringLiteral("更新脚本：") + e.localName + QStringLiteral("完成"));
+    }
+    // The scripts may have changed tables this connection has already read.
+    db.close();
+    db.open();
+    return failed;
+}
+
+QStringList UpdateRun::replaceFiles(const Plan& plan)
+{
+    QStringList failed;
+    for (const Entry& e : inFileOrder(plan.entries, Kind::Client)) {
+        emit status(QStringLiteral("正在更新客户端更新文件：") + e.localName);
+        if (!replaceFile(localFile(plan.workFolder, e), setup_.programFolder + e.localName, nullptr))
+            failed << QStringLiteral("文件 ") + e.localName;
+    }
+    return failed;
+}
+
+bool UpdateRun::writeVersion(const QString& version)
+{
+    QSqlQuery q(QSqlDatabase::database(connectionName_));
+    q.prepare(QStringLiteral("UPDATE TPara SET ClientVer=?"));
+    q.addBindValue(version);
+    return q.exec();
+}
+
+QUrl UpdateRun::serverFile(const QString& path) const
+{
+    QUrl url = setup_.server;
+    QString base = url.path();
+    if (base.endsWith(u'/')) base.chop(1);
+    url.setPath(base + QStringLiteral("/ADSYS/") + path);
+    return url;
+}
+
+QString UpdateRun::mainProgramPath() const { return setup_.programFolder + setup_.mainProgram; }

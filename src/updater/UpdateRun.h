@@ -1,0 +1,72 @@
+#pragma once
+// The whole update without its window: read the installed version, get the
+// update list (from the server, or from a package the user chooses), fetch and
+// check every file, and only then end the main program, run the scripts,
+// replace the program files, record the new version and start the main
+// program again.
+#include "updater/Downloader.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+class ProgramControl;
+class UpdaterDialogs;
+
+struct UpdateSetup {
+    QString programFolder;  // holds the main program and its database (or DBServer.ini); ends with "/"
+    QUrl server;            // base address; the update files lie below "/ADSYS/"
+    QString mainProgram;    // file name of the main program in programFolder
+};
+
+class UpdateRun : public QObject {
+    Q_OBJECT
+public:
+    UpdateRun(UpdateSetup setup, UpdaterDialogs& dialogs, ProgramControl& programs, QObject* parent = nullptr);
+    ~UpdateRun() override;
+
+    // Opens the database and reads the installed version. False (after its
+    // message) when the update cannot go on.
+    bool prepare();
+    // Everything after prepare(); every way out has told the user why.
+    void update();
+
+signals:
+    void databaseStatus(const QString& text);
+    void status(const QString& text);
+    void caption(const QString& text);
+    void progress(qint64 received, qint64 total);
+
+private:
+    struct Plan {
+        QString workFolder;  // with CLIENT/ and SQL/; ends with "/"
+        QStringList entries;
+        QString newest;
+    };
+
+    bool openDatabase();
+    bool openServerDatabase(const QString& settingsFile);
+    std::optional<Plan> planOnline();
+    std::optional<Plan> planOffline();
+    std::optional<Plan> selectEntries(const QString& workFolder, const QStringList& lines);
+    bool checkEntries(const Plan& plan);
+    bool download(const Plan& plan, const QString& entryText);
+    bool saveDownload(const QString& path, const QByteArray& bytes);
+    bool checkFiles(const Plan& plan);
+    void apply(const Plan& plan);
+    QStringList runScripts(const Plan& plan);
+    QStringList replaceFiles(const Plan& plan);
+    bool writeVersion(const QString& version);
+
+    QUrl serverFile(const QString& path) const;
+    QString mainProgramPath() const;
+
+    UpdateSetup setup_;
+    UpdaterDialogs& dialogs_;
+    ProgramControl& programs_;
+    Downloader downloader_;
+    QString connectionName_;
+    QString installedVersion_;
+};
