@@ -33,7 +33,7 @@ QPushButton* button(QWidget* parent, const QString& text, const QString& hint = 
 }  // namespace
 
 TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
-    : ModalDialog(parent)
+    : ListDialog(parent)
     , chooser_(chooser)
 {
     setWindowTitle(QStringLiteral("供应商档案维护"));

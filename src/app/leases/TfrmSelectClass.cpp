@@ -4,6 +4,7 @@
 #include "common/ClassTree.h"
 #include "common/EditorParts.h"
 #include "common/Dialogs.h"
+#include "common/UiRoutines.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -35,7 +36,7 @@ bool TfrmSelectClass::ReadyData()
         return false;
     }
     classtree::fill(TreeView1, classes);
-    TreeView1->sortItems(0, Qt::AscendingOrder);
+    sortTreeByName(TreeView1);
     TreeView1->expandAll();
     if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     return true;

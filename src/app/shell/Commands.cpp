@@ -43,7 +43,7 @@ void editParameters()
     DM().closePara();
     DM().openPara();
     LoadRegPara();
-    if (TfrmHWGGMain* main = TfrmHWGGMain::instance()) main->setWindowTitle(GSysTitle);
+    if (TfrmHWGGMain* main = TfrmHWGGMain::instance()) main->showSysTitle();
 }
 }  // namespace
 
