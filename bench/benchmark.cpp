@@ -158,7 +158,7 @@ void bookingColumns(int runs, const QDate& today, double reference)
     printLine("latest-booking list with status", rows, latest, reference);
     out << QString("  (idle %1, booked %2, publishing %3)\n").arg(counts[0]).arg(counts[1]).arg(counts[2]);
     const Timing popup = median(runs, [&] {
-        rows = readAll("SELECT TGGP.*, " + positions::lastEndingBookingColumns() + " FROM TGGP WHERE UseStu=1");
+        rows = readAll("SELECT TGGP.*, " + positions::lastEndingBookingColumn() + " FROM TGGP WHERE UseStu=1");
     });
     printLine("last-ending booking of all positions", rows, popup, reference);
 }

@@ -1,6 +1,9 @@
 // Checks the shipped area database (resources/DB/ZYDBSS.dat) the way the
 // head-office location picker reads it: read-only, through the picker's own
-// three queries, on the real data.
+// three queries, on the real data; and the reader the picker uses.
+#include "core/NameOrder.h"
+#include "storage/clients/AreaRecords.h"
+
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -31,6 +34,7 @@ private slots:
     void consistency_data();
     void consistency();
     void fileLayout();
+    void readerListsByPinyin();
 
 private:
     // The picker's queries; columns as "select *" gives them.
@@ -266,6 +270,47 @@ void TestAreaDb::fileLayout()
         const QString detail = plan.value(QStringLiteral("detail")).toString();
         QVERIFY2(detail.contains(QStringLiteral("USING INDEX")), qPrintable(detail));
     }
+}
+
+// The reader hands every list over in pinyin order, not in the database's
+// code-point order.
+void TestAreaDb::readerListsByPinyin()
+{
+    areas::AreaDatabase reader;
+    QVERIFY(reader.open(QStringLiteral(HZ_SOURCE_DIR "/resources/DB/ZYDBSS.dat")));
+    auto names = [](const QList<areas::Area>& rows) {
+        QStringList out;
+        for (const areas::Area& a : rows) out << a.name;
+        return out;
+    };
+    auto inNameOrder = [](const QStringList& list) {
+        for (int i = 1; i < list.size(); ++i)
+            if (nameorder::less(list[i], list[i - 1])) return false;
+        return true;
+    };
+    QList<areas::Area> provinces;
+    QVERIFY(reader.provinces(provinces));
+    const QStringList provinceNames = names(provinces);
+    QCOMPARE(provinceNames.size(), 34);
+    QCOMPARE(provinceNames.mid(0, 3), (QStringList{"安徽省", "澳门特别行政区", "北京市"}));
+    QVERIFY(provinceNames.indexOf("北京市") < provinceNames.indexOf("广东省"));
+    QVERIFY(provinceNames.indexOf("广东省") < provinceNames.indexOf("上海市"));
+    QVERIFY(provinceNames.indexOf("上海市") < provinceNames.indexOf("浙江省"));
+
+    // Every city and county list, each under the id the level above handed out.
+    for (const areas::Area& province : provinces) {
+        QList<areas::Area> cities;
+        QVERIFY(reader.cities(province.id, cities));
+        QVERIFY2(!cities.isEmpty() && inNameOrder(names(cities)), qPrintable(province.name));
+        for (const areas::Area& city : cities) {
+            QList<areas::Area> counties;
+            QVERIFY(reader.counties(city.id, counties));
+            QVERIFY2(!counties.isEmpty() && inNameOrder(names(counties)), qPrintable(province.name + city.name));
+        }
+    }
+    QList<areas::Area> guangdong;
+    QVERIFY(reader.cities(provinces[provinceNames.indexOf("广东省")].id, guangdong));
+    QCOMPARE(names(guangdong).mid(0, 3), (QStringList{"潮州市", "东莞市", "佛山市"}));
 }
 
 QTEST_GUILESS_MAIN(TestAreaDb)

@@ -32,7 +32,7 @@ int kindOf(const QComboBox* box) { return box->currentIndex() == box->count() - 
 }  // namespace
 
 TfrmCLientList::TfrmCLientList(Mode mode, QWidget* parent)
-    : ModalDialog(parent)
+    : ListDialog(parent)
     , mode_(mode)
 {
     setWindowTitle(mode == ChooseOnly ? QStringLiteral("选择受让人信息") : QStringLiteral("客户信息管理"));

@@ -13,7 +13,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TfrmCLientList : public ModalDialog {
+class TfrmCLientList : public ListDialog {
     Q_OBJECT
 public:
     enum Mode {

@@ -6,9 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <algorithm>
 
 namespace {
 std::unique_ptr<DialogService>& current()
@@ -57,23 +59,45 @@ int WidgetDialogs::ask3(const QString& text)
     return b == QMessageBox::Yes ? 1 : b == QMessageBox::No ? 0 : -1;
 }
 
+int captionWidth(const QWidget* window, const QString& caption)
+{
+    // Title bars commonly show the caption in bold; the icon and up to three
+    // buttons take about two text heights each.
+    QFont font = window->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
+
+namespace {
+// An input box that shows its caption and its prompt whole. The box's layout
+// sets its minimum size, so the room is kept by the prompt's label.
+void setUpInputBox(QInputDialog& box, const QString& caption, const QString& prompt)
+{
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    if (auto* label = box.findChild<QLabel*>())
+        label->setMinimumWidth(std::max(label->sizeHint().width(), captionWidth(&box, caption)));
+}
+}  // namespace
+
 std::optional<QString> WidgetDialogs::inputText(const QString& caption, const QString& prompt,
                                                 const QString& initial)
 {
-    bool ok = false;
-    const QString t = QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return t;
+    QInputDialog box(parentWindow());
+    setUpInputBox(box, caption, prompt);
+    box.setTextValue(initial);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 QString WidgetDialogs::inputPassword(const QString& caption, const QString& prompt)
 {
-    QInputDialog d(parentWindow());
-    d.setWindowTitle(caption);
-    d.setLabelText(prompt);
-    d.setTextEchoMode(QLineEdit::Password);
-    d.exec();
-    return d.textValue();
+    QInputDialog box(parentWindow());
+    setUpInputBox(box, caption, prompt);
+    box.setTextEchoMode(QLineEdit::Password);
+    box.exec();
+    return box.textValue();
 }
 
 QString WidgetDialogs::openFileName(const QString& caption, const QString& dir, const QString& filter)

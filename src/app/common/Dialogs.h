@@ -47,6 +47,11 @@ DialogService& dialogs();
 // Installs a service and returns the previous one.
 std::unique_ptr<DialogService> setDialogs(std::unique_ptr<DialogService> service);
 
+// The width a window needs to show caption whole in its title bar: the text
+// and room for the window icon and buttons. A window manager cuts a longer
+// caption in the middle ("输入供应… 类名称").
+int captionWidth(const QWidget* window, const QString& caption);
+
 // The production service: Qt message boxes and dialogs over the active window.
 class WidgetDialogs : public DialogService {
 public:

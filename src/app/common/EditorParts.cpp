@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QValidator>
 
@@ -115,6 +116,17 @@ bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMes
         break;
     }
     return dialogs().confirm(question);
+}
+
+void limitLength(QPlainTextEdit* memo, int maxLength)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= maxLength) return;
+        const QSignalBlocker quiet(memo);
+        memo->setPlainText(CutToLength(text, maxLength));
+        memo->moveCursor(QTextCursor::End);
+    });
 }
 
 void onEnter(QWidget* w, std::function<void()> action)

@@ -10,6 +10,7 @@ class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -31,6 +32,9 @@ QHBoxLayout* buttonRow(QBoxLayout* layout, const QList<QPushButton*>& buttons);
 // check that could not run with failedMessage; otherwise the user is asked.
 // True when the delete may go ahead.
 bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMessage, const QString& question);
+
+// A memo that takes no more than maxLength characters (its column's size).
+void limitLength(QPlainTextEdit* memo, int maxLength);
 
 // How an editor's row was read for editing. Failed: readError was shown and
 // the editor does not open; New: no such row, the editor starts a new one;

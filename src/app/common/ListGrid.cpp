@@ -5,9 +5,9 @@
 #include "common/TfrmPreview.h"
 #include "storage/DM.h"
 #include "core/Globals.h"
+#include "core/NameOrder.h"
 #include "storage/Sql.h"
 
-#include <QCollator>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -45,6 +45,14 @@ QString plainDateText(const QVariant& v)
     const QDateTime dt = sql::readDateTime(v);
     if (sql::isUnsetDate(dt)) return {};
     return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The first column that shows field; -1 when none does.
+int columnShowing(const QList<GridColumn>& columns, const QString& field)
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
 
 bool isWorkSn(const QString& field) { return field.compare(QLatin1String("WorkSn"), Qt::CaseInsensitive) == 0; }
@@ -319,14 +327,12 @@ void ListGridModel::sortByColumn(int column, bool ascending)
     std::iota(order.begin(), order.end(), 0);
     const int f = columnField(column);
     if (column >= 0 && f >= 0) {
-        // Keys once per record: numbers by value, everything else by collation
-        // (Chinese texts in pinyin order where the platform collates so);
-        // empty values first.
+        // Keys once per record: numbers by value, everything else in name order
+        // (Chinese by pinyin); empty values first.
         const int n = int(rows_.size());
         std::vector<int> kind(n);  // 0 empty, 1 number, 2 text
         std::vector<double> numbers(n);
         std::vector<QCollatorSortKey> texts;
-        QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
         texts.reserve(n);
         for (int r = 0; r < n; ++r) {
             const QVariant& v = rows_[r].value(f);
@@ -340,7 +346,7 @@ void ListGridModel::sortByColumn(int column, bool ascending)
                 kind[r] = 2;
                 text = v.toString();
             }
-            texts.push_back(collator.sortKey(text));
+            texts.push_back(nameorder::sortKey(text));
         }
         auto less = [&](int a, int b) {
             if (kind[a] != kind[b]) return kind[a] < kind[b];
@@ -454,6 +460,16 @@ QSize GroupHeader::sizeHint() const
     QSize size = QHeaderView::sizeHint();
     size.setHeight((fontMetrics().height() + 8) * levels());
     return size;
+}
+
+int GroupHeader::titleWidth(int logical) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logical;
+    opt.text = caption(logical).section(QLatin1Char('|'), -1);
+    opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).width();
 }
 
 void GroupHeader::paintSection(QPainter* painter, const QRect& rect, int section) const
@@ -637,14 +653,18 @@ void ListGrid::setColumns(const QList<GridColumn>& columns)
 
 void ListGrid::applyColumns()
 {
-    QHeaderView* header = view_->horizontalHeader();
     for (int i = 0; i < model_->columnCount(); ++i) {
-        const GridColumn& c = model_->columns()[i];
-        header->resizeSection(i, c.width);
-        view_->setColumnHidden(i, !c.visible);
+        sizeColumn(i);
+        view_->setColumnHidden(i, !model_->columns()[i].visible);
     }
     footer_->setVisible(model_->hasFooter());
     updateHeaderHeight();
+}
+
+void ListGrid::sizeColumn(int column)
+{
+    auto* header = static_cast<GroupHeader*>(view_->horizontalHeader());
+    header->resizeSection(column, std::max(model_->columns()[column].width, header->titleWidth(column)));
 }
 
 void ListGrid::updateHeaderHeight()
@@ -668,6 +688,7 @@ void ListGrid::setColumnCaption(int column, const QString& caption)
     if (column < 0 || column >= columnCount()) return;
     model_->column(column).caption = caption;
     emit model_->headerDataChanged(Qt::Horizontal, column, column);
+    sizeColumn(column);
     updateHeaderHeight();
 }
 
@@ -675,7 +696,7 @@ void ListGrid::setColumnWidth(int column, int width)
 {
     if (column < 0 || column >= columnCount()) return;
     model_->column(column).width = width;
-    view_->horizontalHeader()->resizeSection(column, width);
+    sizeColumn(column);
 }
 
 bool ListGrid::open(const QString& sql, const QVariantList& binds)
@@ -685,7 +706,8 @@ bool ListGrid::open(const QString& sql, const QVariantList& binds)
     lastError_.clear();
     view_->horizontalHeader()->setSortIndicatorShown(false);
     const bool ok = model_->open(sql, binds, &lastError_);
-    if (ok && recordCount() > 0) setCurrentRecord(0);
+    if (ok && !nameOrder_.isEmpty()) model_->sortByColumn(columnShowing(columns(), nameOrder_), true);
+    if (ok && recordCount() > 0) setCurrentRecord(model_->recordAt(0));
     return ok;
 }
 

@@ -169,6 +169,9 @@ public:
     void setColumnWidth(int column, int width);
 
     bool open(const QString& sql, const QVariantList& binds = {});
+    // After every open the rows are shown in the name order of field (Chinese
+    // by pinyin): a database's ORDER BY puts names in code-point order.
+    void setNameOrder(const QString& field) { nameOrder_ = field; }
     // Runs the last query again and goes back to the record with the same key
     // (keyField, "ID" by default) when it is still there.
     bool refresh(const QString& keyField = QStringLiteral("ID"));
@@ -225,6 +228,8 @@ protected:
 private:
     void applyColumns();
     void updateHeaderHeight();
+    // The declared width, or the title's when that is wider.
+    void sizeColumn(int column);
 
     ListGridModel* model_;
     QTableView* view_;
@@ -233,6 +238,7 @@ private:
     QString sql_;
     QVariantList binds_;
     QString lastError_;
+    QString nameOrder_;
     bool sortable_ = true;
 };
 
@@ -244,6 +250,8 @@ public:
     explicit GroupHeader(QWidget* parent = nullptr);
     int levels() const;
     QSize sizeHint() const override;
+    // The width the column's title needs on its lowest row, sort marker included.
+    int titleWidth(int logical) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -1,6 +1,7 @@
 #include "common/UiRoutines.h"
 
 #include "common/Dialogs.h"
+#include "core/NameOrder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 bool BrowseForFolder(QWidget*, const QString& title, const QString& root, QString* path)
@@ -33,6 +35,18 @@ void WaitWithMessages(int ms)
         loop.exec();
     }
 }
+
+namespace {
+void sortChildrenByName(QTreeWidgetItem* parent)
+{
+    QList<QTreeWidgetItem*> children = parent->takeChildren();
+    nameorder::sortByName(children, [](const QTreeWidgetItem* item) { return item->text(0); });
+    parent->addChildren(children);
+    for (QTreeWidgetItem* child : children) sortChildrenByName(child);
+}
+}  // namespace
+
+void sortTreeByName(QTreeWidget* tree) { sortChildrenByName(tree->invisibleRootItem()); }
 
 QColor colorFromStored(int value)
 {

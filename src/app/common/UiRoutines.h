@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QTreeWidget;
 class QWidget;
 
 // The folder chooser, starting in root. True and the folder, or false and an
@@ -13,6 +14,11 @@ bool BrowseForFolder(QWidget* owner, const QString& title, const QString& root, 
 // from an event handled during such a wait returns at once: waits would
 // otherwise nest event loops without bound.
 void WaitWithMessages(int ms);
+
+// Sorts the nodes under every node of the tree by their text, Chinese by pinyin
+// (QTreeWidget's own sort compares code points); equal texts keep their order.
+// Nodes come back collapsed.
+void sortTreeByName(QTreeWidget* tree);
 
 // Colours are stored as integers with red in the lowest byte.
 QColor colorFromStored(int value);

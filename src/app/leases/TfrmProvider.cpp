@@ -1,6 +1,7 @@
 #include "leases/TfrmProvider.h"
 
 #include "common/Chooser.h"
+#include "common/ClassTree.h"
 #include "common/EditorParts.h"
 #include "common/ListGrid.h"
 #include "common/MasterList.h"
@@ -32,7 +33,7 @@ QPushButton* button(QWidget* parent, const QString& text, const QString& hint = 
 }  // namespace
 
 TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
-    : ModalDialog(parent)
+    : ListDialog(parent)
     , chooser_(chooser)
 {
     setWindowTitle(QStringLiteral("供应商档案维护"));
@@ -140,9 +141,9 @@ bool TfrmProvider::ReadyData()
     const QSignalBlocker quiet(TreeView1);
     TreeView1->clear();
     auto* all = new QTreeWidgetItem(QStringList{QStringLiteral("全部")});
-    all->setData(0, providers::LevelRole, -1);
+    all->setData(0, classtree::LevelRole, -1);
     TreeView1->addTopLevelItem(all);
-    providers::fillClassTree(TreeView1, classes);
+    classtree::fill(TreeView1, classes);
     TreeView1->setCurrentItem(all);
     ReadyList();
     return true;
@@ -164,7 +165,7 @@ bool TfrmProvider::ReadyList()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node) return false;
-    const QString code = node == allNode() ? QString() : node->data(0, providers::CodeRole).toString();
+    const QString code = node == allNode() ? QString() : node->data(0, classtree::CodeRole).toString();
     cmdAdd->setEnabled(node != allNode());
     if (DBGridEh1->open(providers::providerListSql(code, EditName->text()))) return true;
     dialogs().warning(kReadError);
@@ -182,7 +183,7 @@ void TfrmProvider::cmdAddRootClick()
         dialogs().warning(error.isEmpty() ? kReadError : error);
         return;
     }
-    TreeView1->addTopLevelItem(providers::classNode(*added));
+    TreeView1->addTopLevelItem(classtree::node(added->code, added->name, added->parentCode, added->level));
     if (!TreeView1->currentItem()) TreeView1->setCurrentItem(allNode());
 }
 
@@ -190,7 +191,7 @@ void TfrmProvider::cmdAddSubClick()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node) return;
-    if (node->data(0, providers::LevelRole).toInt() != 0) {
+    if (node->data(0, classtree::LevelRole).toInt() != 0) {
         dialogs().warning(QStringLiteral("选择根分类再添加下级"));
         return;
     }
@@ -199,12 +200,12 @@ void TfrmProvider::cmdAddSubClick()
     if (!name || name->isEmpty()) return;
     QString error;
     const std::optional<providers::ProviderClass> added =
-        providers::addClass(node->data(0, providers::CodeRole).toString(), *name, &error);
+        providers::addClass(node->data(0, classtree::CodeRole).toString(), *name, &error);
     if (!added) {
         dialogs().warning(error.isEmpty() ? kReadError : error);
         return;
     }
-    node->addChild(providers::classNode(*added));
+    node->addChild(classtree::node(added->code, added->name, added->parentCode, added->level));
     node->setExpanded(true);
 }
 
@@ -215,13 +216,13 @@ void TfrmProvider::cmdEditClassClick()
     const QString caption = QStringLiteral("输入新的供应商分类名称");
     const std::optional<QString> name = dialogs().inputText(caption, caption, node->text(0));
     if (!name || name->isEmpty()) return;
-    if (!providers::renameClass(node->data(0, providers::CodeRole).toString(), *name)) {
+    if (!providers::renameClass(node->data(0, classtree::CodeRole).toString(), *name)) {
         dialogs().warning(kReadError);
         return;
     }
     const QString stored = CutToLength(*name, providers::kClassNameLength);
     node->setText(0, stored);
-    node->setData(0, providers::NameRole, stored);
+    node->setData(0, classtree::NameRole, stored);
 }
 
 void TfrmProvider::cmdDelClassClick()
@@ -232,7 +233,7 @@ void TfrmProvider::cmdDelClassClick()
         dialogs().warning(QStringLiteral("指定分类下有子分类，不能直接删除！请先删除子分类！"));
         return;
     }
-    const QString code = node->data(0, providers::CodeRole).toString();
+    const QString code = node->data(0, classtree::CodeRole).toString();
     // Every provider of the class counts, also those a name filter hides.
     const QString failed = QStringLiteral("删除数据发生错误，可能该分类已经被使用。");
     if (!editorparts::mayDelete(providers::classInUse(code), QStringLiteral("选定分类下有供应商资料，不能删除！"), failed,
@@ -256,7 +257,7 @@ void TfrmProvider::cmdAddClick()
         dialogs().warning(QStringLiteral("请首先建立或者选择一个供应商分类！"));
         return;
     }
-    if (EditProvider(node->data(0, providers::CodeRole).toString(), node->text(0), -1)) ReadyList();
+    if (EditProvider(node->data(0, classtree::CodeRole).toString(), node->text(0), -1)) ReadyList();
 }
 
 void TfrmProvider::cmdEditClick()

@@ -14,7 +14,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TfrmProvider : public ModalDialog {
+class TfrmProvider : public ListDialog {
     Q_OBJECT
 public:
     explicit TfrmProvider(bool chooser, QWidget* parent = nullptr);

@@ -1,43 +1,14 @@
 #include "leases/TfrmSelectClass.h"
 
 #include "common/Chooser.h"
+#include "common/ClassTree.h"
 #include "common/EditorParts.h"
 #include "common/Dialogs.h"
+#include "common/UiRoutines.h"
 
-#include <QApplication>
 #include <QPushButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace providers {
-
-QTreeWidgetItem* classNode(const ProviderClass& c)
-{
-    auto* item = new QTreeWidgetItem(QStringList{c.name});
-    item->setData(0, CodeRole, c.code);
-    item->setData(0, ParentCodeRole, c.parentCode);
-    item->setData(0, NameRole, c.name);
-    item->setData(0, LevelRole, c.level);
-    item->setIcon(0, QApplication::style()->standardIcon(c.level == 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
-    return item;
-}
-
-void fillClassTree(QTreeWidget* tree, const QList<ProviderClass>& classes)
-{
-    QTreeWidgetItem* lastMain = nullptr;
-    for (const ProviderClass& c : classes) {
-        QTreeWidgetItem* item = classNode(c);
-        if (c.level == 0 || !lastMain) {
-            tree->addTopLevelItem(item);
-            if (c.level == 0) lastMain = item;
-        } else {
-            lastMain->addChild(item);
-        }
-    }
-}
-
-}  // namespace providers
 
 TfrmSelectClass::TfrmSelectClass(QWidget* parent)
     : ModalDialog(parent)
@@ -64,8 +35,8 @@ bool TfrmSelectClass::ReadyData()
         dialogs().warning(QStringLiteral("读取数据出现错误。"));
         return false;
     }
-    providers::fillClassTree(TreeView1, classes);
-    TreeView1->sortItems(0, Qt::AscendingOrder);
+    classtree::fill(TreeView1, classes);
+    sortTreeByName(TreeView1);
     TreeView1->expandAll();
     if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     return true;
@@ -79,7 +50,7 @@ void TfrmSelectClass::cmdSelectClick()
         dialogs().warning(QStringLiteral("请选择下级分类！"));
         return;
     }
-    chosen_ = {item->data(0, providers::CodeRole).toString(), item->data(0, providers::NameRole).toString()};
+    chosen_ = {item->data(0, classtree::CodeRole).toString(), item->data(0, classtree::NameRole).toString()};
     accept();
 }
 

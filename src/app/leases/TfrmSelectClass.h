@@ -9,17 +9,6 @@
 
 class QPushButton;
 class QTreeWidget;
-class QTreeWidgetItem;
-
-namespace providers {
-// Item data roles of a class node.
-enum ClassRole { CodeRole = Qt::UserRole, ParentCodeRole, NameRole, LevelRole };
-// A node for a class, with the icon of its level.
-QTreeWidgetItem* classNode(const ProviderClass& c);
-// Fills the tree in code order: main classes at the top, every sub-class under
-// the main class read last before it.
-void fillClassTree(QTreeWidget* tree, const QList<ProviderClass>& classes);
-}  // namespace providers
 
 class TfrmSelectClass : public ModalDialog {
     Q_OBJECT

@@ -14,6 +14,8 @@
 #include "core/ProgramFolder.h"
 #include "core/Pub.h"
 #include "leases/TfrmProvider.h"
+#include "positions/TfrmGGPMain.h"
+#include "positions/TfrmSelfDefDataSet.h"
 #include "shell/TfrmAbout.h"
 #include "shell/TfrmHWGGMain.h"
 #include "shell/TfrmParaSet.h"
@@ -45,7 +47,7 @@ void editParameters()
     DM().closePara();
     DM().openPara();
     LoadRegPara();
-    if (TfrmHWGGMain* main = TfrmHWGGMain::instance()) main->setWindowTitle(GSysTitle);
+    if (TfrmHWGGMain* main = TfrmHWGGMain::instance()) main->showSysTitle();
 }
 void startUpdateProgram()
 {
@@ -90,6 +92,8 @@ void registerCommands()
     bind(QStringLiteral("Operator"), OpenSalerList);
     bind(QStringLiteral("ClientList"), OpenClientList);
     bind(QStringLiteral("Provider"), ShowProviders);
+    bind(QStringLiteral("GGPMain"), ShowPositionBrowser);
+    bind(QStringLiteral("SelfDefDataSet"), EditCustomColumns);
     bind(QStringLiteral("Update"), startUpdateProgram);
 }
 

@@ -223,11 +223,16 @@ void TfrmHWGGMain::FormCreate()
 {
     LoadBuiltInDefaults();
     LoadRegPara();
-    setWindowTitle(GSysTitle);
+    showSysTitle();
     TimerCheck.start();
     GGGPDateView = QStringLiteral("V_GGPDate");
     GMapLocateQueue.clear();
     if (GClientFilterMode == 1) commands::trigger(QStringLiteral("SelectDemoClient"));
+}
+
+void TfrmHWGGMain::showSysTitle()
+{
+    setWindowTitle(GSysTitle.trimmed().isEmpty() ? kDefaultSysTitle : GSysTitle);
 }
 
 bool TfrmHWGGMain::FormShow()

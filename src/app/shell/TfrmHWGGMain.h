@@ -26,6 +26,9 @@ public:
     // The checks when the window first shows: first-run notice, then the login
     // password. False when the login failed and the program must end.
     bool FormShow();
+    // The caption: the system name of the parameters, or the product's own
+    // title when none is set (an empty caption would show the program file's name).
+    void showSysTitle();
     // Asks for the management password when one is set; false when it was wrong.
     static bool PasswordGate();
 

@@ -1,5 +1,6 @@
 #include "shell/TfrmPassInput.h"
 
+#include "common/Dialogs.h"
 #include "common/EditorParts.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ TfrmPassInput::TfrmPassInput(const QString& caption, const QString& prompt, QWid
     : ModalDialog(parent)
 {
     setWindowTitle(caption);
+    setMinimumWidth(captionWidth(this, caption));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(prompt, this));
     EditPass = new QLineEdit(this);

@@ -1,6 +1,8 @@
 #include "shell/WindowRules.h"
 
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 
 ChildWindow::ChildWindow(QWidget* parent)
     : QWidget(parent)
@@ -11,6 +13,27 @@ ChildWindow::ChildWindow(QWidget* parent)
 ModalDialog::ModalDialog(QWidget* parent)
     : QDialog(parent ? parent : windows::childArea() ? windows::childArea()->window() : nullptr)
 {
+}
+
+void ListDialog::showEvent(QShowEvent* event)
+{
+    // Before the dialog picks its first auto-default button as the default one.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    ModalDialog::showEvent(event);
+}
+
+void ListDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        ModalDialog::keyPressEvent(event);
+        return;
+    }
+    // What reaches the dialog is an Enter that the focused control left unused.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
 }
 
 namespace windows {

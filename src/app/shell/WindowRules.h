@@ -28,6 +28,20 @@ public:
     virtual bool ReadyData() { return true; }
 };
 
+// A list window run as a dialog (the master-data lists). Enter belongs to the
+// control that has the focus: a filter box filters, the grid opens its row, a
+// focused button clicks. So none of its buttons is a default button, which a
+// dialog would otherwise press after the filter box had already filtered.
+class ListDialog : public ModalDialog {
+    Q_OBJECT
+public:
+    using ModalDialog::ModalDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 namespace windows {
 
 // The main window's area for child windows (null before the main window exists).

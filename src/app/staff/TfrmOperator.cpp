@@ -21,7 +21,7 @@ const QString kReadError = QStringLiteral("读取数据发生错误！");
 }
 
 TfrmOperator::TfrmOperator(bool chooser, QWidget* parent)
-    : ModalDialog(parent)
+    : ListDialog(parent)
     , chooser_(chooser)
 {
     setWindowTitle(chooser ? QStringLiteral("选择操作员") : QStringLiteral("业务员信息管理"));
@@ -32,6 +32,7 @@ TfrmOperator::TfrmOperator(bool chooser, QWidget* parent)
     gridDepart = new ListGrid(departBox);
     gridDepart->setColumns({GridColumn("ID", "ID").hide(), GridColumn("DepartName", "部门名称", 150)});
     gridDepart->setTitle(QStringLiteral("部门档案"));
+    gridDepart->setNameOrder(QStringLiteral("DepartName"));
     gridDepart->setFitColumns(true);
     departLayout->addWidget(gridDepart);
     panelDepart = new QWidget(departBox);

@@ -12,7 +12,7 @@ class MasterList;
 class QPushButton;
 class QWidget;
 
-class TfrmOperator : public ModalDialog {
+class TfrmOperator : public ListDialog {
     Q_OBJECT
 public:
     explicit TfrmOperator(bool chooser, QWidget* parent = nullptr);

@@ -18,6 +18,7 @@ TfrmSelecctDepart::TfrmSelecctDepart(QWidget* parent)
     auto* box = new QGroupBox(QStringLiteral("部门档案"), this);
     DBGridEh1 = new ListGrid(box);
     DBGridEh1->setColumns({GridColumn("ID", "ID").hide(), GridColumn("DepartName", "部门名称", 200)});
+    DBGridEh1->setNameOrder(QStringLiteral("DepartName"));
     (new QVBoxLayout(box))->addWidget(DBGridEh1);
     layout->addWidget(box);
     cmdSelect = new QPushButton(QStringLiteral("选中(&S)"), this);

@@ -1,5 +1,6 @@
 #include "storage/clients/AreaRecords.h"
 
+#include "core/NameOrder.h"
 #include "storage/DM.h"
 
 #include <QDir>
@@ -51,6 +52,8 @@ bool AreaDatabase::select(const QString& sql, const QVariantList& binds, QList<A
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!TDM::run(q, sql, binds)) return false;
     while (q.next()) out << Area{q.value(0).toString(), q.value(1).toString()};
+    // The database orders names by code point; a reader looks them up by pinyin.
+    nameorder::sortByName(out, [](const Area& a) { return a.name; });
     return true;
 }
 

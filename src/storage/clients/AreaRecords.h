@@ -24,7 +24,8 @@ public:
     bool open(const QString& path);
     bool isOpen() const;
 
-    // Each false when the query fails (the list is then empty).
+    // Each in pinyin order of the names; false when the query fails (the list
+    // is then empty).
     bool provinces(QList<Area>& out) const;
     bool cities(const QString& provinceId, QList<Area>& out) const;
     bool counties(const QString& cityId, QList<Area>& out) const;

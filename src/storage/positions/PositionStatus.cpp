@@ -75,12 +75,20 @@ QString latestBookingColumns(const QString& positionTable)
     return columns.join(QStringLiteral(", "));
 }
 
-QString lastEndingBookingColumns(const QString& positionTable)
+QString lastEndingBookingColumn(const QString& positionTable)
 {
-    // The end is a plain maximum; only the start needs the sorted pick.
-    return QStringLiteral("(SELECT PubStart FROM %1 WHERE GGPID=%2.ID ORDER BY PubEnd DESC, ID DESC LIMIT 1) AS PubStart, "
-                          "(SELECT max(PubEnd) FROM %1 WHERE GGPID=%2.ID) AS PubEnd")
-        .arg(kBookedPeriodsView, positionTable);
+    // End and start of the one picked booking travel together as fixed-width
+    // texts: end first, so that the pick and the reading agree.
+    return QStringLiteral("(SELECT c.PubEnd || c.PubStart FROM TContractDetail d JOIN TContract c ON c.ID = d.MainID "
+                          "WHERE d.GGPID=%1.ID ORDER BY c.PubEnd DESC, d.ID DESC LIMIT 1) AS LastPeriod")
+        .arg(positionTable);
+}
+
+BookedPeriod readLastPeriod(const QVariant& lastPeriod)
+{
+    const QString text = sql::readText(lastPeriod);
+    if (text.size() < 2 * 19) return {};
+    return {text.mid(19, 19), text.left(19)};
 }
 
 int latestBookingStatus(const QVariant& pubStart, const QVariant& pubEnd, const QDate& today)

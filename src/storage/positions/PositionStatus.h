@@ -33,8 +33,15 @@ bool isReserved(int ggpId, const QDate& day);
 // the contract of the position's latest line (highest TContractDetail.ID).
 // positionTable is the name or alias of TGGP in the outer query.
 QString latestBookingColumns(const QString& positionTable = QStringLiteral("TGGP"));
-// PubStart and PubEnd of the booking that ends last (the map popup).
-QString lastEndingBookingColumns(const QString& positionTable = QStringLiteral("TGGP"));
+// The period of the booking that ends last (the map popup), as one select-list
+// column LastPeriod (of two bookings ending together, the newer line's);
+// read it with readLastPeriod. One pick per position instead of two.
+QString lastEndingBookingColumn(const QString& positionTable = QStringLiteral("TGGP"));
+struct BookedPeriod {
+    QVariant start;  // both NULL when the position was never booked
+    QVariant end;
+};
+BookedPeriod readLastPeriod(const QVariant& lastPeriod);
 
 // The single status value of a row, from its latest booking.
 enum BookingStatus { Idle = 0, Booked = 1, Publishing = 2 };

@@ -5,6 +5,7 @@
 #include "storage/DM.h"
 #include "core/GbkText.h"
 #include "core/Globals.h"
+#include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/storage/TempApp.h"
 
@@ -84,6 +85,8 @@ private slots:
     void refreshReturnsToSameRecord();
     void twoLevelTitlesAndFooterShown();
     void modelKeepsQtModelRules();
+    void namesInPinyinOrder();
+    void columnsNeverNarrowerThanTitles();
 
 private:
     std::unique_ptr<TempApp> app_;
@@ -397,6 +400,48 @@ void TestListGrid::modelKeepsQtModelRules()
     QVERIFY(grid.open("Select * from TGridTest where ID<0"));
     QVERIFY(grid.open(kSelect));
     QVERIFY(!grid.open("Select * from NoSuchTable"));
+}
+
+void TestListGrid::namesInPinyinOrder()
+{
+    const QStringList pinyin{"丙", "丁", "甲", "乙"};  // bing ding jia yi; code points give 丁 丙 乙 甲
+    ListGrid clicked;
+    clicked.setColumns(declaredColumns());
+    QVERIFY(clicked.open(kSelect));
+    const int name = FindColumnByCaption(&clicked, "名称");
+    clicked.titleClick(name);  // ascending
+    QCOMPARE(shownColumn(clicked, name), pinyin);
+
+    // A list in the order of a name column: so after every open, its top row current.
+    ListGrid named;
+    named.setColumns(declaredColumns());
+    named.setNameOrder("Name");
+    QVERIFY(named.open(kSelect));
+    QCOMPARE(shownColumn(named, name), pinyin);
+    QCOMPARE(named.value("Name").toString(), QStringLiteral("丙"));
+    QVERIFY(named.locate("Name", "甲"));
+    QVERIFY(DM().execute("INSERT INTO TGridTest(ID, Name) VALUES(9, '阿')"));
+    QVERIFY(named.refresh());
+    QCOMPARE(shownColumn(named, name), (QStringList{"阿", "丙", "丁", "甲", "乙"}));
+    QCOMPARE(named.value("Name").toString(), QStringLiteral("甲"));
+}
+
+void TestListGrid::columnsNeverNarrowerThanTitles()
+{
+    ListGrid grid;
+    grid.setColumns({GridColumn("Code", "是否系统管理员", 30), GridColumn("Name", "名称", 200),
+                     GridColumn("Area", "发布|区域名称全称", 20)});
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    QVERIFY(titleFits(&grid, 0));
+    QCOMPARE(header->sectionSize(1), 200);  // a wider declaration stays
+    QVERIFY(titleFits(&grid, 2));           // the lowest title row counts
+    // Widths and captions set later follow the same rule.
+    grid.setColumnWidth(1, 10);
+    QVERIFY(titleFits(&grid, 1));
+    grid.setColumnCaption(1, "供应商名称与简码");
+    QVERIFY(titleFits(&grid, 1));
+    grid.setColumnWidth(1, 400);
+    QCOMPARE(header->sectionSize(1), 400);
 }
 
 QTEST_MAIN(TestListGrid)

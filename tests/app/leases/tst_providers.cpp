@@ -243,20 +243,21 @@ void TestProviders::classChooser()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
+    addClass("", "中南");
     const QString east = addClass("", "华东");
     addClass(east, "上海");
     addClass(east, "杭州");
     addClass("", "Alone");
     whenShown<TfrmSelectClass>([&](TfrmSelectClass* d) {
         QCOMPARE(d->windowTitle(), QString("选择分类"));
-        QCOMPARE(d->TreeView1->topLevelItemCount(), 2);
-        QCOMPARE(d->TreeView1->currentItem()->text(0), QString("Alone"));  // sorted by name
-        QTreeWidgetItem* main = d->TreeView1->topLevelItem(1);
-        QCOMPARE(main->childCount(), 2);
-        d->TreeView1->setCurrentItem(main);
+        // Sorted by name, Chinese by pinyin (code points give 中南 before 华东, 上海 before 杭州).
+        QCOMPARE(treeLines(d->TreeView1), (QStringList{"华东", "  杭州", "  上海", "中南", "Alone"}));
+        QTreeWidgetItem* main = d->TreeView1->topLevelItem(0);
+        QCOMPARE(d->TreeView1->currentItem(), main);
+        QVERIFY(main->isExpanded());
         d->cmdSelect->click();
         QCOMPARE(ui->lastMessage(), QString("请选择下级分类！"));
-        d->TreeView1->setCurrentItem(main->child(1));
+        d->TreeView1->setCurrentItem(main->child(0));
         QTest::keyClick(d->TreeView1, Qt::Key_Return);
     });
     const std::optional<CodeName> chosen = SelectProviderClass();
@@ -265,7 +266,10 @@ void TestProviders::classChooser()
     QCOMPARE(chosen->name, QString("杭州"));
 
     // A main class without sub-classes can be chosen; leaving chooses nothing.
-    whenShown<TfrmSelectClass>([](TfrmSelectClass* d) { d->cmdSelect->click(); });
+    whenShown<TfrmSelectClass>([](TfrmSelectClass* d) {
+        d->TreeView1->setCurrentItem(node(d->TreeView1, "Alone"));
+        d->cmdSelect->click();
+    });
     QCOMPARE(SelectProviderClass()->name, QString("Alone"));
     whenShown<TfrmSelectClass>([](TfrmSelectClass* d) { d->cmdExit->click(); });
     QVERIFY(!SelectProviderClass());

@@ -1,6 +1,7 @@
 // The main window: its menus, the window rules, start-up checks and the system dialogs.
 #include "storage/DM.h"
 #include "core/Globals.h"
+#include "common/Dialogs.h"
 #include "common/UiRoutines.h"
 #include "storage/ParaSettings.h"
 #include "core/Password.h"
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -86,6 +88,11 @@ private slots:
     void aboutShowsVersion();
     void unusableDatabaseSaysWhy();
     void updateCommandStartsUpdater();
+    void captionFallsBackToProductTitle_data();
+    void captionFallsBackToProductTitle();
+    void helpPageNamesMenusAsShown();
+    void inputBoxesShowCaptionAndPrompt_data();
+    void inputBoxesShowCaptionAndPrompt();
 };
 
 void TestMainWindow::menuBarAndToolBar()
@@ -390,6 +397,108 @@ void TestMainWindow::updateCommandStartsUpdater()
     w.findChild<QAction*>("tbUpdate")->trigger();
     QCOMPARE(ui->startedPrograms, QStringList(2, app.path() + "AdDeskUpdate"));
     QVERIFY(QFileInfo(QStringLiteral(HZ_BIN_DIR "/AdDeskUpdate")).isExecutable());
+}
+
+void TestMainWindow::captionFallsBackToProductTitle_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("own name") << "远航传媒广告管理" << "远航传媒广告管理";
+    QTest::newRow("empty") << "" << kDefaultSysTitle;
+    QTest::newRow("blanks") << "  " << kDefaultSysTitle;
+}
+
+// An empty caption would show the program file's name instead of the product's.
+void TestMainWindow::captionFallsBackToProductTitle()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, caption);
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    QVERIFY(DM().execute("UPDATE TPara SET SysTitle=?", {stored}));
+    DM().openPara();
+    TfrmHWGGMain w;
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(GSysTitle, stored);  // the parameter itself stays as stored
+
+    // Also after the parameter dialog saved the system name.
+    w.setWindowTitle("旧标题");
+    whenShown<TfrmParaSet>([&stored](TfrmParaSet* d) {
+        d->EditSysTitle->setText(stored);
+        d->cmdSave->click();
+    });
+    w.findChild<QAction*>("mnuParaSet")->trigger();
+    QCOMPARE(w.windowTitle(), caption);
+}
+
+// Every menu path the help page names is a path of the menu bar, written as
+// the menus read, without their accelerator marks ("系统", not "系统(&S)").
+void TestMainWindow::helpPageNamesMenusAsShown()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmHWGGMain w;
+    auto plain = [](QString caption) { return caption.remove(QRegularExpression(QStringLiteral(R"(\(&.\)|&)"))); };
+    QMap<QString, QStringList> menus;
+    for (QAction* top : w.menuBar()->actions()) {
+        if (!top->menu()) continue;
+        for (QAction* entry : top->menu()->actions()) menus[plain(top->text())] << plain(entry->text());
+    }
+
+    QFile file(QStringLiteral(HZ_SOURCE_DIR "/resources/Help/Help.htm"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    QVERIFY2(!page.contains(QLatin1String("&amp;")) && !page.contains(QLatin1String("(&")), "accelerator marks");
+    int paths = 0;
+    const QRegularExpression path(QStringLiteral("<b>([^<]+) → ([^<]+)</b>"));
+    for (const QRegularExpressionMatch& m : path.globalMatch(page)) {
+        QVERIFY2(menus.value(m.captured(1)).contains(m.captured(2)), qPrintable(m.captured(0)));
+        ++paths;
+    }
+    QVERIFY(paths >= 5);
+}
+
+void TestMainWindow::inputBoxesShowCaptionAndPrompt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<bool>("password");
+    // The provider window's input boxes give the same text as caption and prompt.
+    QTest::newRow("provider class") << "输入供应商主分类名称" << "输入供应商主分类名称" << false;
+    QTest::newRow("department") << "请输入部门名称" << "请输入部门名称：" << false;
+    QTest::newRow("long prompt") << "改名" << "请输入新的供应商分类名称（最多三十个字，超出部分不保存）" << false;
+    QTest::newRow("password") << "请输入登陆/管理密码：" << "请输入登陆/管理密码：" << true;
+}
+
+// The standard service's input boxes, each measured once it shows and then cancelled.
+void TestMainWindow::inputBoxesShowCaptionAndPrompt()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, prompt);
+    QFETCH(bool, password);
+    WidgetDialogs service;
+    QString title, label;
+    int width = 0, captionText = 0, labelWidth = 0, promptText = 0;
+    whenShown<QDialog>([&](QDialog* box) {
+        title = box->windowTitle();
+        width = box->width();
+        QFont bold = box->font();
+        bold.setBold(true);
+        captionText = QFontMetrics(bold).horizontalAdvance(caption);
+        if (auto* l = box->findChild<QLabel*>()) {
+            label = l->text();
+            labelWidth = l->width();
+            promptText = l->fontMetrics().horizontalAdvance(prompt);
+        }
+        box->reject();
+    });
+    if (password) QCOMPARE(service.inputPassword(caption, prompt), QString());
+    else QCOMPARE(service.inputText(caption, prompt, QString()), std::nullopt);
+    QCOMPARE(title, caption);
+    QCOMPARE(label, prompt);
+    // Beside the caption the title bar holds the window icon and up to three buttons.
+    QVERIFY2(width >= captionText + 6 * QFontMetrics(QApplication::font()).height(), qPrintable(QString::number(width)));
+    QVERIFY(labelWidth >= promptText);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -42,6 +42,7 @@ private slots:
     void windowEmployees();
     void chooser();
     void departmentChooser();
+    void departmentsByPinyin();
 };
 
 void TestStaff::employeeInUse_data()
@@ -349,6 +350,21 @@ void TestStaff::departmentChooser()
     QVERIFY(chosen);
     QCOMPARE(chosen->id, id);
     QCOMPARE(chosen->name, QString("O'Brien 部"));
+}
+
+void TestStaff::departmentsByPinyin()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    for (const char* name : {"销售部", "工程部", "财务部"}) QVERIFY(staff::addDepart(QString::fromUtf8(name)));
+    const QStringList pinyin{"财务部", "工程部", "销售部"};  // code points give 工程部 财务部 销售部
+    TfrmOperator w(false);
+    QVERIFY(w.ReadyData());
+    QCOMPARE(shown(w.gridDepart, "DepartName"), pinyin);
+    QCOMPARE(w.gridDepart->value("DepartName").toString(), QString("财务部"));  // the employees shown are its
+    TfrmSelecctDepart d;
+    QVERIFY(d.ReadyData());
+    QCOMPARE(shown(d.DBGridEh1, "DepartName"), pinyin);
 }
 
 QTEST_MAIN(TestStaff)

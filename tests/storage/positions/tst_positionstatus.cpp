@@ -197,11 +197,8 @@ void TestPositionStatus::latestBookingOfEachPosition()
                                       {"end-unset", positions::Idle}};
     QSqlQuery q(DM().ADOLocal());
     QVERIFY2(q.exec("SELECT TGGP.*, " + positions::latestBookingColumns() + ", "
-                    + "0 AS Sep, " + positions::lastEndingBookingColumns() + " FROM TGGP ORDER BY ID"),
+                    + positions::lastEndingBookingColumn() + " FROM TGGP ORDER BY ID"),
              qPrintable(q.lastError().text()));
-    const QSqlRecord r = q.record();
-    // The map popup's columns come after Sep, with the same names.
-    const int sep = r.indexOf("Sep");
     while (q.next()) {
         const QString code = q.value("GGPCode").toString();
         if (!expected.contains(code)) continue;
@@ -210,11 +207,13 @@ void TestPositionStatus::latestBookingOfEachPosition()
         if (code == "old-long-new-ended") {
             QCOMPARE(q.value("PubContent").toString(), QStringLiteral("new, ended last month"));
             QCOMPARE(q.value("ClientName").toString(), QStringLiteral("乙公司"));
-            QCOMPARE(sql::readDateTime(q.value(sep + 2)).date(), kToday.addDays(300));
+            QCOMPARE(sql::readDateTime(positions::readLastPeriod(q.value("LastPeriod")).end).date(),
+                     kToday.addDays(300));
         }
         if (code == "never-booked") {
             QVERIFY(q.isNull("PubStart"));
             QVERIFY(q.isNull("ClientName"));
+            QVERIFY(positions::readLastPeriod(q.value("LastPeriod")).start.isNull());
         }
     }
 }
@@ -233,26 +232,26 @@ void TestPositionStatus::bookingColumnsOnUnusualLines()
     book(tied, at(-3), at(5), "second of the tie");
 
     QSqlQuery q(DM().ADOLocal());
-    QVERIFY2(q.exec("SELECT GGPCode, " + positions::latestBookingColumns("p") + ", 0 AS Sep, "
-                    + positions::lastEndingBookingColumns("p") + " FROM TGGP p WHERE p.ID IN ("
+    QVERIFY2(q.exec("SELECT GGPCode, " + positions::latestBookingColumns("p") + ", "
+                    + positions::lastEndingBookingColumn("p") + " FROM TGGP p WHERE p.ID IN ("
                     + QString::number(orphaned) + "," + QString::number(tied) + ") ORDER BY p.ID"),
              qPrintable(q.lastError().text()));
-    const int sep = q.record().indexOf("Sep");
-
     QVERIFY(q.next());
     // The latest line counts even without its contract: no booking, not the older one.
     QVERIFY(q.isNull("PubStart"));
     QVERIFY(q.isNull("PubContent"));
     QVERIFY(q.isNull("ClientName"));
-    // The periods view only has lines with a contract.
-    QCOMPARE(q.value(sep + 1).toString(), at(-40));
-    QCOMPARE(q.value(sep + 2).toString(), at(-20));
+    // Only lines with a contract have a period.
+    positions::BookedPeriod period = positions::readLastPeriod(q.value("LastPeriod"));
+    QCOMPARE(period.start.toString(), at(-40));
+    QCOMPARE(period.end.toString(), at(-20));
 
     QVERIFY(q.next());
     QCOMPARE(q.value("PubContent").toString(), QStringLiteral("second of the tie"));
     // Of two bookings ending together, the newer line gives the period.
-    QCOMPARE(q.value(sep + 1).toString(), at(-3));
-    QCOMPARE(q.value(sep + 2).toString(), at(5));
+    period = positions::readLastPeriod(q.value("LastPeriod"));
+    QCOMPARE(period.start.toString(), at(-3));
+    QCOMPARE(period.end.toString(), at(5));
 }
 
 void TestPositionStatus::statusFromDates_data()

@@ -1,0 +1,38 @@
+#pragma once
+// The class trees of the master-data windows (position classes, provider
+// classes): one node per class carrying its code, parent code, name and level.
+#include <QApplication>
+#include <QList>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace classtree {
+
+// Item data roles of a class node.
+enum Role { CodeRole = Qt::UserRole, ParentCodeRole, NameRole, LevelRole };
+
+// A node with the icon of its level (root classes and sub-classes differ).
+QTreeWidgetItem* node(const QString& code, const QString& name, const QString& parentCode, int level);
+
+// Adds classes read in code order (any struct with code, name, parentCode and
+// level): each class goes under the class read last before it one level up.
+template <class C>
+void fill(QTreeWidget* tree, const QList<C>& classes)
+{
+    QList<QTreeWidgetItem*> lastAtLevel;
+    for (const C& c : classes) {
+        QTreeWidgetItem* item = node(c.code, c.name, c.parentCode, c.level);
+        const int level = qBound(0, c.level, int(lastAtLevel.size()));
+        if (level == 0)
+            tree->addTopLevelItem(item);
+        else
+            lastAtLevel[level - 1]->addChild(item);
+        lastAtLevel = lastAtLevel.mid(0, level);
+        lastAtLevel << item;
+    }
+}
+
+inline QString code(const QTreeWidgetItem* item) { return item->data(0, CodeRole).toString(); }
+inline int level(const QTreeWidgetItem* item) { return item->data(0, LevelRole).toInt(); }
+
+}  // namespace classtree

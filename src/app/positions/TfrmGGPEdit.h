@@ -1,0 +1,80 @@
+#pragma once
+// The position editor: one position, new, copied or changed, with its pictures
+// and documents. Attachment changes are held until the position is saved and
+// written with it in one transaction.
+#include "storage/positions/PositionRecords.h"
+#include "shell/WindowRules.h"
+
+#include <QStringList>
+
+class AmountEdit;
+class DateEdit;
+class ListGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+class TfrmGGPEdit : public ModalDialog {
+    Q_OBJECT
+public:
+    // id -1 for a new position; copyId > 0 fills a new one from that position.
+    TfrmGGPEdit(const QString& classCode, int id, int copyId, QWidget* parent = nullptr);
+    bool ReadyData() override;
+    // The checks in order, then the position and its attachments in one transaction.
+    void SaveData();
+    void SBGetCodeClick();
+    void sbSelCWJBClick();
+    void SpeedButton1Click();
+    void cmdAppendClick();
+    void Button2Click();  // 新增文档
+    void cmdEditClick();
+    void cmdDeleteClick();
+    void done(int result) override;
+
+    int positionId() const { return id_; }
+    const QList<positions::Attachment>& attachments() const { return attachments_; }
+
+    QLineEdit *EditGGPCode, *cmbAddress, *EditSalerName, *EditDesp, *EditRLL, *EditCLL, *EditViewStep;
+    QLineEdit *cmbProvince, *cmbCity, *EditArea;
+    QToolButton *SBGetCode, *sbSelCWJB, *SpeedButton1;
+    QComboBox *cmbMideaType, *cmbMideaStyle, *cmbAreaClass, *cmbSize, *cmbUnit, *cmbUseStu, *cmbDPosition, *cmbDRoute,
+        *cmbZMStyle, *cmbSQ, *cmbZSTime;
+    AmountEdit *EditGWidth, *EditGHeight, *EditAreaCount, *EditPrice, *EditCBPrice;
+    DateEdit *dtYXStart, *dtYXEnd;
+    QLabel* customLabels[5];
+    QLineEdit* customEdits[5];
+    QPlainTextEdit *EditMultiPrice, *EditJS;
+    ListGrid* DBGridEh1;
+    QPushButton *cmdAppend, *cmdEdit, *cmdDelete, *Button2, *cmdEnsure, *cmdCancel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildInputs();
+    QWidget* buildAttachments();
+    void showRow(const positions::PositionRow& row);
+    positions::PositionRow rowFromInputs() const;
+    void fillSuggestions();
+    void applyCustomColumns();
+    void showAttachments(int current);
+    void updateArea();
+    // Keeps the book of files: fresh files go on save or cancel, replaced ones on save.
+    void replaceFile(const QString& oldName, const QString& newName);
+
+    QString classCode_;
+    int id_;
+    int copyId_;
+    int salerId_ = 0;
+    int posBandId_ = 0;
+    QList<positions::Attachment> attachments_;
+    QList<int> removedIds_;
+    QStringList ListFJAdded;    // files copied in during this dialog
+    QStringList ListFJDeleted;  // files of attachments removed or replaced
+};
+
+// New (id -1), copied (id -1 and copyId) or changed position; true when saved.
+bool EditPosition(const QString& classCode, int id, int copyId = 0);

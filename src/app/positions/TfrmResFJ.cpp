@@ -1,0 +1,158 @@
+#include "positions/TfrmResFJ.h"
+
+#include "common/Dialogs.h"
+#include "common/EditorParts.h"
+#include "core/Pub.h"
+#include "storage/positions/AttachmentFiles.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QSize fittedSize(const QSize& picture, const QSize& area)
+{
+    if (picture.isEmpty()) return picture;
+    const double factor = std::min({1.0, double(area.width()) / picture.width(), double(area.height()) / picture.height()});
+    return QSize(qRound(picture.width() * factor), qRound(picture.height() * factor));
+}
+
+TfrmResFJ::TfrmResFJ(int id, const QString& name, const QString& fileName, int mapType, QWidget* parent)
+    : ModalDialog(parent)
+    , id_(id)
+    , fileName_(fileName)
+{
+    setWindowTitle(QStringLiteral("新增/修改广告牌附件"));
+    auto* layout = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    EditPath = new QLineEdit(name, this);
+    EditPath->setToolTip(QStringLiteral("鼠标双击选择图片文件"));
+    EditPath->installEventFilter(this);
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setText(QStringLiteral("..."));
+    PanelPIC = new QLabel(this);
+    PanelPIC->setAlignment(Qt::AlignCenter);
+    PanelPIC->setMinimumSize(360, 260);
+    PanelPIC->setFrameShape(QFrame::StyledPanel);
+    cmbMapType = new QComboBox(this);
+    cmbMapType->addItems({QStringLiteral("其他图片"), QStringLiteral("实景照片"), QStringLiteral("位置图")});
+    cmbMapType->setCurrentIndex(id < 0 ? 0 : qBound(0, mapType, 2));
+    g->addWidget(new QLabel(QStringLiteral("附件名称"), this), 0, 0);
+    g->addWidget(EditPath, 0, 1);
+    g->addWidget(SpeedButton2, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("附件图片"), this), 1, 0, Qt::AlignTop);
+    g->addWidget(PanelPIC, 1, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("应用类型"), this), 2, 0);
+    g->addWidget(cmbMapType, 2, 1, 1, 2);
+    g->setRowStretch(1, 1);
+    layout->addLayout(g, 1);
+    cmdSave = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
+    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmResFJ::choosePicture);
+    connect(cmdSave, &QPushButton::clicked, this, &TfrmResFJ::cmdSaveClick);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(480, 400);
+}
+
+bool TfrmResFJ::ReadyData()
+{
+    if (!fileName_.isEmpty()) picture_.load(positions::attachmentPath(fileName_));
+    showPicture();
+    return true;
+}
+
+QString TfrmResFJ::name() const { return EditPath->text(); }
+
+int TfrmResFJ::mapType() const { return cmbMapType->currentIndex(); }
+
+bool TfrmResFJ::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditPath && event->type() == QEvent::MouseButtonDblClick) {
+        choosePicture();
+        return true;
+    }
+    return ModalDialog::eventFilter(watched, event);
+}
+
+void TfrmResFJ::resizeEvent(QResizeEvent* event)
+{
+    ModalDialog::resizeEvent(event);
+    showPicture();
+}
+
+void TfrmResFJ::showPicture()
+{
+    if (picture_.isNull()) {
+        PanelPIC->clear();
+        return;
+    }
+    const QSize size = fittedSize(picture_.size(), PanelPIC->contentsRect().size());
+    PanelPIC->setPixmap(QPixmap::fromImage(picture_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool TfrmResFJ::choosePicture()
+{
+    const QString path = dialogs().openFileName(
+        QStringLiteral("选择资源附件图片"), QString(),
+        QStringLiteral("All (*.jpg *.jpeg *.JPG *.JPEG);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+    return !path.isEmpty() && loadSource(path);
+}
+
+bool TfrmResFJ::loadSource(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        dialogs().warning(QStringLiteral("选定的文件可能不是完整的图片文件，不能打开查看！"));
+        return false;
+    }
+    picture_ = image;
+    source_ = path;
+    EditPath->setText(QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0));
+    showPicture();
+    return true;
+}
+
+void TfrmResFJ::cmdSaveClick()
+{
+    if (source_.isEmpty() && (fileName_.isEmpty() || picture_.isNull())) {
+        dialogs().warning(QStringLiteral("请选择附件图片！"));
+        return;
+    }
+    if (EditPath->text().isEmpty()) {
+        dialogs().warning(QStringLiteral("请输入附件名称。"));
+        EditPath->setFocus();
+        return;
+    }
+    if (!source_.isEmpty()) {
+        // Always a fresh name: the file of an existing attachment is replaced
+        // only when the position is saved.
+        const QString fresh = positions::newAttachmentName(QStringLiteral(".JPG"));
+        try {
+            CopyFileStream(source_, positions::attachmentPath(fresh));
+        } catch (const FileCopyError&) {
+            dialogs().warning(QStringLiteral("从您选择的位置复制文件发生错误！"));
+            return;
+        }
+        fileName_ = fresh;
+        source_.clear();
+    }
+    accept();
+}
+
+bool EditPictureAttachment(int id, QString& name, QString& fileName, int& mapType)
+{
+    TfrmResFJ dialog(id, name, fileName, mapType);
+    if (!dialog.ReadyData() || dialog.exec() != QDialog::Accepted) return false;
+    name = dialog.name();
+    fileName = dialog.fileName();
+    mapType = dialog.mapType();
+    return true;
+}

@@ -1,0 +1,46 @@
+#include "storage/positions/AttachmentFiles.h"
+
+#include "core/Globals.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace positions {
+
+QString attachmentFolder()
+{
+    const QString folder = GAppPath + QStringLiteral("DB/FJImage/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString attachmentPath(const QString& fileName) { return attachmentFolder() + fileName; }
+
+QString newAttachmentName(const QString& ext)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString name = stamp + ext;
+    for (int n = 2; QFileInfo::exists(attachmentPath(name)); ++n) name = stamp + QStringLiteral("_%1").arg(n) + ext;
+    return name;
+}
+
+QStringList attachmentFileSet(const QString& fileName)
+{
+    if (fileName.isEmpty()) return {};
+    QStringList files{fileName};
+    const QString base = QFileInfo(fileName).completeBaseName();
+    const QStringList companions =
+        QDir(attachmentFolder()).entryList({base + QStringLiteral("_p*")}, QDir::Files, QDir::Name);
+    for (const QString& c : companions) files << c;
+    return files;
+}
+
+void removeAttachmentFiles(const QStringList& fileNames)
+{
+    for (const QString& name : fileNames)
+        for (const QString& f : attachmentFileSet(name)) QFile::remove(attachmentPath(f));
+}
+
+}  // namespace positions

@@ -1,0 +1,36 @@
+#pragma once
+// The class tree of positions (TGGPClass): reading it, adding, renaming and
+// deleting classes. Codes come from nextClassCode (PositionCodes.h).
+#include "storage/MasterData.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace positions {
+
+inline constexpr int kClassNameLength = 30;
+// Level 2 (grandchildren) is the deepest level.
+inline constexpr int kDeepestClassLevel = 2;
+
+struct PositionClass {
+    QString code;        // four digits per level
+    QString name;
+    QString parentCode;  // empty for a root
+    int level = 0;       // 0 root, 1 child, 2 grandchild
+};
+
+// Every class in code order: a parent precedes its children.
+bool loadClasses(QList<PositionClass>& out);
+// Adds a class under parentCode (empty: a root); the name is cut to 30
+// characters. nullopt when no code is left (error receives why) or the row
+// could not be written (error empty).
+std::optional<PositionClass> addClass(const QString& parentCode, int level, const QString& name,
+                                      QString* error = nullptr);
+bool renameClass(const QString& code, const QString& name);
+// A class with sub-classes, or with positions filed under it or below it, stays:
+// a freed code would hand those positions to the next class given that code.
+InUse classInUse(const QString& code);
+bool deleteClass(const QString& code);
+
+}  // namespace positions

@@ -1,0 +1,86 @@
+#pragma once
+// Positions (TGGP) with their attachments (TGGPFJ): the browser's list query,
+// reading and saving one position with its attachment rows as one unit, the
+// delete with its in-use check, and the browser's small row updates.
+#include "storage/MasterData.h"
+#include "storage/positions/PositionStatus.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace positions {
+
+// The browser's filters; an empty text adds no condition.
+struct BrowserFilter {
+    QString classCode;    // the class and every class below it; empty: all
+    QString code;         // 广告位编码
+    QString mideaType;    // 类别
+    QString mideaStyle;   // 样式
+    QString dPosition;    // 方位
+    QString areaClass;    // 区域
+    QString dRoute;       // 线路
+    QString address;      // 地址: address, district or the first letters of either
+    QString size;         // 尺寸
+    bool enabledOnly = false;  // the choosers list enabled positions only
+    SetStatus status = SetStatus::All;
+    HoldStatus hold = HoldStatus::IncludeReserved;
+    QDate today = QDate::currentDate();
+};
+// Every column of TGGP with SalerName and PosBandName (the address of the
+// position it is bound to), filtered; typed texts match literally.
+QString browserListSql(const BrowserFilter& filter);
+
+// The distinct stored values of a column, sorted, blanks left out (the
+// suggestions of the filter and editor drop-downs). classCode limits them to
+// positions filed directly in that class.
+QStringList distinctValues(const QString& column, const QString& classCode = QString());
+
+// The columns the editor writes, in the order it writes them.
+const QStringList& editableColumns();
+// How many characters a text column holds (0: no limit known).
+int columnLength(const QString& column);
+
+// A position as the editor holds it: column name -> value, plus SalerName.
+using PositionRow = QVariantMap;
+LoadResult loadPosition(int id, PositionRow& row);
+
+struct Attachment {
+    int id = -1;  // -1 until saved
+    int mainId = -1;  // the position
+    QString name;
+    int type = 0;  // 0 picture, 1 document
+    QString fileName;
+    int mapType = 0;  // pictures: 0 other, 1 site photo, 2 location map
+};
+bool loadAttachments(int positionId, QList<Attachment>& out);
+
+// Writes the position (inserting it when id < 0) and its attachments in one
+// transaction: removedIds are deleted, the others inserted or updated under the
+// position. Nothing is written when any statement fails; on success the IDs are
+// filled in.
+bool savePosition(int& id, const PositionRow& row, QList<Attachment>& attachments, const QList<int>& removedIds);
+
+// Positions named by a contract line stay.
+InUse positionInUse(int id);
+// Deletes the position with its attachment rows, holds, renovation records and
+// demonstration entries in one transaction. attachmentFiles receives the file
+// names of the deleted attachments (the caller removes them from the folder).
+bool deletePosition(int id, QStringList* attachmentFiles = nullptr);
+
+bool changeClass(int id, const QString& classCode);
+// Binding a position to itself, or to a position that is itself bound, would
+// take it off the map: refused.
+enum class BindResult { Bound, ToItself, TargetBound, Failed };
+BindResult bindPosition(int id, int targetId);
+bool unbindPosition(int id);
+// The multi-select protocol: marks the positions with SelectStu=1.
+bool markSelected(const QList<int>& ids);
+bool clearSelectedMarks();
+// The marked positions ordered by code.
+QList<int> markedPositions();
+
+}  // namespace positions

@@ -1,0 +1,84 @@
+#include "storage/positions/RenovationRecords.h"
+
+#include "core/Pub.h"
+#include "storage/DM.h"
+#include "storage/Records.h"
+#include "storage/Sql.h"
+
+#include <QSqlQuery>
+
+namespace positions {
+
+namespace {
+const QString kSelect = QStringLiteral(
+    "select TXZDetail.*,(Select GGPCode from TGGP where ID=TXZDetail.GGPID) as GGPCode,"
+    "(Select AreaClass from TGGP where ID=TXZDetail.GGPID) as AreaClass,"
+    "(Select Address from TGGP where ID=TXZDetail.GGPID) as Address,"
+    "(Select Name from TEmployee where ID=TXZDetail.Recorder) as OpName from TXZDetail ");
+
+const RecordMap<Renovation>& renovationMap()
+{
+    using records::field;
+    static const RecordMap<Renovation> map(QStringLiteral("TXZDetail"), &Renovation::id, {
+        field("GGPID", &Renovation::positionId), field("OcrTime", &Renovation::ocrTime),
+        field("Recorder", &Renovation::recorder), field("XZContent", &Renovation::content)});
+    return map;
+}
+}  // namespace
+
+QString renovationListSql(const RenovationFilter& f)
+{
+    QString sql = kSelect + QStringLiteral("where 1=1 ");
+    if (f.positionId > 0)
+        sql += QStringLiteral(" and GGPID=") + QString::number(f.positionId);
+    else if (!f.position.isEmpty())
+        sql += QStringLiteral(" and GGPID in (Select ID from TGGP where ") + sql::sqlContains("GGPCode", f.position)
+               + QStringLiteral(" or ") + sql::sqlContains("Address", f.position) + QStringLiteral(")");
+    if (!f.content.isEmpty()) sql += QStringLiteral(" and ") + sql::sqlContains("XZContent", f.content);
+    if (f.byDate)
+        sql += QStringLiteral(" And OcrTime>=") + sql::sqlDay(f.start) + QStringLiteral(" And OcrTime<")
+               + sql::sqlDay(f.end.addDays(1));
+    return sql + QStringLiteral(" Order by OcrTime Desc, ID Desc");
+}
+
+LoadResult loadRenovation(int id, Renovation& r)
+{
+    QSqlRecord row;
+    const LoadResult result = masterdata::loadRow(kSelect + QStringLiteral("where TXZDetail.ID=?"), {id}, row);
+    if (result != LoadResult::Found) return result;
+    renovationMap().read(row, r);
+    r.positionCode = sql::readText(row.value("GGPCode"));
+    r.areaClass = sql::readText(row.value("AreaClass"));
+    r.address = sql::readText(row.value("Address"));
+    r.recorderName = sql::readText(row.value("OpName"));
+    return result;
+}
+
+bool describePosition(int positionId, Renovation& r)
+{
+    QSqlRecord row;
+    if (masterdata::loadRow(QStringLiteral("Select GGPCode, AreaClass, Address from TGGP where ID=?"), {positionId}, row)
+        != LoadResult::Found)
+        return false;
+    r.positionId = positionId;
+    r.positionCode = sql::readText(row.value(0));
+    r.areaClass = sql::readText(row.value(1));
+    r.address = sql::readText(row.value(2));
+    return true;
+}
+
+bool saveRenovation(Renovation& r)
+{
+    Renovation stored = r;
+    stored.content = CutToLength(r.content, kRenovationContentLength);
+    if (!records::save(renovationMap(), stored)) return false;
+    r = stored;
+    return true;
+}
+
+bool deleteRenovation(int id)
+{
+    return DM().execute(QStringLiteral("Delete from TXZDetail where ID=?"), {id});
+}
+
+}  // namespace positions

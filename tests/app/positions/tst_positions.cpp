@@ -1,0 +1,726 @@
+// The position windows: the browser with its class tree, its commands and its
+// two chooser modes; the editor with its save checks, copies and attachments;
+// the picture and document dialogs with the document preview; custom columns;
+// renovation records.
+#include "common/AmountEdit.h"
+#include "common/ListGrid.h"
+#include "common/TfrmPreviewDoc.h"
+#include "core/Globals.h"
+#include "positions/TfrmGGPEdit.h"
+#include "positions/TfrmGGPMain.h"
+#include "positions/TfrmResFJ.h"
+#include "positions/TfrmResFJDocEdit.h"
+#include "positions/TfrmSelfDefDataSet.h"
+#include "positions/TfrmXZEdit.h"
+#include "positions/TfrmXZList.h"
+#include "shell/Commands.h"
+#include "storage/DM.h"
+#include "storage/Sql.h"
+#include "storage/positions/AttachmentFiles.h"
+#include "support/GridRows.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WhenShown.h"
+#include "support/storage/TempApp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QTextFrame>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+int addPosition(const QString& code, const QString& classCode = "0001", int useStu = 1)
+{
+    return insert("Insert into TGGP (GGPCode, ClassCode, Address, AreaClass, UseStu, Price, PosBandID, SelectStu, SalerID) "
+                  "Values (?,?,?,'成都',?,100,0,0,0)",
+                  {code, classCode, code + "路口", useStu});
+}
+
+QTreeWidgetItem* node(const QTreeWidget* tree, const QString& name)
+{
+    const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+// A small JPEG outside the attachment folder, as a user would pick it.
+QString pictureFile(const TempApp& app, const QString& name)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = app.file(name);
+    image.save(path, "JPG");
+    return path;
+}
+
+QStringList folderFiles() { return QDir(positions::attachmentFolder()).entryList(QDir::Files, QDir::Name); }
+
+int count(const QString& sql) { return DM().GetDataBySQL(sql).toInt(); }
+
+void selectRecords(ListGrid* grid, const QList<int>& records)
+{
+    QItemSelectionModel* selection = grid->view()->selectionModel();
+    selection->clearSelection();
+    for (int r : records)
+        selection->select(grid->view()->model()->index(grid->model()->displayRowOf(r), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+int recordOf(ListGrid* grid, const QString& code)
+{
+    for (int r = 0; r < grid->recordCount(); ++r)
+        if (grid->value(r, "GGPCode").toString() == code) return r;
+    return -1;
+}
+
+// A picture attachment added in the editor through the picture dialog.
+void addPicture(TfrmGGPEdit& editor, ScriptedDialogs& ui, const QString& path, const QString& name = {})
+{
+    ui.files << path;
+    whenShown<TfrmResFJ>([name](TfrmResFJ* d) {
+        QVERIFY(d->choosePicture());
+        if (!name.isEmpty()) d->EditPath->setText(name);
+        d->cmdSave->click();
+    });
+    editor.cmdAppendClick();
+}
+}  // namespace
+
+class TestPositions : public QObject {
+    Q_OBJECT
+private slots:
+    void menuOpensBrowser();
+    void classTreeOperations();
+    void deletePosition();
+    void firstLettersKey();
+    void singleChooser();
+    void multiChooser_data();
+    void multiChooser();
+    void bindFromBrowser();
+    void saveChecks_data();
+    void saveChecks();
+    void savedTexts();
+    void copyRules();
+    void pictureAttachments();
+    void replacedPictureSwitchesOnSave();
+    void pictureDialogChecks();
+    void documentRoundTrip();
+    void documentPreview();
+    void customColumns();
+    void renovations();
+};
+
+void TestPositions::menuOpensBrowser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    commands::registerCommands();
+    whenShown<TfrmGGPMain>([](TfrmGGPMain* w) {
+        QCOMPARE(w->windowTitle(), QString("广告位状态查询"));
+        QVERIFY(w->Panel8->isVisibleTo(w));
+        QVERIFY(!w->cmdSelect->isVisibleTo(w));
+        QCOMPARE(w->cmbStu->currentText(), QString("全部"));
+        w->Button1->click();
+    });
+    QVERIFY(commands::trigger("GGPMain"));
+    QVERIFY(QFileInfo::exists(app.file("DB/GGPMain.Txt")));  // the column order is kept
+}
+
+void TestPositions::classTreeOperations()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmGGPMain w;
+    QVERIFY(w.ReadyData());
+    QCOMPARE(w.Tree->topLevelItemCount(), 1);
+    QVERIFY(!w.cmdAddClient->isEnabled());  // "全部" is no class
+    ui->texts << QString(31, QChar(u'甲'));
+    w.cmdAddRoot->click();
+    QTreeWidgetItem* root = w.Tree->topLevelItem(1);
+    QCOMPARE(root->text(0).size(), 30);
+    QCOMPARE(column("Select TypeName from TGGPClass", "TypeName"), QStringList{QString(30, QChar(u'甲'))});
+
+    w.Tree->setCurrentItem(root);
+    QVERIFY(w.cmdAddClient->isEnabled());  // a leaf
+    ui->texts << QString("乙") << QString("丙");
+    w.cndAddSon->click();
+    QVERIFY(!w.cmdAddClient->isEnabled());
+    w.Tree->setCurrentItem(node(w.Tree, "乙"));
+    w.cndAddSon->click();
+    w.Tree->setCurrentItem(node(w.Tree, "丙"));
+    w.cndAddSon->click();
+    QCOMPARE(ui->lastMessage(), QString("选择一级或二级分类再添加下级"));
+    QCOMPARE(column("Select TypeCode from TGGPClass order by TypeCode", "TypeCode"),
+             (QStringList{"0001", "00010001", "000100010001"}));
+
+    w.Tree->setCurrentItem(node(w.Tree, "乙"));
+    w.cmdDelete->click();
+    QCOMPARE(ui->lastMessage(), QString("指定分类下有子分类，不能直接删除！请先删除子分类！"));
+    addPosition("P1", "000100010001");
+    w.Tree->setCurrentItem(node(w.Tree, "丙"));
+    w.cmdDelete->click();
+    QVERIFY(ui->lastMessage().startsWith("指定分类下有广告位资料，不能删除！"));
+    QVERIFY(node(w.Tree, "丙"));
+    QCOMPARE(shown(w.DBGridEh2, "GGPCode"), QStringList{"P1"});
+
+    ui->texts << QString("新名");
+    w.cmdEdit->click();
+    QCOMPARE(w.Tree->currentItem()->text(0), QString("新名"));
+    DM().execute("Delete from TGGP");
+    ui->confirms << true;
+    w.cmdDelete->click();
+    QVERIFY(!node(w.Tree, "新名"));
+    QCOMPARE(count("Select count(*) from TGGPClass"), 2);
+}
+
+void TestPositions::deletePosition()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int used = addPosition("USED");
+    const int free = addPosition("FREE");
+    const int contract = insert("Insert into TContract (BillID) Values ('C1')");
+    insert("Insert into TContractDetail (MainID, GGPID) Values (?,?)", {contract, used});
+    QFile(positions::attachmentPath("pic.JPG")).open(QIODevice::WriteOnly);
+    insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName, MapType) Values (?,'图',0,'pic.JPG',1)", {free});
+    TfrmGGPMain w;
+    QVERIFY(w.ReadyData());
+    w.DBGridEh2->setCurrentRecord(recordOf(w.DBGridEh2, "USED"));
+    ui->confirms << true;
+    w.cmdDeleteClient->click();
+    QCOMPARE(ui->messages().first(), QString("您确认删除选定广告牌信息[USED]吗？"));
+    QCOMPARE(ui->lastMessage(), QString("选定广告牌资料已经在合同中使用，不能删除，但可以修改启用状态！\n"
+                                        "修改为禁用状态后，将不能再选择使用！"));
+    w.DBGridEh2->setCurrentRecord(recordOf(w.DBGridEh2, "FREE"));
+    ui->confirms << true;
+    w.cmdDeleteClient->click();
+    QCOMPARE(shown(w.DBGridEh2, "GGPCode"), QStringList{"USED"});
+    QCOMPARE(count("Select count(*) from TGGPFJ"), 0);
+    QVERIFY(!folderFiles().contains("pic.JPG"));
+}
+
+void TestPositions::firstLettersKey()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    addPosition("P1");  // stored without first letters, as an import leaves them
+    TfrmGGPMain w;
+    QVERIFY(w.ReadyData());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.DBGridEh2->view(), Qt::Key_F9, Qt::ControlModifier);
+    QCOMPARE(column("Select AreaClassPY, AddressPY from TGGP", "AreaClassPY"), QStringList{"CD"});
+    QCOMPARE(column("Select AddressPY from TGGP", "AddressPY"), QStringList{"P1LK"});
+    w.cmbAddress->setEditText("lk");
+    w.ReadyList();
+    QCOMPARE(shown(w.DBGridEh2, "GGPCode"), QStringList{"P1"});
+}
+
+void TestPositions::singleChooser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    addPosition("IDLE");
+    addPosition("OFF", "0001", 0);
+    const int booked = addPosition("BOOKED");
+    const int contract = insert("Insert into TContract (PubStart, PubEnd) Values (?,?)",
+                                {sql::dbDay(QDate::currentDate()), sql::dbDay(QDate::currentDate().addDays(9))});
+    insert("Insert into TContractDetail (MainID, GGPID) Values (?,?)", {contract, booked});
+    whenShown<TfrmGGPMain>([](TfrmGGPMain* w) {
+        QVERIFY(!w->Panel8->isVisibleTo(w));
+        QVERIFY(!w->cmdAddClient->isVisibleTo(w));
+        QCOMPARE(w->cmbStu->currentText(), QString("空闲"));
+        QCOMPARE(shown(w->DBGridEh2, "GGPCode"), QStringList{"IDLE"});
+        w->cmbStu->setCurrentIndex(0);
+        w->ReadyList();
+        QCOMPARE(shown(w->DBGridEh2, "GGPCode"), (QStringList{"IDLE", "BOOKED"}));
+        w->DBGridEh2->setCurrentRecord(recordOf(w->DBGridEh2, "BOOKED"));
+        emit w->DBGridEh2->recordActivated(w->DBGridEh2->currentRecord());  // a double-click chooses
+    });
+    const std::optional<ChosenPosition> chosen = SelectPosition();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->id, booked);
+    QCOMPARE(chosen->code, QString("BOOKED"));
+    QCOMPARE(chosen->address, QString("BOOKED路口"));
+
+    whenShown<TfrmGGPMain>([&](TfrmGGPMain* w) {
+        w->EditGGPCode->setText("none");
+        w->ReadyList();
+        w->cmdSelect->click();
+        QCOMPARE(ui->lastMessage(), QString("请选择至少一面广告牌！"));
+        w->Button1->click();
+    });
+    QVERIFY(!SelectPosition());
+}
+
+void TestPositions::multiChooser_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<bool>("tickInstead");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ctrl-click rows") << QStringList{"Z1", "A1"} << false << QStringList{"A1", "Z1"};
+    QTest::newRow("no marked row: the current") << QStringList{} << false << QStringList{"M1"};
+    QTest::newRow("ticked rows") << QStringList{"Z1", "M1"} << true << QStringList{"M1", "Z1"};
+}
+
+void TestPositions::multiChooser()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(bool, tickInstead);
+    QFETCH(QStringList, expected);
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    QMap<QString, int> ids;
+    for (const char* code : {"Z1", "A1", "M1"}) ids[code] = addPosition(code);
+    DM().execute("Update TGGP Set SelectStu=1 where GGPCode='A1'");  // left over from an earlier pick
+    whenShown<TfrmGGPMain>([&](TfrmGGPMain* w) {
+        QCOMPARE(w->cmbStu->currentText(), QString("全部"));
+        QVERIFY(w->CheckBox1->isVisibleTo(w));
+        w->DBGridEh2->setCurrentRecord(recordOf(w->DBGridEh2, "M1"));
+        if (tickInstead) {
+            w->CheckBox1->setChecked(true);
+            QVERIFY(w->DBGridEh2->view()->isColumnHidden(1) == false);
+            for (const QString& code : selected)
+                w->DBGridEh2->model()->setData(
+                    w->DBGridEh2->model()->index(w->DBGridEh2->model()->displayRowOf(recordOf(w->DBGridEh2, code)), 1),
+                    Qt::Checked, Qt::CheckStateRole);
+            selectRecords(w->DBGridEh2, {});
+        } else if (!selected.isEmpty()) {
+            QList<int> records;
+            for (const QString& code : selected) records << recordOf(w->DBGridEh2, code);
+            selectRecords(w->DBGridEh2, records);
+        } else {
+            selectRecords(w->DBGridEh2, {});
+        }
+        w->cmdSelect->click();
+    });
+    QList<int> expectedIds;
+    for (const QString& code : expected) expectedIds << ids[code];
+    QCOMPARE(SelectPositionsMarked(), expectedIds);
+    QCOMPARE(count("Select count(*) from TGGP where SelectStu=1"), expected.size());
+}
+
+void TestPositions::bindFromBrowser()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int a = addPosition("A");
+    const int b = addPosition("B");
+    TfrmGGPMain w;
+    QVERIFY(w.ReadyData());
+    w.DBGridEh2->setCurrentRecord(recordOf(w.DBGridEh2, "A"));
+    whenShown<TfrmGGPMain>([](TfrmGGPMain* chooser) {
+        chooser->cmbStu->setCurrentIndex(0);
+        chooser->ReadyList();
+        chooser->DBGridEh2->setCurrentRecord(recordOf(chooser->DBGridEh2, "A"));
+        chooser->cmdSelect->click();
+    });
+    w.N1Click();
+    QCOMPARE(ui->lastMessage(), QString("不能将广告位绑定到它自己！"));
+    whenShown<TfrmGGPMain>([](TfrmGGPMain* chooser) {
+        chooser->DBGridEh2->setCurrentRecord(recordOf(chooser->DBGridEh2, "B"));
+        chooser->cmdSelect->click();
+    });
+    w.N1Click();
+    QCOMPARE(w.DBGridEh2->value("ID").toInt(), a);  // back on the same row
+    QCOMPARE(w.DBGridEh2->value("PosBandName").toString(), QString("B路口"));
+    QCOMPARE(count(QString("Select PosBandID from TGGP where ID=%1").arg(a)), b);
+    w.N2Click();
+    QCOMPARE(w.DBGridEh2->value("PosBandName").toString(), QString());
+}
+
+void TestPositions::saveChecks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no code first") << "" << "" << "" << "请输入广告牌编码，以方便查询！";
+    QTest::newRow("blank code") << "  " << "路口" << "5" << "请输入广告牌编码，以方便查询！";
+    QTest::newRow("no address") << "A1" << "" << "" << "请输入广告牌详细地址，以方便查询！";
+    QTest::newRow("empty price") << "A1" << "路口" << "" << "请输入基本报价！";
+    QTest::newRow("zero price") << "A1" << "路口" << "0.00" << "请输入基本报价！";
+}
+
+void TestPositions::saveChecks()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, address);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmGGPEdit editor("0001", -1, 0);
+    QVERIFY(editor.ReadyData());
+    QCOMPARE(editor.windowTitle(), QString("新增广告位信息"));
+    editor.EditGGPCode->setText(code);
+    editor.cmbAddress->setText(address);
+    editor.EditPrice->setText(price);
+    editor.SaveData();
+    QCOMPARE(ui->messages(), QStringList{message});
+    QCOMPARE(editor.result(), int(QDialog::Rejected));
+    QCOMPARE(count("Select count(*) from TGGP"), 0);
+}
+
+void TestPositions::savedTexts()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    insert("Insert into TGGP (GGPCode, Address) Values ('SC0050', 'x')");
+    TfrmGGPEdit editor("0001", -1, 0);
+    QVERIFY(editor.ReadyData());
+    QTest::keyClicks(editor.EditGGPCode, QString(60, QChar('c')));
+    QCOMPARE(editor.EditGGPCode->text().size(), 50);
+    editor.EditDesp->insert(QString(120, QChar(u'备')));  // as pasted
+    QCOMPARE(editor.EditDesp->text().size(), 100);
+    QTest::keyClicks(editor.cmbMideaType->lineEdit(), QString(60, QChar('t')));
+    QCOMPARE(editor.cmbMideaType->currentText().size(), 50);
+    editor.EditGGPCode->setText(" sc ");
+    QTest::keyClick(editor.EditGGPCode, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(editor.EditGGPCode->text(), QString("sc0051"));
+    editor.EditGGPCode->setText("A 01");
+    editor.cmbAddress->setText("人民路");
+    editor.cmbAreaClass->setEditText("成都");
+    editor.EditPrice->setText("12.5");
+    editor.EditGWidth->setText("3");
+    editor.EditGHeight->setText("2.5");
+    emit editor.EditGHeight->editingFinished();
+    QCOMPARE(editor.EditAreaCount->text(), QString("7.50"));
+    editor.EditJS->setPlainText(QString(1200, QChar('j')));
+    QCOMPARE(editor.EditJS->toPlainText().size(), 1000);
+    editor.cmbDPosition->setEditText("");
+    editor.SaveData();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QSqlQuery q(DM().ADOLocal());
+    QVERIFY(q.exec("Select * from TGGP where ID=" + QString::number(editor.positionId())) && q.next());
+    QCOMPARE(q.value("GGPCode").toString(), QString("A01"));
+    QCOMPARE(q.value("DPosition").toString(), QString(" "));
+    QCOMPARE(q.value("SelfDField3").toString(), QString(" "));
+    QCOMPARE(q.value("AreaClassPY").toString(), QString("CD"));
+    QCOMPARE(q.value("AddressPY").toString(), QString("RML"));
+    QCOMPARE(q.value("ClassCode").toString(), QString("0001"));
+    QCOMPARE(q.value("UseStu").toInt(), 1);
+    QCOMPARE(q.value("AreaCount").toDouble(), 7.5);
+    QCOMPARE(q.value("RLL").toString(), QString(" 万(人次)/天"));
+}
+
+void TestPositions::copyRules()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int saler = insert("Insert into TEmployee (Name) Values ('张三')");
+    const int source = addPosition("SRC", "00020001");
+    DM().execute("Update TGGP Set SalerID=?, PosBandID=77, GWidth=2 where ID=?", {saler, source});
+    insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName) Values (?, '图', 0, 'x.JPG')", {source});
+    TfrmGGPEdit editor("0001", -1, source);
+    QVERIFY(editor.ReadyData());
+    QCOMPARE(editor.EditSalerName->text(), QString("张三"));
+    QCOMPARE(editor.EditGWidth->text(), QString("2.00"));
+    QVERIFY(editor.attachments().isEmpty());
+    editor.SaveData();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QVERIFY(editor.positionId() != source);
+    QSqlQuery q(DM().ADOLocal());
+    QVERIFY(q.exec("Select * from TGGP where ID=" + QString::number(editor.positionId())) && q.next());
+    QCOMPARE(q.value("GGPCode").toString(), QString("SRC"));
+    QCOMPARE(q.value("ClassCode").toString(), QString("00020001"));
+    QCOMPARE(q.value("SalerID").toInt(), saler);
+    QCOMPARE(q.value("PosBandID").toInt(), 77);
+    QCOMPARE(count(QString("Select count(*) from TGGPFJ where MainID=%1").arg(editor.positionId())), 0);
+}
+
+void TestPositions::pictureAttachments()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const QString source = pictureFile(app, "大牌.2024.jpg");
+    {
+        // Added, then cancelled: neither row nor file stays.
+        TfrmGGPEdit editor("0001", -1, 0);
+        QVERIFY(editor.ReadyData());
+        addPicture(editor, *ui, source);
+        QCOMPARE(editor.attachments().size(), 1);
+        QCOMPARE(editor.attachments()[0].name, QString("大牌"));
+        QCOMPARE(folderFiles().size(), 1);
+        editor.reject();
+        QVERIFY(folderFiles().isEmpty());
+    }
+    const int id = addPosition("P");
+    {
+        // Two pictures in the same second get names of their own.
+        TfrmGGPEdit editor("0001", id, 0);
+        QVERIFY(editor.ReadyData());
+        addPicture(editor, *ui, source, "实景");
+        addPicture(editor, *ui, source, "位置");
+        editor.SaveData();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(folderFiles().size(), 2);
+        QCOMPARE(column("Select FJName from TGGPFJ order by ID", "FJName"), (QStringList{"实景", "位置"}));
+    }
+    const QStringList files = column("Select FileName from TGGPFJ order by ID", "FileName");
+    QCOMPARE(QStringList(folderFiles()), QStringList(files));
+    for (bool save : {false, true}) {
+        TfrmGGPEdit editor("", id, 0);
+        QVERIFY(editor.ReadyData());
+        editor.DBGridEh1->setCurrentRecord(0);
+        ui->confirms << true;
+        editor.cmdDeleteClick();
+        QCOMPARE(editor.attachments().size(), 1);
+        if (save) {
+            editor.SaveData();
+            QCOMPARE(column("Select FileName from TGGPFJ", "FileName"), QStringList{files[1]});
+            QCOMPARE(folderFiles(), QStringList{files[1]});
+        } else {
+            editor.reject();
+            QCOMPARE(count("Select count(*) from TGGPFJ"), 2);
+            QCOMPARE(folderFiles(), files);
+        }
+    }
+}
+
+void TestPositions::replacedPictureSwitchesOnSave()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int id = addPosition("P");
+    QFile(positions::attachmentPath("old.JPG")).open(QIODevice::WriteOnly);
+    insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName, MapType) Values (?, '旧', 0, 'old.JPG', 2)", {id});
+    const QString replacement = pictureFile(app, "new.jpg");
+    auto replace = [&](TfrmGGPEdit& editor) {
+        editor.DBGridEh1->setCurrentRecord(0);
+        ui->files << replacement;
+        whenShown<TfrmResFJ>([](TfrmResFJ* d) {
+            QCOMPARE(d->cmbMapType->currentIndex(), 2);
+            QVERIFY(d->choosePicture());
+            d->cmdSave->click();
+        });
+        editor.cmdEditClick();
+        QVERIFY(editor.attachments()[0].fileName != "old.JPG");
+        QCOMPARE(folderFiles().size(), 2);
+    };
+    {
+        TfrmGGPEdit editor("", id, 0);
+        QVERIFY(editor.ReadyData());
+        replace(editor);
+        editor.reject();
+        QCOMPARE(folderFiles(), QStringList{"old.JPG"});
+        QCOMPARE(column("Select FileName from TGGPFJ", "FileName"), QStringList{"old.JPG"});
+    }
+    TfrmGGPEdit editor("", id, 0);
+    QVERIFY(editor.ReadyData());
+    replace(editor);
+    editor.SaveData();
+    const QStringList stored = column("Select FileName from TGGPFJ", "FileName");
+    QCOMPARE(folderFiles(), stored);
+    QVERIFY(stored != QStringList{"old.JPG"});
+}
+
+void TestPositions::pictureDialogChecks()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmResFJ dialog(-1, QString(), QString(), 0);
+    QVERIFY(dialog.ReadyData());
+    dialog.cmdSave->click();
+    QCOMPARE(ui->lastMessage(), QString("请选择附件图片！"));
+    QFile broken(app.file("broken.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    QVERIFY(!dialog.loadSource(broken.fileName()));
+    QCOMPARE(ui->lastMessage(), QString("选定的文件可能不是完整的图片文件，不能打开查看！"));
+    QVERIFY(dialog.loadSource(pictureFile(app, "a.jpg")));
+    dialog.EditPath->clear();
+    dialog.cmdSave->click();
+    QCOMPARE(ui->lastMessage(), QString("请输入附件名称。"));
+    QVERIFY(folderFiles().isEmpty());
+    QCOMPARE(fittedSize(QSize(40, 30), QSize(400, 300)), QSize(40, 30));   // never enlarged
+    QCOMPARE(fittedSize(QSize(800, 300), QSize(400, 300)), QSize(400, 150));
+}
+
+void TestPositions::documentRoundTrip()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int id = addPosition("P");
+    TfrmGGPEdit editor("", id, 0);
+    QVERIFY(editor.ReadyData());
+    whenShown<TfrmResFJDocEdit>([&](TfrmResFJDocEdit* d) {
+        d->cmdSave->click();
+        QCOMPARE(ui->lastMessage(), QString("请输入附件名称。"));
+        d->EditPath->setText("介绍");
+        d->RichViewEdit1->setHtml("<p><b>灯箱</b>介绍</p>");
+        d->RichViewEdit1->moveCursor(QTextCursor::End);
+        QVERIFY(d->insertPicture(pictureFile(app, "in.jpg")));
+        QVERIFY(!d->insertPicture(app.file("missing.jpg")));
+        QCOMPARE(ui->lastMessage(), QString("不能读取图片文件：") + app.file("missing.jpg"));
+        positions::setDocumentBackground(d->RichViewEdit1->document(), QImage(pictureFile(app, "bg.jpg")));
+        ui->files << app.file("out");
+        d->cmdOutWordClick();
+        QVERIFY(QFileInfo(app.file("out.odt")).size() > 0);
+        d->cmdSave->click();
+    });
+    editor.Button2Click();
+    QCOMPARE(editor.attachments().size(), 1);
+    const QString fileName = editor.attachments()[0].fileName;
+    QVERIFY(fileName.endsWith(".HTM"));
+    QCOMPARE(positions::attachmentFileSet(fileName).size(), 3);  // the text, a picture, the background
+    editor.SaveData();
+    QCOMPARE(column("Select FJType from TGGPFJ", "FJType"), QStringList{"1"});
+
+    QTextDocument loaded;
+    QVERIFY(positions::loadDocument(&loaded, fileName));
+    QVERIFY(loaded.toPlainText().contains("灯箱介绍"));
+    const QString html = loaded.toHtml();
+    QVERIFY(html.contains("_p1.png"));
+    QVERIFY(!loaded.rootFrame()->frameFormat().background().textureImage().isNull());
+
+    // Changing the document writes a fresh file; the old set goes when the position is saved.
+    TfrmGGPEdit again("", id, 0);
+    QVERIFY(again.ReadyData());
+    again.DBGridEh1->setCurrentRecord(0);
+    whenShown<TfrmResFJDocEdit>([](TfrmResFJDocEdit* d) {
+        QVERIFY(d->RichViewEdit1->toPlainText().contains("灯箱介绍"));
+        d->RichViewEdit1->append("第二段");
+        d->cmdSave->click();
+    });
+    again.cmdEditClick();
+    const QString fresh = again.attachments()[0].fileName;
+    QVERIFY(fresh != fileName);
+    again.SaveData();
+    QCOMPARE(folderFiles(), positions::attachmentFileSet(fresh));
+}
+
+void TestPositions::documentPreview()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 200; ++i) cursor.insertText(QString("第%1行\n").arg(i));
+    TfrmPreviewDoc preview;
+    QVERIFY(preview.setDocument(&document, TfrmPreviewDoc::kAttachmentDocument));
+    QVERIFY(preview.pageCount() > 1);
+    preview.cmdLast->click();
+    QCOMPARE(preview.lblPage->text(), QString("%1 / %1").arg(preview.pageCount()));
+    preview.cmdFirst->click();
+    preview.cmdNext->click();
+    QCOMPARE(preview.lblPage->text(), QString("2 / %1").arg(preview.pageCount()));
+    preview.cmb->setEditText("150");
+    preview.applyZoomText();
+    QCOMPARE(preview.cmb->currentText(), QString("150%"));
+    preview.cmb->setEditText("5");
+    preview.applyZoomText();
+    QCOMPARE(ui->lastMessage(), QString("请输入数值 10 到 500"));
+    QCOMPARE(preview.cmb->currentText(), QString("150%"));
+    QVERIFY(preview.writePdf(app.file("doc.pdf")));
+}
+
+void TestPositions::customColumns()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int id = addPosition("P");
+    DM().execute("Update TGGP Set SelfDField2='旧值' where ID=?", {id});
+    {
+        TfrmSelfDefDataSet dialog;
+        QVERIFY(dialog.ReadyData());
+        QCOMPARE(dialog.EditName[0]->text(), QString("自定义1"));
+        QCOMPARE(dialog.EditWidth[4]->text(), QString("66"));
+        QVERIFY(!dialog.CheckBox[1]->isChecked());
+        dialog.EditWidth[0]->setText("");
+        dialog.EditWidth[1]->clear();
+        QTest::keyClicks(dialog.EditWidth[1], "1a2");
+        QCOMPARE(dialog.EditWidth[1]->text(), QString("12"));
+        dialog.EditName[1]->setText("灯光");
+        dialog.CheckBox[1]->setChecked(true);
+        dialog.cmdEnsure->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(column("Select FieldWidth1 from TSelfDataField", "FieldWidth1"), QStringList{"66"});
+    TfrmGGPMain w;
+    QVERIFY(w.ReadyData());
+    int custom2 = 0;
+    while (w.DBGridEh2->columns()[custom2].field != "SelfDField2") ++custom2;
+    QCOMPARE(w.DBGridEh2->columns()[custom2].caption, QString("灯光"));
+    QVERIFY(w.DBGridEh2->columns()[custom2].visible);
+    QCOMPARE(w.DBGridEh2->columns()[custom2].width, 12);
+    QVERIFY(!w.DBGridEh2->columns()[custom2 + 1].visible);
+
+    TfrmGGPEdit editor("", id, 0);
+    QVERIFY(editor.ReadyData());
+    QVERIFY(editor.customEdits[1]->isEnabled());
+    QVERIFY(!editor.customEdits[0]->isEnabled());
+    QCOMPARE(editor.customLabels[1]->text(), QString("灯光"));
+    QCOMPARE(editor.customEdits[1]->text(), QString("旧值"));
+    editor.customEdits[1]->setText("新值");
+    editor.SaveData();
+    // Hidden again, the column keeps its data.
+    DM().execute("Update TSelfDataField Set ShowField2=0");
+    TfrmGGPEdit hidden("", id, 0);
+    QVERIFY(hidden.ReadyData());
+    QVERIFY(!hidden.customEdits[1]->isEnabled());
+    hidden.SaveData();
+    QCOMPARE(column("Select SelfDField2 from TGGP", "SelfDField2"), QStringList{"新值"});
+}
+
+void TestPositions::renovations()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int first = addPosition("S1");
+    const int second = addPosition("S1");  // a copy keeps the code
+    {
+        TfrmXZEdit editor(-1, -1);
+        QVERIFY(editor.ReadyData());
+        editor.EditXZContent->setPlainText("刷漆");
+        editor.SaveData();
+        QCOMPARE(ui->lastMessage(), QString("请选择休整的广告位！"));
+        editor.setPosition(second);
+        editor.EditXZContent->clear();
+        editor.SaveData();
+        QCOMPARE(ui->lastMessage(), QString("请输入休整内容！"));
+        editor.EditXZContent->setPlainText(QString(120, QChar('x')));
+        QCOMPARE(editor.EditXZContent->toPlainText().size(), 100);
+        editor.SaveData();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+    }
+    TfrmXZList list(first);
+    QVERIFY(list.ReadyData());
+    QCOMPARE(list.EditGGp->text(), QString("S1"));
+    QCOMPARE(list.DBGridEh1->recordCount(), 0);  // the record is of the other S1
+    whenShown<TfrmXZEdit>([](TfrmXZEdit* d) {
+        QCOMPARE(d->EditGGPCode->text(), QString("S1"));
+        d->EditXZContent->setPlainText("换灯");
+        d->cmdEnsure->click();
+    });
+    list.cmdYSClick();
+    QCOMPARE(shown(list.DBGridEh1, "XZContent"), QStringList{"换灯"});
+    QCOMPARE(column("Select GGPID from TXZDetail where XZContent='换灯'", "GGPID"), QStringList{QString::number(first)});
+    list.EditGGp->setText("S");
+    list.ReadyList();
+    QCOMPARE(list.DBGridEh1->recordCount(), 2);
+    whenShown<TfrmXZEdit>([](TfrmXZEdit* d) {
+        QVERIFY(!d->EditXZContent->toPlainText().isEmpty());
+        d->cmdCancel->click();
+    });
+    list.cmdEditClick();
+    list.cmdDelClick();  // no question
+    QCOMPARE(list.DBGridEh1->recordCount(), 1);
+    QVERIFY(ui->log.filter("confirm:").isEmpty());
+}
+
+QTEST_MAIN(TestPositions)
+#include "tst_positions.moc"
