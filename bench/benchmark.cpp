@@ -15,9 +15,13 @@
 #include "storage/NumberSeries.h"
 #include "storage/Sql.h"
 #include "storage/leases/LeaseRecords.h"
+#include "storage/positions/PositionRecords.h"
 #include "storage/positions/PositionStatus.h"
+#include "positions/TfrmGGPMain.h"
+#include "core/Globals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
@@ -173,6 +177,43 @@ void positionLists(int runs, const QDate& today)
     bookingColumns(runs, today, plain.cpu);
 }
 
+// The position browser: its list query per status filter against a plain read
+// of as many rows, and opening the window (query, model and first paint)
+// against its query alone.
+void positionBrowser(int runs, const QDate& today)
+{
+    qint64 positions = 0;
+    const Timing plain = median(runs, [&] { positions = readAll(kEnabledPositions); });
+    const double plainPerRow = positions > 0 ? plain.cpu / double(positions) : 0;
+    Timing all;
+    qint64 allRows = 0;
+    for (const auto& [status, name] : {std::pair{positions::SetStatus::All, "all"},
+                                       std::pair{positions::SetStatus::Idle, "idle"},
+                                       std::pair{positions::SetStatus::Booked, "booked"},
+                                       std::pair{positions::SetStatus::Publishing, "publishing"}}) {
+        positions::BrowserFilter filter;
+        filter.status = status;
+        filter.today = today;
+        qint64 rows = 0;
+        const Timing t = median(runs, [&] { rows = readAll(positions::browserListSql(filter)); });
+        if (status == positions::SetStatus::All) {
+            all = t;
+            allRows = rows;
+        }
+        printLine(QStringLiteral("browser list, status %1").arg(QLatin1String(name)), rows, t, plainPerRow * rows);
+    }
+    // The window keeps its column order in DB/ under the program folder.
+    QTemporaryDir folder;
+    GAppPath = folder.path() + QLatin1Char('/');
+    const Timing open = median(runs, [&] {
+        TfrmGGPMain browser;
+        browser.ReadyData();
+        browser.show();
+        browser.grab();
+    });
+    printLine("opening the position browser (vs its query)", allRows, open, all.cpu);
+}
+
 void dateReading(int runs)
 {
     // Every date cell a list shows or exports passes through sql::readDateTime;
@@ -218,7 +259,9 @@ void numberDraws(int runs, const QDate& today)
 int main(int argc, char** argv)
 {
     PinLocalTimeZone();
-    QCoreApplication app(argc, argv);
+    // The position browser is opened for its figures; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QDate today = datagen::kDefaultAnchor;
     int runs = 5;
     int cacheKiB = -1, mmapMiB = -1;
@@ -259,6 +302,7 @@ int main(int argc, char** argv)
                .arg("wall ms", 10);
 
     positionLists(runs, today);
+    positionBrowser(runs, today);
     dateReading(runs);
     numberDraws(runs, today);
 
