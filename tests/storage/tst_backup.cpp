@@ -52,7 +52,7 @@ void fillDataFolder(const TempApp& app)
     QDir().mkpath(app.file("Bak"));
     writeFile(app.file("DB/GGPMain.txt"), "ID\nGGPCode\n");
     writeFile(app.file("DB/contract-1.doc"), QByteArray(70000, 'c'));
-    writeFile(app.file("DB/FJImage/north/p1.jpg"), QByteArray("\xff\xd8\xff\xe0 picture", 14));
+    writeFile(app.file("DB/FJImage/north/p1.jpg"), QByteArray("\xff\xd8\xff\xe0 picture"));
 }
 
 // A program folder with data and a sound backup of it at Bak/good.GGBK.
