@@ -262,12 +262,13 @@ bool TfrmGGPMain::ReadyData()
 
 void TfrmGGPMain::fillDropDowns()
 {
-    refill(cmbMideaType, positions::distinctValues(QStringLiteral("MideaType")));
-    refill(cmbMideaStyle, positions::distinctValues(QStringLiteral("MideaStyle")));
-    refill(cmbAddress, positions::distinctValues(QStringLiteral("AreaClass")));
-    refill(cmbSize, positions::distinctValues(QStringLiteral("Size")));
-    refill(cmbDPosition, positions::distinctValues(QStringLiteral("DPosition")));
-    refill(cmbDRoute, positions::distinctValues(QStringLiteral("DRoute")));
+    // One read of the positions for every drop-down; the districts of "全部" are the same list.
+    const QList<QStringList> values = positions::distinctValues(
+        {QStringLiteral("MideaType"), QStringLiteral("MideaStyle"), QStringLiteral("AreaClass"), QStringLiteral("Size"),
+         QStringLiteral("DPosition"), QStringLiteral("DRoute")});
+    const QList<QComboBox*> boxes{cmbMideaType, cmbMideaStyle, cmbAddress, cmbSize, cmbDPosition, cmbDRoute};
+    for (int i = 0; i < boxes.size(); ++i) refill(boxes[i], values.value(i));
+    allDistricts_ = values.value(2);
 }
 
 QTreeWidgetItem* TfrmGGPMain::allNode() const { return Tree->topLevelItem(0); }
@@ -300,8 +301,7 @@ void TfrmGGPMain::TreeChange()
 {
     // The districts of the positions filed directly in the class.
     QTreeWidgetItem* node = currentClass();
-    refill(cmbArea, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node))
-                         : positions::distinctValues(QStringLiteral("AreaClass")));
+    refill(cmbArea, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node)) : allDistricts_);
     ReadyList();
 }
 

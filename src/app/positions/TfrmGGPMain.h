@@ -74,6 +74,7 @@ public:
     void done(int result) override;
 
 private:
+    QStringList allDistricts_;  // the districts of every position, for the node "全部"
     QWidget* buildFilters();
     QWidget* buildTree();
     void buildCommands(class QBoxLayout* layout);

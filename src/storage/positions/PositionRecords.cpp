@@ -5,6 +5,8 @@
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
 
+#include <QSet>
+#include <algorithm>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -85,6 +87,28 @@ QStringList distinctValues(const QString& column, const QString& classCode)
     while (q.next()) {
         const QString v = sql::readText(q, 0);
         if (!v.trimmed().isEmpty()) out << v;
+    }
+    return out;
+}
+
+QList<QStringList> distinctValues(const QStringList& columns)
+{
+    QList<QStringList> out(columns.size());
+    for (const QString& column : columns)
+        if (!editableColumns().contains(column)) return out;
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("Select %1 from TGGP").arg(columns.join(QStringLiteral(", "))))) return out;
+    QList<QSet<QString>> seen(columns.size());
+    while (q.next())
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString v = sql::readText(q, i);
+            if (!v.trimmed().isEmpty()) seen[i].insert(v);
+        }
+    // Stored order, as "Order by" gives it (texts compare by code point on both engines).
+    for (int i = 0; i < columns.size(); ++i) {
+        out[i] = QStringList(seen[i].begin(), seen[i].end());
+        std::sort(out[i].begin(), out[i].end());
     }
     return out;
 }

@@ -38,6 +38,8 @@ QString browserListSql(const BrowserFilter& filter);
 // suggestions of the filter and editor drop-downs). classCode limits them to
 // positions filed directly in that class.
 QStringList distinctValues(const QString& column, const QString& classCode = QString());
+// The same for several columns of every position at once, in one read.
+QList<QStringList> distinctValues(const QStringList& columns);
 
 // The columns the editor writes, in the order it writes them.
 const QStringList& editableColumns();
