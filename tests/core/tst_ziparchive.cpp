@@ -1,5 +1,6 @@
 // Zip archives written and read back through ZipWriter and ZipReader.
 #include "core/ZipArchive.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +10,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Bytes that do not compress: a damaged byte in them is found by the checksum.
 QByteArray noise(int size)

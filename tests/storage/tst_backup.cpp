@@ -2,6 +2,7 @@
 // program works restores whole, and every archive that is not a sound backup
 // of ours is refused before anything changes.
 #include "core/ZipArchive.h"
+#include "support/Files.h"
 #include "storage/DM.h"
 #include "storage/maintenance/Backup.h"
 #include "support/storage/AllTables.h"
@@ -16,13 +17,6 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Every file below folder with a hash of its bytes.
 QMap<QString, QByteArray> filesOf(const QString& folder)

@@ -1,5 +1,6 @@
 // Opening, creating and protecting the database file; the data module's query helpers.
 #include "storage/DM.h"
+#include "support/Files.h"
 #include "core/Globals.h"
 #include "storage/ParaSettings.h"
 #include "storage/Database.h"
@@ -165,12 +166,6 @@ void runOn(const QString& path, const QStringList& statements)
     QSqlDatabase::removeDatabase("other");
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
 }  // namespace
 
 // Whose file it is, its version and whether it may be written are decided

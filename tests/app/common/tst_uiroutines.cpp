@@ -1,5 +1,6 @@
 // Colours as stored and as HTML, and the hand-offs to the desktop.
 #include "common/UiRoutines.h"
+#include "support/Files.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -19,12 +20,6 @@ public:
     }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 }  // namespace
 
