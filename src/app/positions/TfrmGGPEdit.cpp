@@ -216,20 +216,18 @@ QWidget* TfrmGGPEdit::buildInputs()
     g->addWidget(label(QStringLiteral("方位")), r, 4);
     g->addWidget(cmbDPosition, r, 5);
     ++r;
-    g->addWidget(label(QStringLiteral("线路")), r, 0);
-    g->addWidget(cmbDRoute, r, 1);
-    g->addWidget(label(QStringLiteral("照明")), r, 2);
-    g->addWidget(cmbZMStyle, r, 3);
-    g->addWidget(label(QStringLiteral("所属商圈")), r, 4);
-    g->addWidget(cmbSQ, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("人 流 量")), r, 0);
-    g->addWidget(EditRLL, r, 1);
-    g->addWidget(label(QStringLiteral("车流量")), r, 2);
-    g->addWidget(EditCLL, r, 3);
-    g->addWidget(label(QStringLiteral("展示时间")), r, 4);
-    g->addWidget(cmbZSTime, r, 5);
-    ++r;
+    // A row of captions, each followed by its box.
+    auto boxRow = [&](std::initializer_list<std::pair<QString, QWidget*>> cells) {
+        int column = 0;
+        for (const auto& [caption, box] : cells) {
+            g->addWidget(label(caption), r, column++);
+            g->addWidget(box, r, column++);
+        }
+        ++r;
+    };
+    boxRow({{QStringLiteral("线路"), cmbDRoute}, {QStringLiteral("照明"), cmbZMStyle}, {QStringLiteral("所属商圈"), cmbSQ}});
+    boxRow({{QStringLiteral("人 流 量"), EditRLL}, {QStringLiteral("车流量"), EditCLL},
+            {QStringLiteral("展示时间"), cmbZSTime}});
     g->addWidget(label(QStringLiteral("视野距离")), r, 0);
     g->addWidget(EditViewStep, r, 1);
     g->addWidget(label(QStringLiteral("供应有效期")), r, 2);
