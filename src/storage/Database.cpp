@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
@@ -305,42 +304,21 @@ Outcome open(const QString& path, const QString& connectionName)
     return out;
 }
 
-std::optional<ServerSettings> readServerSettings(const QString& appPath)
+QSqlDatabase serverConnection(const ServerSettings& settings, const QString& connectionName)
 {
-    const QString file = QDir(appPath).filePath(kServerSettingsFile);
-    if (!QFileInfo::exists(file)) return std::nullopt;
-    QSettings ini(file, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("PostgreSQL"));
-    ServerSettings s;
-    s.host = ini.value(QStringLiteral("host")).toString();
-    s.port = ini.value(QStringLiteral("port"), 5432).toInt();
-    s.database = ini.value(QStringLiteral("database")).toString();
-    s.user = ini.value(QStringLiteral("user")).toString();
-    return s;
-}
-
-bool writeServerSettings(const QString& appPath, const ServerSettings& s)
-{
-    QSettings ini(QDir(appPath).filePath(kServerSettingsFile), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("PostgreSQL"));
-    ini.setValue(QStringLiteral("host"), s.host);
-    ini.setValue(QStringLiteral("port"), s.port);
-    ini.setValue(QStringLiteral("database"), s.database);
-    ini.setValue(QStringLiteral("user"), s.user);
-    ini.endGroup();
-    ini.sync();
-    return ini.status() == QSettings::NoError;
-}
-
-Outcome openServer(const ServerSettings& settings, const QString& connectionName)
-{
-    Outcome out;
     QSqlDatabase db = connection(QStringLiteral("QPSQL"), connectionName);
     db.setHostName(settings.host);
     db.setPort(settings.port);
     db.setDatabaseName(settings.database);
     db.setUserName(settings.user);
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    return db;
+}
+
+Outcome openServer(const ServerSettings& settings, const QString& connectionName)
+{
+    Outcome out;
+    QSqlDatabase db = serverConnection(settings, connectionName);
     if (!db.open()) {
         out.error = QStringLiteral("无法连接数据库服务器：%1").arg(db.lastError().text());
         return out;

@@ -1,6 +1,8 @@
 #pragma once
 // Opening, creating and upgrading the program's database: a file beside the
 // program (SQLite), or a PostgreSQL database named by a settings file.
+#include "core/ServerSettings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -30,20 +32,9 @@ Outcome open(const QString& path, const QString& connectionName);
 // (integrity_check). Writes nothing; false with the reason otherwise.
 bool checkFile(const QString& path, QString* error);
 
-// A PostgreSQL server, from the settings file "DBServer.ini" beside the
-// program. The password is never stored by the program: libpq reads it from
-// ~/.pgpass or PGPASSWORD.
-struct ServerSettings {
-    QString host;
-    int port = 5432;
-    QString database;
-    QString user;
-};
-inline const QString kServerSettingsFile = QStringLiteral("DBServer.ini");
-// The settings in the program folder; nullopt when there is no settings file
-// (the program then uses its database file).
-std::optional<ServerSettings> readServerSettings(const QString& appPath);
-bool writeServerSettings(const QString& appPath, const ServerSettings& settings);
+// A connection to the server, set up but not opened (an existing connection
+// of that name is replaced).
+QSqlDatabase serverConnection(const ServerSettings& settings, const QString& connectionName);
 
 // Connects to the server and creates or upgrades the schema there; a database
 // holding tables of another program, or of a newer version, is left alone.

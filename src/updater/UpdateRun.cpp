@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 #include <QSqlQuery>
 
 using updatelist::Entry;
@@ -79,8 +78,7 @@ UpdateRun::~UpdateRun()
 // file the main program reads, otherwise the file beside the program.
 bool UpdateRun::openDatabase()
 {
-    const QString serverSettings = setup_.programFolder + QStringLiteral("DBServer.ini");
-    if (QFileInfo::exists(serverSettings)) return openServerDatabase(serverSettings);
+    if (const auto server = database::readServerSettings(setup_.programFolder)) return openServerDatabase(*server);
     const QString path = setup_.programFolder + QStringLiteral("DB/ZYDB.dat");
     // SQLite would make an empty file for a missing one.
     if (!QFileInfo(path).isFile()) return false;
@@ -90,15 +88,13 @@ bool UpdateRun::openDatabase()
     return db.open();
 }
 
-bool UpdateRun::openServerDatabase(const QString& settingsFile)
+bool UpdateRun::openServerDatabase(const database::ServerSettings& server)
 {
-    QSettings ini(settingsFile, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("PostgreSQL"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-    db.setHostName(ini.value(QStringLiteral("host")).toString());
-    db.setPort(ini.value(QStringLiteral("port"), 5432).toInt());
-    db.setDatabaseName(ini.value(QStringLiteral("database")).toString());
-    db.setUserName(ini.value(QStringLiteral("user")).toString());
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setDatabaseName(server.database);
+    db.setUserName(server.user);
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     return db.open();
 }

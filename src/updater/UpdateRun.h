@@ -6,6 +6,8 @@
 // program again.
 #include "updater/Downloader.h"
 
+#include "core/ServerSettings.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -47,7 +49,7 @@ private:
     };
 
     bool openDatabase();
-    bool openServerDatabase(const QString& settingsFile);
+    bool openServerDatabase(const database::ServerSettings& server);
     std::optional<Plan> planOnline();
     std::optional<Plan> planOffline();
     std::optional<Plan> selectEntries(const QString& workFolder, const QStringList& lines);

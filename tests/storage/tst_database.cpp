@@ -223,11 +223,7 @@ void TestDatabase::serverDatabaseOfAnotherProgram()
     const auto settings = database::readServerSettings(app.path());
     QVERIFY(settings);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "other");
-        db.setHostName(settings->host);
-        db.setPort(settings->port);
-        db.setUserName(settings->user);
-        db.setDatabaseName(settings->database);
+        QSqlDatabase db = database::serverConnection(*settings, "other");
         QVERIFY(db.open());
         QVERIFY(QSqlQuery(db).exec("CREATE TABLE Notes (Text text)"));
         db.close();

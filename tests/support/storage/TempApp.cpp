@@ -31,11 +31,9 @@ bool runAs(const database::ServerSettings& s, const QString& databaseName, const
     const QString name = QStringLiteral("hz-test-admin");
     bool ok = true;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setUserName(s.user);
-        db.setDatabaseName(databaseName);
+        database::ServerSettings target = s;
+        target.database = databaseName;
+        QSqlDatabase db = database::serverConnection(target, name);
         ok = db.open();
         if (!ok) qWarning() << "test server:" << db.lastError().text();
         for (const QString& statement : statements) {
@@ -95,13 +93,9 @@ bool TempApp::reconnect() { return DM().DataModuleCreate(dir_.path()); }
 QSqlDatabase TempApp::connectAgain(const QString& name) const
 {
     const auto server = database::readServerSettings(path());
-    QSqlDatabase db = QSqlDatabase::addDatabase(server ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
-    if (server) {
-        db.setHostName(server->host);
-        db.setPort(server->port);
-        db.setUserName(server->user);
-        db.setDatabaseName(server->database);
-    } else {
+    QSqlDatabase db = server ? database::serverConnection(*server, name)
+                             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    if (!server) {
         db.setDatabaseName(databasePath());
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=20000"));
     }
