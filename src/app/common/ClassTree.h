@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStyle>
 #include <QTreeWidget>
+#include <functional>
 
 namespace classtree {
 
@@ -33,6 +34,14 @@ void fill(QTreeWidget* tree, const QList<C>& classes)
 }
 
 inline QString code(const QTreeWidgetItem* item) { return item->data(0, CodeRole).toString(); }
+
+// Asks for the node's new name (caption as title and prompt) and stores it
+// through rename(code, name); the node then shows the name as stored, cut to
+// maxLength. refusedMessage when the database refused; nothing changes when
+// the user cancelled or left the name empty.
+void renameNode(QTreeWidgetItem* node, const QString& caption, int maxLength,
+                const std::function<bool(const QString& code, const QString& name)>& rename,
+                const QString& refusedMessage);
 inline int level(const QTreeWidgetItem* item) { return item->data(0, LevelRole).toInt(); }
 
 }  // namespace classtree

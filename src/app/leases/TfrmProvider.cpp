@@ -6,7 +6,6 @@
 #include "common/ListGrid.h"
 #include "common/MasterList.h"
 #include "common/Dialogs.h"
-#include "core/Pub.h"
 #include "storage/leases/ProviderRecords.h"
 #include "leases/TfrmProviderEdit.h"
 #include "leases/TfrmSelectClass.h"
@@ -213,16 +212,8 @@ void TfrmProvider::cmdEditClassClick()
 {
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
-    const QString caption = QStringLiteral("输入新的供应商分类名称");
-    const std::optional<QString> name = dialogs().inputText(caption, caption, node->text(0));
-    if (!name || name->isEmpty()) return;
-    if (!providers::renameClass(node->data(0, classtree::CodeRole).toString(), *name)) {
-        dialogs().warning(kReadError);
-        return;
-    }
-    const QString stored = CutToLength(*name, providers::kClassNameLength);
-    node->setText(0, stored);
-    node->setData(0, classtree::NameRole, stored);
+    classtree::renameNode(node, QStringLiteral("输入新的供应商分类名称"), providers::kClassNameLength,
+                          providers::renameClass, kReadError);
 }
 
 void TfrmProvider::cmdDelClassClick()

@@ -7,7 +7,6 @@
 #include "common/GridUtils.h"
 #include "common/ListGrid.h"
 #include "core/Globals.h"
-#include "core/Pub.h"
 #include "positions/TfrmGGPClassSelect.h"
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmSelfDefDataSet.h"
@@ -370,16 +369,8 @@ void TfrmGGPMain::cmdEditClick()
 {
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
-    const QString caption = QStringLiteral("输入新的客户分类名称");
-    const std::optional<QString> name = dialogs().inputText(caption, caption, node->text(0));
-    if (!name || name->isEmpty()) return;
-    if (!positions::renameClass(classtree::code(node), *name)) {
-        dialogs().warning(kClassReadError);
-        return;
-    }
-    const QString stored = CutToLength(*name, positions::kClassNameLength);
-    node->setText(0, stored);
-    node->setData(0, classtree::NameRole, stored);
+    classtree::renameNode(node, QStringLiteral("输入新的客户分类名称"), positions::kClassNameLength,
+                          positions::renameClass, kClassReadError);
 }
 
 void TfrmGGPMain::cmdDeleteClick()
