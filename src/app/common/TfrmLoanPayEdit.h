@@ -1,0 +1,40 @@
+#pragma once
+// 新增/修改支付约定: one agreed instalment of a plan, in the wording of whoever
+// asks: payments (a lease's schedule, a contract's plan in the editor) or
+// collections (the collection plan, whose window caption is left empty).
+#include "shell/WindowRules.h"
+
+#include <QDateTime>
+
+class AmountEdit;
+class DateEdit;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+enum class PayWording { Payment, Collection };
+
+// What the dialog edits; amount is read back through TrimNumberText.
+struct PayAgreement {
+    QString desp;
+    QDateTime date;
+    double amount = 0;
+};
+
+class TfrmLoanPayEdit : public ModalDialog {
+    Q_OBJECT
+public:
+    // remaining: the part of the total the plan does not cover yet.
+    TfrmLoanPayEdit(PayWording wording, const PayAgreement& agreement, double remaining, QWidget* parent = nullptr);
+    PayAgreement agreement() const;
+
+    QLabel *lblDesp, *lblDate, *lblTotal, *lblRemain;
+    QComboBox* cmbPayDesp;
+    DateEdit* dtPay;
+    AmountEdit* EditPayTotal;
+    QPushButton *cmdOK, *cmdCancel;
+};
+
+// Runs the dialog; agreement holds the boxes' values afterwards whether or not
+// the user saved. True only for 保存.
+bool EditPayAgreement(PayWording wording, PayAgreement& agreement, double remaining);

@@ -1,0 +1,873 @@
+#include "contracts/TfrmContractEdit.h"
+
+#include "clients/TfrmCLientList.h"
+#include "common/AmountEdit.h"
+#include "common/DateEdit.h"
+#include "common/Dialogs.h"
+#include "common/EditorParts.h"
+#include "common/EnterToNextControl.h"
+#include "common/ListGrid.h"
+#include "common/TfrmLoanPayEdit.h"
+#include "common/TfrmPreviewDoc.h"
+#include "common/UiRoutines.h"
+#include "contracts/ContractLines.h"
+#include "contracts/ContractPrint.h"
+#include "contracts/TfrmContractEditDetail.h"
+#include "contracts/TfrmInputAFloat.h"
+#include "core/Money.h"
+#include "core/Pub.h"
+#include "positions/TfrmGGPClassSelect.h"
+#include "positions/TfrmGGPMain.h"
+#include "staff/TfrmOperator.h"
+#include "storage/ParaSettings.h"
+#include "storage/clients/ClientRecords.h"
+#include "storage/contracts/ContractRecords.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using contracts::ContractLine;
+
+namespace {
+const QString kReadError = QStringLiteral("读取数据库发生错误！");
+
+QString money2(double v) { return QString::number(v, 'f', 2); }
+
+QLineEdit* readOnlyBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    return box;
+}
+
+QToolButton* pickButton(QWidget* parent, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(hint);
+    return b;
+}
+
+QVBoxLayout* buttonColumn(const QList<QPushButton*>& buttons)
+{
+    auto* column = new QVBoxLayout;
+    for (QPushButton* b : buttons) {
+        b->setAutoDefault(false);
+        column->addWidget(b);
+    }
+    column->addStretch();
+    return column;
+}
+
+void showDate(DateEdit* box, const QDateTime& value)
+{
+    if (value.isValid()) {
+        box->setDateTime(value);
+        box->setChecked(true);
+    } else {
+        box->setDate(QDate::currentDate());
+        box->setChecked(false);
+    }
+}
+
+QDateTime dateOf(const DateEdit* box) { return box->isChecked() ? box->dateTime() : QDateTime(); }
+
+// A line's list price and area from its position, as every add takes them: the
+// agreed price stands in for a missing list price. False when the position
+// cannot be read.
+bool takePositionPrice(ContractLine& line)
+{
+    contracts::PositionFacts facts;
+    if (contracts::loadPositionFacts(line.positionId, facts) != LoadResult::Found) return false;
+    line.souPrice = facts.price.value_or(line.price);
+    line.priceZK = contracts::linePriceZK(line.price, line.souPrice);
+    line.areaClass = facts.areaClass;
+    return true;
+}
+}  // namespace
+
+TfrmContractEdit::TfrmContractEdit(const Opening& opening, QWidget* parent)
+    : ModalDialog(parent)
+    , opening_(opening)
+{
+    setWindowTitle(QStringLiteral("新增/修改广告发布合同"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildLines(), 3);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buildPlan(), 3);
+    bottom->addWidget(buildAttachments(), 2);
+    layout->addLayout(bottom, 2);
+    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cmdPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {cmdSave, cmdPrint, cmdCancel});
+    cmdSave->setVisible(!opening_.viewOnly);
+    connect(cmdSave, &QPushButton::clicked, this, &TfrmContractEdit::cmdSaveClick);
+    connect(cmdPrint, &QPushButton::clicked, this, &TfrmContractEdit::cmdPrintClick);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(980, 720);
+    EnterToNextControl::install(this);
+}
+
+QWidget* TfrmContractEdit::buildHeader()
+{
+    auto* panel = new QWidget(this);
+    auto* g = new QGridLayout(panel);
+    g->setContentsMargins(0, 0, 0, 0);
+    EditBillID = readOnlyBox(panel);
+    dtRec = new DateEdit(panel, false);
+    EditClientName = readOnlyBox(panel);
+    sbClient = pickButton(panel, QStringLiteral("选择客户"));
+    EditLinkName = readOnlyBox(panel);
+    EditTele = readOnlyBox(panel);
+    EditSalerName = readOnlyBox(panel);
+    sbSaler = pickButton(panel, QStringLiteral("选择业务员"));
+    dtPubStart = new DateEdit(panel);
+    dtPubEnd = new DateEdit(panel);
+    EditPubContent = editorparts::textBox(panel, 250);
+    EditTrueContractNo = editorparts::textBox(panel, 50);
+    cmbStoreAdd = new QComboBox(panel);
+    cmbStoreAdd->setEditable(true);
+    cmbStoreAdd->setLineEdit(editorparts::textBox(cmbStoreAdd, 50));
+    cmbStoreAdd->setInsertPolicy(QComboBox::NoInsert);
+    cmbNeedFP = new QComboBox(panel);
+    cmbNeedFP->addItems(contracts::kNeedFPTexts);
+    EditPreTotal = readOnlyBox(panel);
+    EditOtherCust = new AmountEdit(panel);
+    EditZK = new AmountEdit(panel);
+    EditTotal = readOnlyBox(panel);
+    EditZKTotalDesp = readOnlyBox(panel);
+    EditDesp = editorparts::textBox(panel, 100);
+
+    auto withButton = [](QWidget* box, QToolButton* button) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addWidget(button);
+        return row;
+    };
+    auto label = [panel](const char* text) { return new QLabel(QString::fromUtf8(text), panel); };
+    g->addWidget(label("业 务 号"), 0, 0);
+    g->addWidget(EditBillID, 0, 1);
+    g->addWidget(label("签定日期"), 0, 2);
+    g->addWidget(dtRec, 0, 3);
+    g->addWidget(label("工商批号"), 0, 4);
+    g->addWidget(EditTrueContractNo, 0, 5);
+    g->addWidget(label("客户名称"), 1, 0);
+    g->addLayout(withButton(EditClientName, sbClient), 1, 1);
+    g->addWidget(label("联系人"), 1, 2);
+    g->addWidget(EditLinkName, 1, 3);
+    g->addWidget(label("联系电话"), 1, 4);
+    g->addWidget(EditTele, 1, 5);
+    g->addWidget(label("业 务 员"), 2, 0);
+    g->addLayout(withButton(EditSalerName, sbSaler), 2, 1);
+    g->addWidget(label("发布时间"), 2, 2);
+    g->addWidget(dtPubStart, 2, 3);
+    g->addWidget(label("结束时间"), 2, 4);
+    g->addWidget(dtPubEnd, 2, 5);
+    g->addWidget(label("发布内容简述"), 3, 0);
+    g->addWidget(EditPubContent, 3, 1, 1, 3);
+    g->addWidget(label("合同存放点"), 3, 4);
+    g->addWidget(cmbStoreAdd, 3, 5);
+    g->addWidget(label("应收费用"), 4, 0);
+    g->addWidget(EditPreTotal, 4, 1);
+    g->addWidget(label("其他费用"), 4, 2);
+    g->addWidget(EditOtherCust, 4, 3);
+    g->addWidget(label("优惠金额"), 4, 4);
+    g->addWidget(EditZK, 4, 5);
+    g->addWidget(label("实收费用"), 5, 0);
+    g->addWidget(EditTotal, 5, 1);
+    g->addWidget(label("折扣合计=单价折扣合计+优惠"), 5, 2);
+    g->addWidget(EditZKTotalDesp, 5, 3);
+    g->addWidget(label("需要开票"), 5, 4);
+    g->addWidget(cmbNeedFP, 5, 5);
+    g->addWidget(label("备    注"), 6, 0);
+    g->addWidget(EditDesp, 6, 1, 1, 5);
+
+    dtRec->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    connect(sbClient, &QToolButton::clicked, this, &TfrmContractEdit::sbClientClick);
+    connect(sbSaler, &QToolButton::clicked, this, &TfrmContractEdit::sbSalerClick);
+    EditClientName->installEventFilter(this);
+    EditSalerName->installEventFilter(this);
+    // Typed amounts only: loading shows the stored totals as they are.
+    connect(EditOtherCust, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
+    connect(EditZK, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
+    return panel;
+}
+
+QWidget* TfrmContractEdit::buildLines()
+{
+    auto* box = new QGroupBox(QStringLiteral("广告位列举"), this);
+    auto* row = new QHBoxLayout(box);
+    DBGridEh1 = new ListGrid(box);
+    DBGridEh1->setColumns({
+        GridColumn("AreaClass", "所属区域", 70),
+        GridColumn("GGPCode", "广告位编号", 80).footerText("合计"),
+        GridColumn("GGPName", "广告位地址", 150),
+        GridColumn("GGPType", "类别", 70),
+        GridColumn("GGPStyle", "样式", 70),
+        GridColumn("Unit", "单位", 40).pick(contracts::kUnitTexts),
+        GridColumn("SouPrice", "原价", 70).format("0.00").right(),
+        GridColumn("PriceZK", "折扣", 50).format("0.00").right(),
+        GridColumn("Price", "单价", 70).format("0.00").right(),
+        GridColumn("Qty", "数量", 50).format("0.0").right(),
+        GridColumn("PubCust", "发布费", 70).format("0.00").right().footerSum("0.00"),
+        GridColumn("MakeCust", "制作费", 70).format("0.00").right().footerSum("0.00"),
+        GridColumn("Total", "总金额", 80).format("0.00").right().footerSum("0.00"),
+        GridColumn("IsZS", "赠送", 40).pick({QString(), QStringLiteral("赠送")}),
+    });
+    DBGridEh1->setTitle(QStringLiteral("广告位列举"));
+    DBGridEh1->setMultiSelect(true);
+    DBGridEh1->setRowColors([](const ListGridModel& m, int record, QColor&, QColor& text) {
+        if (m.value(record, "IsZS").toInt() != 0) text = Qt::red;
+    });
+    row->addWidget(DBGridEh1, 1);
+    cmdDelete = new QPushButton(QStringLiteral("删除"), box);
+    cmdAdd = new QPushButton(QStringLiteral("增加"), box);
+    cmdEdit = new QPushButton(QStringLiteral("修改"), box);
+    cmdClassImport = new QPushButton(QStringLiteral("分类导入"), box);
+    cmdBatchAdd = new QPushButton(QStringLiteral("批量增加"), box);
+    cmdBatchModify = new QPushButton(QStringLiteral("批量修改"), box);
+    cmdPriceZK = new QPushButton(QStringLiteral("单价折扣"), box);
+    row->addLayout(buttonColumn({cmdDelete, cmdAdd, cmdEdit, cmdClassImport, cmdBatchAdd, cmdBatchModify, cmdPriceZK}));
+
+    PopupMenu1 = new QMenu(cmdBatchModify);
+    N1 = PopupMenu1->addAction(QStringLiteral("批量修改单价"), this, [this] { batchModify(BatchField::Price); });
+    N2 = PopupMenu1->addAction(QStringLiteral("批量修改数量"), this, [this] { batchModify(BatchField::Qty); });
+    N3 = PopupMenu1->addAction(QStringLiteral("批量修改发布费"), this, [this] { batchModify(BatchField::PubCust); });
+    N4 = PopupMenu1->addAction(QStringLiteral("批量修改制作费"), this, [this] { batchModify(BatchField::MakeCust); });
+    N5 = PopupMenu1->addAction(QStringLiteral("批量赠送"), this, [this] { batchModify(BatchField::Free); });
+    N6 = PopupMenu1->addAction(QStringLiteral("批量取消赠送"), this, [this] { batchModify(BatchField::NotFree); });
+    cmdBatchModify->setMenu(PopupMenu1);
+
+    connect(DBGridEh1, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdEditClick);
+    connect(cmdDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdDeleteClick);
+    connect(cmdAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdAddClick);
+    connect(cmdEdit, &QPushButton::clicked, this, &TfrmContractEdit::cmdEditClick);
+    connect(cmdClassImport, &QPushButton::clicked, this, &TfrmContractEdit::cmdClassImportClick);
+    connect(cmdBatchAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdBatchAddClick);
+    connect(cmdPriceZK, &QPushButton::clicked, this, &TfrmContractEdit::cmdPriceZKClick);
+    return box;
+}
+
+QWidget* TfrmContractEdit::buildPlan()
+{
+    auto* box = new QGroupBox(QStringLiteral("分期收款约定"), this);
+    auto* row = new QHBoxLayout(box);
+    DBGridEh2 = new ListGrid(box);
+    DBGridEh2->setColumns({
+        GridColumn("SKDesp", "收款说明", 90).footerCount("合计分0次"),
+        GridColumn("SKDate", "约定收款日期", 90).format("yyyy-mm-dd"),
+        GridColumn("SKTotal", "收款金额", 80).format("0.00").right().footerSum("0.00"),
+        GridColumn("DealStu", "状态", 60).pick(contracts::kPlanDealStuTexts),
+    });
+    DBGridEh2->setTitle(QStringLiteral("分期收款约定"));
+    row->addWidget(DBGridEh2, 1);
+    cmdPlanDelete = new QPushButton(QStringLiteral("删除"), box);
+    cmdPlanAdd = new QPushButton(QStringLiteral("增加"), box);
+    cmdPlanEdit = new QPushButton(QStringLiteral("修改"), box);
+    row->addLayout(buttonColumn({cmdPlanDelete, cmdPlanAdd, cmdPlanEdit}));
+    connect(DBGridEh2, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdPlanEditClick);
+    connect(cmdPlanDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanDeleteClick);
+    connect(cmdPlanAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanAddClick);
+    connect(cmdPlanEdit, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanEditClick);
+    return box;
+}
+
+QWidget* TfrmContractEdit::buildAttachments()
+{
+    auto* box = new QGroupBox(QStringLiteral("合同相关附件文件"), this);
+    auto* row = new QHBoxLayout(box);
+    DBGridEh3 = new ListGrid(box);
+    DBGridEh3->setColumns({GridColumn("FJName", "附件名称", 160), GridColumn("ExdNAME", "附件类型", 60)});
+    DBGridEh3->setTitle(QStringLiteral("合同相关附件文件"));
+    row->addWidget(DBGridEh3, 1);
+    cmdFJAdd = new QPushButton(QStringLiteral("新增文档"), box);
+    cmdFJView = new QPushButton(QStringLiteral("查看/修改(&E)"), box);
+    cmdFJDelete = new QPushButton(QStringLiteral("删除(&D)"), box);
+    row->addLayout(buttonColumn({cmdFJAdd, cmdFJView, cmdFJDelete}));
+    connect(DBGridEh3, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdFJViewClick);
+    connect(cmdFJAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJAddClick);
+    connect(cmdFJView, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJViewClick);
+    connect(cmdFJDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJDeleteClick);
+    return box;
+}
+
+bool TfrmContractEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == EditClientName) {
+            sbClientClick();
+            return true;
+        }
+        if (watched == EditSalerName) {
+            sbSalerClick();
+            return true;
+        }
+    }
+    return ModalDialog::eventFilter(watched, event);
+}
+
+// Loading --------------------------------------------------------------------
+
+bool TfrmContractEdit::ReadyData()
+{
+    contracts::Contract loaded;
+    const auto editing = editorparts::startEditing(this, contracts::loadContract(opening_.contractId, loaded),
+                                                   QStringLiteral("读取数据发生错误！"),
+                                                   QStringLiteral("新增广告发布合同信息"),
+                                                   QStringLiteral("修改广告发布合同信息"));
+    if (editing == editorparts::Editing::Failed) return false;
+    cmbStoreAdd->addItems(contracts::storeAddresses());
+    if (editing == editorparts::Editing::New) {
+        startNew();
+    } else {
+        c_ = loaded;
+        showHeader();
+    }
+    showLines(c_.lines.isEmpty() ? -1 : 0);
+    showPlan(c_.plan.isEmpty() ? -1 : 0);
+    showAttachments(c_.attachments.isEmpty() ? -1 : 0);
+    return true;
+}
+
+void TfrmContractEdit::startNew()
+{
+    c_ = contracts::Contract();
+    c_.billId = contracts::GetBillIDNew();
+    c_.recDate = QDateTime::currentDateTime();
+    c_.pubStart = QDateTime(QDate::currentDate(), QTime(0, 0));
+    c_.pubEnd = c_.pubStart.addDays(30);
+    if (opening_.clientId > 0) {
+        clients::Client client;
+        QList<clients::Contact> contacts;
+        if (clients::loadClient(opening_.clientId, client, contacts) == LoadResult::Found) {
+            c_.clientId = opening_.clientId;
+            c_.clientName = client.name;
+        }
+    }
+    if (!opening_.copyFrom.isEmpty()) copyContract();
+    showHeader();
+    if (opening_.positionId > 0) {
+        // Filled as the line dialog fills a new line: quantity from the days.
+        contracts::PositionFacts facts;
+        if (contracts::loadPositionFacts(opening_.positionId, facts) == LoadResult::Found)
+            c_.lines << contracts::lineFromPosition(facts, contracts::lineQuantity(contractDays(), facts.unit));
+    }
+    AutoCalc2();
+}
+
+void TfrmContractEdit::copyContract()
+{
+    contracts::Contract source;
+    if (contracts::loadContractByNumber(opening_.copyFrom, source) != LoadResult::Found) return;
+    c_.clientId = source.clientId;
+    c_.clientName = source.clientName;
+    c_.linkName = source.linkName;
+    c_.tele = source.tele;
+    c_.salerId = source.salerId;
+    c_.salerName = source.salerName;
+    c_.trueContractNo = source.trueContractNo;
+    c_.pubStart = source.pubStart;
+    c_.pubEnd = source.pubEnd;
+    c_.needFP = source.needFP;
+    c_.storeAdd = source.storeAdd;
+    c_.pubContent = source.pubContent;
+    c_.preTotal = source.preTotal;
+    c_.total = source.total;
+    c_.otherCust = source.otherCust;
+    c_.zk = source.zk;
+    c_.desp = source.desp;
+    // Prices and totals come along; list price, discount and the free mark do not.
+    for (ContractLine line : source.lines) {
+        line.id = -1;
+        line.souPrice = 0;
+        line.priceZK = 1;
+        line.isZS = 0;
+        c_.lines << line;
+    }
+}
+
+void TfrmContractEdit::showHeader()
+{
+    EditBillID->setText(c_.billId);
+    EditTrueContractNo->setText(c_.trueContractNo);
+    dtRec->setDateTime(c_.recDate.isValid() ? c_.recDate : QDateTime::currentDateTime());
+    EditClientName->setText(c_.clientName);
+    EditLinkName->setText(c_.linkName);
+    EditTele->setText(c_.tele);
+    EditSalerName->setText(c_.salerName);
+    showDate(dtPubStart, c_.pubStart);
+    showDate(dtPubEnd, c_.pubEnd);
+    EditPubContent->setText(c_.pubContent);
+    cmbStoreAdd->setEditText(c_.storeAdd);
+    cmbNeedFP->setCurrentIndex(qBound(0, c_.needFP, 1));
+    EditPreTotal->setText(money2(c_.preTotal));
+    EditTotal->setText(money2(c_.total));
+    EditOtherCust->setText(money2(c_.otherCust));
+    EditZK->setText(money2(c_.zk));
+    EditDesp->setText(c_.desp);
+}
+
+void TfrmContractEdit::showLines(int current)
+{
+    std::vector<QVariantList> rows;
+    for (const ContractLine& l : c_.lines)
+        rows.push_back({l.areaClass, l.code, l.address, l.type, l.style, l.unit, l.souPrice, l.priceZK, l.price, l.qty,
+                        l.pubCust, l.makeCust, l.total, l.isZS});
+    DBGridEh1->setRecords({"AreaClass", "GGPCode", "GGPName", "GGPType", "GGPStyle", "Unit", "SouPrice", "PriceZK",
+                           "Price", "Qty", "PubCust", "MakeCust", "Total", "IsZS"},
+                          std::move(rows));
+    DBGridEh1->setCurrentRecord(current);
+}
+
+void TfrmContractEdit::showPlan(int current)
+{
+    std::vector<QVariantList> rows;
+    for (const contracts::PlanRow& p : c_.plan) rows.push_back({p.desp, p.date, p.amount, p.dealStu});
+    DBGridEh2->setRecords({"SKDesp", "SKDate", "SKTotal", "DealStu"}, std::move(rows));
+    DBGridEh2->setCurrentRecord(current);
+}
+
+void TfrmContractEdit::showAttachments(int current)
+{
+    std::vector<QVariantList> rows;
+    for (const contracts::AttachmentRow& a : c_.attachments) rows.push_back({a.name, a.type});
+    DBGridEh3->setRecords({"FJName", "ExdNAME"}, std::move(rows));
+    DBGridEh3->setCurrentRecord(current);
+}
+
+// Header ----------------------------------------------------------------------
+
+void TfrmContractEdit::sbClientClick()
+{
+    const std::optional<IdName> chosen = SelectClient();
+    if (!chosen) return;
+    c_.clientId = chosen->id;
+    c_.clientName = chosen->name;
+    const std::optional<contracts::ClientContact> contact = contracts::clientContact(chosen->id);
+    c_.linkName = contact ? contact->linkName : QString();
+    c_.tele = contact ? contact->tele : QString();
+    EditClientName->setText(c_.clientName);
+    EditLinkName->setText(c_.linkName);
+    EditTele->setText(c_.tele);
+}
+
+void TfrmContractEdit::sbSalerClick()
+{
+    const std::optional<IdName> chosen = SelectSaler();
+    if (!chosen) return;
+    c_.salerId = chosen->id;
+    c_.salerName = chosen->name;
+    EditSalerName->setText(c_.salerName);
+}
+
+void TfrmContractEdit::AutoCalc2()
+{
+    const contracts::ContractTotals t = contracts::contractTotals(c_.lines, EditOtherCust->value(), EditZK->value());
+    EditPreTotal->setText(money2(t.preTotal));
+    EditTotal->setText(money2(t.total));
+    EditZKTotalDesp->setText(money2(t.zkTotal));
+}
+
+int TfrmContractEdit::contractDays() const { return contracts::contractDays(dtPubStart->date(), dtPubEnd->date()); }
+
+// Lines -----------------------------------------------------------------------
+
+bool TfrmContractEdit::changeLine(int index, ContractLine line)
+{
+    if (contracts::lineOfPosition(c_.lines, line.positionId, index) >= 0) {
+        dialogs().warning(contracts::duplicateLineText(line));
+        return false;
+    }
+    const auto conflicts = contracts::bookingConflicts(line.positionId, dtPubStart->date(), dtPubEnd->date(), c_.billId);
+    if (!conflicts || !takePositionPrice(line)) {
+        // A check that could not run must not pass a booking.
+        dialogs().warning(kReadError);
+        return false;
+    }
+    if (!conflicts->isEmpty()) {
+        dialogs().warning(contracts::conflictMessage(line.code, *conflicts));
+        return false;
+    }
+    if (index < 0) {
+        line.id = -1;
+        c_.lines << line;
+        index = int(c_.lines.size()) - 1;
+    } else {
+        line.id = c_.lines[index].id;
+        c_.lines[index] = line;
+    }
+    showLines(index);
+    AutoCalc2();
+    return true;
+}
+
+bool TfrmContractEdit::addLine(ContractLine line) { return changeLine(-1, std::move(line)); }
+
+void TfrmContractEdit::cmdAddClick()
+{
+    ContractLine line;
+    line.qty = 1;
+    if (EditContractLine(contractDays(), line)) addLine(line);
+}
+
+void TfrmContractEdit::cmdEditClick()
+{
+    const int index = DBGridEh1->currentRecord();
+    if (index < 0 || index >= c_.lines.size()) return;
+    ContractLine line = c_.lines[index];
+    if (EditContractLine(1, line)) changeLine(index, line);
+}
+
+void TfrmContractEdit::cmdDeleteClick()
+{
+    const int index = DBGridEh1->currentRecord();
+    if (index < 0 || index >= c_.lines.size()) return;
+    if (!dialogs().confirm(QStringLiteral("您确认取消对指定广告牌的发布吗？"))) return;
+    c_.lines.removeAt(index);
+    showLines(qMin(index, int(c_.lines.size()) - 1));
+    AutoCalc2();
+}
+
+bool TfrmContractEdit::addPositions(const QList<contracts::PositionFacts>& positions, bool qtyFromDays)
+{
+    QStringList duplicates, conflicts;
+    bool checked = true;
+    for (const contracts::PositionFacts& p : positions) {
+        ContractLine line = contracts::lineFromPosition(p, qtyFromDays ? contracts::lineQuantity(contractDays(), p.unit) : 1);
+        if (contracts::lineOfPosition(c_.lines, p.id) >= 0) {
+            duplicates << contracts::duplicateLineText(line);
+            continue;
+        }
+        const auto found = contracts::bookingConflicts(p.id, dtPubStart->date(), dtPubEnd->date(), c_.billId);
+        if (!found) {
+            checked = false;
+            break;
+        }
+        if (!found->isEmpty()) {
+            conflicts << contracts::conflictMessage(p.code, *found);
+            continue;
+        }
+        c_.lines << line;
+    }
+    showLines(c_.lines.isEmpty() ? -1 : int(c_.lines.size()) - 1);
+    AutoCalc2();
+    const QStringList refused = duplicates + conflicts;
+    if (!refused.isEmpty()) dialogs().warning(refused.join(QLatin1Char('\n')));
+    if (!checked) dialogs().warning(kReadError);
+    return checked;
+}
+
+void TfrmContractEdit::cmdClassImportClick()
+{
+    QString code;
+    if (SelectPositionClass(code)) importClass(code);
+}
+
+void TfrmContractEdit::importClass(const QString& classCode)
+{
+    QList<contracts::PositionFacts> positions;
+    if (!contracts::positionsOfClass(classCode, positions)) {
+        dialogs().warning(kReadError);
+        return;
+    }
+    addPositions(positions, false);
+}
+
+void TfrmContractEdit::cmdBatchAddClick()
+{
+    if (!SelectPositionsMarked().isEmpty()) addMarkedPositions();
+}
+
+void TfrmContractEdit::addMarkedPositions()
+{
+    QList<contracts::PositionFacts> positions;
+    if (!contracts::markedPositionFacts(positions)) {
+        dialogs().warning(kReadError);
+        return;
+    }
+    addPositions(positions, true);
+}
+
+QList<int> TfrmContractEdit::selectedLines() const
+{
+    QList<int> out;
+    for (const QModelIndex& index : DBGridEh1->view()->selectionModel()->selectedRows())
+        out << DBGridEh1->model()->recordAt(index.row());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void TfrmContractEdit::batchModify(BatchField field)
+{
+    double value = 0;
+    const bool asks = field != BatchField::Free && field != BatchField::NotFree;
+    if (asks) {
+        const QAction* item = QList<QAction*>{N1, N2, N3, N4}[int(field)];
+        if (!InputAFloat(item->text(), QStringLiteral("9999999.99"), value)) return;
+    }
+    const QList<int> lines = selectedLines();
+    for (int index : lines) {
+        ContractLine& l = c_.lines[index];
+        switch (field) {
+        case BatchField::Price: {
+            l.price = value;
+            contracts::PositionFacts facts;
+            const bool read = contracts::loadPositionFacts(l.positionId, facts) == LoadResult::Found;
+            l.souPrice = read && facts.price ? *facts.price : value;
+            l.priceZK = contracts::linePriceZK(l.price, l.souPrice);
+            break;
+        }
+        case BatchField::Qty: l.qty = value; break;
+        case BatchField::PubCust: l.pubCust = value; break;
+        case BatchField::MakeCust: l.makeCust = value; break;
+        case BatchField::Free: l.isZS = 1; break;
+        case BatchField::NotFree: l.isZS = 0; break;
+        }
+        if (asks) contracts::recalcLine(l);
+    }
+    showLines(DBGridEh1->currentRecord());
+    AutoCalc2();
+}
+
+void TfrmContractEdit::cmdPriceZKClick()
+{
+    double rate = 1;
+    if (!InputAFloat(QStringLiteral("请输入单价折扣率：(新单价=原单价*单价折扣率)"), QStringLiteral("9.99"), rate)) return;
+    QList<int> lines = selectedLines();
+    if (lines.isEmpty() && DBGridEh1->currentRecord() >= 0) lines << DBGridEh1->currentRecord();
+    for (int index : lines) {
+        ContractLine& l = c_.lines[index];
+        contracts::PositionFacts facts;
+        // A position without a list price has nothing to discount: its agreed price stays.
+        if (contracts::loadPositionFacts(l.positionId, facts) != LoadResult::Found || !facts.price || *facts.price == 0)
+            continue;
+        l.souPrice = *facts.price;
+        l.price = money::roundCents(l.souPrice * rate);
+        l.priceZK = contracts::linePriceZK(l.price, l.souPrice);
+        contracts::recalcLine(l);
+    }
+    showLines(DBGridEh1->currentRecord());
+    AutoCalc2();
+}
+
+// Payment plan ------------------------------------------------------------------
+
+void TfrmContractEdit::cmdPlanAddClick()
+{
+    QList<double> planned;
+    for (const contracts::PlanRow& p : c_.plan) planned << p.amount;
+    const double remaining = money::roundCents(EditTotal->text().toDouble() - money::sum(planned));
+    if (money::cents(remaining) < 1) {
+        dialogs().warning(QStringLiteral("各个收款约定的合计已经大于等于实收费用，请仔细检验！"));
+        return;
+    }
+    PayAgreement a{QString(), QDateTime(QDate::currentDate(), QTime(0, 0)), 0};
+    if (!EditPayAgreement(PayWording::Payment, a, remaining)) return;
+    c_.plan << contracts::PlanRow{-1, a.desp, a.date, a.amount, 0};
+    showPlan(int(c_.plan.size()) - 1);
+}
+
+void TfrmContractEdit::cmdPlanEditClick()
+{
+    const int index = DBGridEh2->currentRecord();
+    if (index < 0 || index >= c_.plan.size()) return;
+    contracts::PlanRow& row = c_.plan[index];
+    PayAgreement a{row.desp, row.date, row.amount};
+    if (!EditPayAgreement(PayWording::Payment, a, 0)) return;
+    row.desp = a.desp;
+    row.date = a.date;
+    row.amount = a.amount;
+    row.dealStu = 0;  // a changed instalment is to be confirmed again
+    showPlan(index);
+}
+
+void TfrmContractEdit::cmdPlanDeleteClick()
+{
+    const int index = DBGridEh2->currentRecord();
+    if (index < 0 || index >= c_.plan.size()) return;
+    if (!dialogs().confirm(QStringLiteral("您确认取删除选定的收款约定吗？"))) return;
+    c_.plan.removeAt(index);
+    showPlan(qMin(index, int(c_.plan.size()) - 1));
+}
+
+// Attachments -------------------------------------------------------------------
+
+void TfrmContractEdit::cmdFJAddClick()
+{
+    const QString source = dialogs().openFileName(QStringLiteral("选择附件文件"), QString(), QStringLiteral("*.*"));
+    if (source.isEmpty()) return;
+    const QString type = FileExtOf(source);
+    QStringList taken;
+    for (const contracts::AttachmentRow& a : c_.attachments) taken << a.fileName;
+    for (const QString& path : removedFiles_) taken << QFileInfo(path).fileName();
+    const QString stored = contracts::newContractAttachmentName(type, taken);
+    try {
+        CopyFileStream(source, contracts::contractAttachmentPath(stored));
+    } catch (const FileCopyError&) {
+        dialogs().warning(QStringLiteral("复制选定的文件失败！"));
+        return;
+    }
+    addedFiles_ << contracts::contractAttachmentPath(stored);
+    c_.attachments << contracts::AttachmentRow{-1, QFileInfo(source).fileName(), type, stored};
+    showAttachments(int(c_.attachments.size()) - 1);
+}
+
+void TfrmContractEdit::cmdFJViewClick()
+{
+    const int index = DBGridEh3->currentRecord();
+    if (index < 0 || index >= c_.attachments.size()) return;
+    RunFile(contracts::contractAttachmentPath(c_.attachments[index].fileName));
+}
+
+void TfrmContractEdit::cmdFJDeleteClick()
+{
+    const int index = DBGridEh3->currentRecord();
+    if (index < 0 || index >= c_.attachments.size()) return;
+    if (!dialogs().confirm(QStringLiteral("您确认删除选定的附件吗？"))) return;
+    removedFiles_ << contracts::contractAttachmentPath(c_.attachments[index].fileName);
+    c_.attachments.removeAt(index);
+    showAttachments(qMin(index, int(c_.attachments.size()) - 1));
+}
+
+// Saving and printing -------------------------------------------------------------
+
+contracts::Contract TfrmContractEdit::fromBoxes() const
+{
+    contracts::Contract c = c_;
+    c.billId = EditBillID->text();
+    c.trueContractNo = EditTrueContractNo->text();
+    c.recDate = dtRec->dateTime();
+    c.pubStart = dateOf(dtPubStart);
+    c.pubEnd = dateOf(dtPubEnd);
+    c.pubContent = EditPubContent->text();
+    c.storeAdd = cmbStoreAdd->currentText();
+    c.needFP = cmbNeedFP->currentIndex();
+    c.preTotal = EditPreTotal->text().toDouble();
+    c.total = EditTotal->text().toDouble();
+    c.otherCust = EditOtherCust->value();
+    c.zk = EditZK->value();
+    c.desp = EditDesp->text();
+    return c;
+}
+
+bool TfrmContractEdit::SaveData()
+{
+    if (c_.clientId < 0) {
+        dialogs().warning(QStringLiteral("请选择客户名称！"));
+        EditClientName->setFocus();
+        return false;
+    }
+    if (c_.salerId < 0) {
+        dialogs().warning(QStringLiteral("请选择业务员名称！"));
+        EditSalerName->setFocus();
+        return false;
+    }
+    // An unticked box has no date to compare.
+    if (dtPubStart->isChecked() && dtPubEnd->isChecked() && dtPubStart->date() > dtPubEnd->date()) {
+        dialogs().warning(QStringLiteral("结束时间必须在发布时间之后！"));
+        return false;
+    }
+    if (c_.lines.isEmpty()) {
+        dialogs().warning(QStringLiteral("您需要选择至少一个广告位！"));
+        return false;
+    }
+    contracts::Contract c = fromBoxes();
+    const contracts::SaveResult result = contracts::saveContract(c);
+    switch (result.outcome) {
+    case contracts::SaveOutcome::Saved:
+        c_ = c;
+        afterSave();
+        return true;
+    case contracts::SaveOutcome::NumberTaken:
+        c_.billId = c.billId;
+        EditBillID->setText(c_.billId);
+        dialogs().warning(result.message);
+        return false;
+    case contracts::SaveOutcome::Conflicts:
+    case contracts::SaveOutcome::Refused:
+        dialogs().warning(result.message);
+        return false;
+    case contracts::SaveOutcome::Failed:
+        break;
+    }
+    dialogs().warning(QStringLiteral("存储数据库发生错误！")
+                      + (result.message.isEmpty() ? QString() : QLatin1Char('\n') + result.message));
+    return false;
+}
+
+void TfrmContractEdit::afterSave()
+{
+    // The rows are gone from the database now; their files may go too.
+    for (const QString& path : std::as_const(removedFiles_)) QFile::remove(path);
+    removedFiles_.clear();
+    addedFiles_.clear();
+}
+
+void TfrmContractEdit::cmdSaveClick()
+{
+    if (!SaveData()) return;
+    saved_ = true;
+    accept();
+}
+
+void TfrmContractEdit::done(int result)
+{
+    // Copies made for attachments that were never saved belong to no row.
+    if (result != QDialog::Accepted)
+        for (const QString& path : std::as_const(addedFiles_)) QFile::remove(path);
+    addedFiles_.clear();
+    ModalDialog::done(result);
+}
+
+void TfrmContractEdit::cmdPrintClick()
+{
+    if (c_.id < 0) {
+        dialogs().warning(QStringLiteral("打印之前，请首先保存当前单据！"));
+        return;
+    }
+    if (!SaveData()) return;
+    contracts::Contract printed;
+    if (contracts::loadContract(c_.id, printed) != LoadResult::Found) {
+        dialogs().warning(QStringLiteral("读取数据发生错误！"));
+        return;
+    }
+    const std::optional<ParaSettings> para = readParaSettings();
+    const std::unique_ptr<QTextDocument> document = contractDocument(printed, para ? para->contractTitle : QString());
+    PreviewDocument(document.get());
+}
+
+// Entry operations ---------------------------------------------------------------
+
+bool EditContract(int contractId, int positionId, const QString& copyFrom)
+{
+    return windows::RunDialog<TfrmContractEdit>(TfrmContractEdit::Opening{contractId, positionId, copyFrom});
+}
+
+bool NewContractForClient(int contractId, int clientId)
+{
+    return windows::RunDialog<TfrmContractEdit>(TfrmContractEdit::Opening{contractId, -1, QString(), clientId});
+}
+
+bool ViewContract(int contractId)
+{
+    TfrmContractEdit::Opening opening;
+    opening.contractId = contractId;
+    opening.viewOnly = true;
+    return windows::RunDialog<TfrmContractEdit>(opening);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// 新增/修改广告发布合同: a sales contract with its position lines, payment plan
+// and attachments. Lines, plan and attachments are edited in memory and saved
+// with the contract in one go; nothing reaches the database before 保存 or 打印
+// except the attachment files, which are copied at once.
+#include "contracts/ContractEditing.h"
+#include "shell/WindowRules.h"
+#include "storage/contracts/ContractStore.h"
+
+class AmountEdit;
+class DateEdit;
+class ListGrid;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+class TfrmContractEdit : public ModalDialog {
+    Q_OBJECT
+public:
+    struct Opening {
+        int contractId = -1;
+        int positionId = -1;  // above 0: the first line of a new contract
+        QString copyFrom;     // a number: a new contract filled from that one
+        int clientId = -1;    // above 0: the client of a new contract
+        bool viewOnly = false;  // 保存 hidden
+    };
+    explicit TfrmContractEdit(const Opening& opening, QWidget* parent = nullptr);
+    bool ReadyData() override;
+
+    // The save checks, then the contract with everything in it in one
+    // transaction; true when written. The window keeps its caches either way.
+    bool SaveData();
+    void cmdSaveClick();
+    void cmdPrintClick();
+    void sbClientClick();
+    void sbSalerClick();
+    // 应收费用, 实收费用 and 折扣合计 from the lines and the two amounts.
+    void AutoCalc2();
+    // The contract's number of days from the two date boxes.
+    int contractDays() const;
+
+    // 广告位列举
+    void cmdAddClick();
+    void cmdEditClick();
+    void cmdDeleteClick();
+    // A line as the line dialog gives it: refused (with the message) when the
+    // position is already a line, or its bookings conflict; otherwise its list
+    // price and area are taken from the position.
+    bool addLine(contracts::ContractLine line);
+    bool changeLine(int index, contracts::ContractLine line);
+    void cmdClassImportClick();
+    void importClass(const QString& classCode);
+    void cmdBatchAddClick();
+    void addMarkedPositions();
+    enum class BatchField { Price, Qty, PubCust, MakeCust, Free, NotFree };
+    void batchModify(BatchField field);
+    void cmdPriceZKClick();
+
+    // 分期收款约定
+    void cmdPlanAddClick();
+    void cmdPlanEditClick();
+    void cmdPlanDeleteClick();
+
+    // 合同相关附件文件
+    void cmdFJAddClick();
+    void cmdFJViewClick();
+    void cmdFJDeleteClick();
+
+    const contracts::Contract& contract() const { return c_; }
+    // Files waiting to be deleted after the next successful save.
+    const QStringList& removedFiles() const { return removedFiles_; }
+    bool saved() const { return saved_; }
+    // Closing without a save drops the copies of attachments added meanwhile.
+    void done(int result) override;
+
+    QLineEdit *EditBillID, *EditClientName, *EditLinkName, *EditTele, *EditSalerName, *EditPubContent,
+        *EditTrueContractNo, *EditPreTotal, *EditTotal, *EditZKTotalDesp, *EditDesp;
+    QToolButton *sbClient, *sbSaler;
+    DateEdit *dtRec, *dtPubStart, *dtPubEnd;
+    QComboBox *cmbStoreAdd, *cmbNeedFP;
+    AmountEdit *EditOtherCust, *EditZK;
+    ListGrid *DBGridEh1, *DBGridEh2, *DBGridEh3;  // lines, plan, attachments
+    QPushButton *cmdDelete, *cmdAdd, *cmdEdit, *cmdClassImport, *cmdBatchAdd, *cmdBatchModify, *cmdPriceZK;
+    QMenu* PopupMenu1;  // 批量修改
+    QAction *N1, *N2, *N3, *N4, *N5, *N6;
+    QPushButton *cmdPlanDelete, *cmdPlanAdd, *cmdPlanEdit;
+    QPushButton *cmdFJAdd, *cmdFJView, *cmdFJDelete;
+    QPushButton *cmdSave, *cmdPrint, *cmdCancel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildLines();
+    QWidget* buildPlan();
+    QWidget* buildAttachments();
+    void startNew();
+    void copyContract();
+    void showHeader();
+    void showLines(int current = -1);
+    void showPlan(int current = -1);
+    void showAttachments(int current = -1);
+    contracts::Contract fromBoxes() const;
+    // Duplicates and conflicts are collected for one message; false when the
+    // conflict check could not run.
+    bool addPositions(const QList<contracts::PositionFacts>& positions, bool qtyFromDays);
+    // The lines selected in the grid; none when nothing is selected.
+    QList<int> selectedLines() const;
+    void afterSave();
+
+    Opening opening_;
+    contracts::Contract c_;
+    QStringList removedFiles_;  // attachments removed in the editor, deleted after a save
+    QStringList addedFiles_;    // attachments copied since the last save
+    bool saved_ = false;
+};

@@ -1,0 +1,55 @@
+#include "contracts/TfrmInputAFloat.h"
+
+#include "common/Dialogs.h"
+#include "common/EditorParts.h"
+#include "core/Pub.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+// "9999999.99" takes up to seven digits, a point and up to two decimals.
+QValidator* maskValidator(const QString& mask, QObject* parent)
+{
+    const int point = mask.indexOf(QLatin1Char('.'));
+    const int whole = point < 0 ? int(mask.size()) : point;
+    const int decimals = point < 0 ? 0 : int(mask.size()) - point - 1;
+    QString pattern = QStringLiteral("[0-9]{0,%1}").arg(whole);
+    if (decimals > 0) pattern += QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals);
+    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
+}  // namespace
+
+TfrmInputAFloat::TfrmInputAFloat(const QString& prompt, const QString& mask, double value, QWidget* parent)
+    : ModalDialog(parent)
+{
+    setWindowTitle(prompt);
+    auto* layout = new QVBoxLayout(this);
+    Label1 = new QLabel(prompt, this);
+    Label1->setWordWrap(true);
+    EditFloat = new QLineEdit(QString::number(value, 'f', 2), this);
+    EditFloat->setValidator(maskValidator(mask, EditFloat));
+    layout->addWidget(Label1);
+    layout->addWidget(EditFloat);
+    cmdOK = new QPushButton(QStringLiteral("确认"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdOK->setDefault(true);
+    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(qMax(320, captionWidth(this, prompt)));
+    EditFloat->selectAll();
+}
+
+double TfrmInputAFloat::value() const { return TrimNumberText(EditFloat->text()).toDouble(); }
+
+bool InputAFloat(const QString& prompt, const QString& mask, double& value)
+{
+    TfrmInputAFloat dialog(prompt, mask, value);
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    value = dialog.value();
+    return confirmed;
+}
