@@ -4,6 +4,7 @@
 #include "support/storage/Rows.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QStringList>
 #include <QStyle>
 #include <QTableView>
@@ -26,4 +27,14 @@ inline bool titleFits(const ListGrid* grid, int column)
                      + style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     const QString title = grid->columns()[column].caption.section(QLatin1Char('|'), -1);
     return header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(title) + room;
+}
+
+// Selects exactly the given records (none: a cleared selection).
+inline void selectRecords(ListGrid* grid, const QList<int>& records)
+{
+    QItemSelectionModel* selection = grid->view()->selectionModel();
+    selection->clearSelection();
+    for (int r : records)
+        selection->select(grid->view()->model()->index(grid->model()->displayRowOf(r), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }

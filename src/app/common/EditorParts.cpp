@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QValidator>
 
 namespace editorparts {
@@ -76,6 +77,21 @@ QLineEdit* textBox(QWidget* parent, int maxLength)
     auto* box = new QLineEdit(parent);
     if (maxLength > 0) box->setValidator(new LengthLimit(box, maxLength));
     return box;
+}
+
+QLineEdit* readOnlyBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    return box;
+}
+
+QToolButton* pickButton(QWidget* parent, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(hint);
+    return b;
 }
 
 QLabel* requiredMark(QWidget* parent)

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace editorparts {
@@ -20,6 +21,11 @@ namespace editorparts {
 // what does not fit of a typed, pasted or set text is left out whole characters
 // at a time.
 QLineEdit* textBox(QWidget* parent, int maxLength = 0);
+
+// A box that only shows what the window fills in.
+QLineEdit* readOnlyBox(QWidget* parent);
+// The small "..." button beside a box that opens a chooser.
+QToolButton* pickButton(QWidget* parent, const QString& hint);
 
 // The red "*" beside a box that must be filled, with its hint.
 QLabel* requiredMark(QWidget* parent);

@@ -47,30 +47,31 @@ const QString kReadError = QStringLiteral("读取数据库发生错误！");
 
 QString money2(double v) { return QString::number(v, 'f', 2); }
 
-QLineEdit* readOnlyBox(QWidget* parent)
+// A group of detail rows: the grid, titled like the group, beside a column of buttons.
+struct DetailGroup {
+    QGroupBox* box;
+    ListGrid* grid;
+    QList<QPushButton*> buttons;
+};
+DetailGroup detailGroup(QWidget* parent, const QString& title, const QList<GridColumn>& columns, const QStringList& captions)
 {
-    auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    return box;
-}
-
-QToolButton* pickButton(QWidget* parent, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(hint);
-    return b;
-}
-
-QVBoxLayout* buttonColumn(const QList<QPushButton*>& buttons)
-{
+    DetailGroup g;
+    g.box = new QGroupBox(title, parent);
+    auto* row = new QHBoxLayout(g.box);
+    g.grid = new ListGrid(g.box);
+    g.grid->setColumns(columns);
+    g.grid->setTitle(title);
+    row->addWidget(g.grid, 1);
     auto* column = new QVBoxLayout;
-    for (QPushButton* b : buttons) {
+    for (const QString& caption : captions) {
+        auto* b = new QPushButton(caption, g.box);
         b->setAutoDefault(false);
         column->addWidget(b);
+        g.buttons << b;
     }
     column->addStretch();
-    return column;
+    row->addLayout(column);
+    return g;
 }
 
 void showDate(DateEdit* box, const QDateTime& value)
@@ -129,14 +130,14 @@ QWidget* TfrmContractEdit::buildHeader()
     auto* panel = new QWidget(this);
     auto* g = new QGridLayout(panel);
     g->setContentsMargins(0, 0, 0, 0);
-    EditBillID = readOnlyBox(panel);
+    EditBillID = editorparts::readOnlyBox(panel);
     dtRec = new DateEdit(panel, false);
-    EditClientName = readOnlyBox(panel);
-    sbClient = pickButton(panel, QStringLiteral("选择客户"));
-    EditLinkName = readOnlyBox(panel);
-    EditTele = readOnlyBox(panel);
-    EditSalerName = readOnlyBox(panel);
-    sbSaler = pickButton(panel, QStringLiteral("选择业务员"));
+    EditClientName = editorparts::readOnlyBox(panel);
+    sbClient = editorparts::pickButton(panel, QStringLiteral("选择客户"));
+    EditLinkName = editorparts::readOnlyBox(panel);
+    EditTele = editorparts::readOnlyBox(panel);
+    EditSalerName = editorparts::readOnlyBox(panel);
+    sbSaler = editorparts::pickButton(panel, QStringLiteral("选择业务员"));
     dtPubStart = new DateEdit(panel);
     dtPubEnd = new DateEdit(panel);
     EditPubContent = editorparts::textBox(panel, 250);
@@ -147,11 +148,11 @@ QWidget* TfrmContractEdit::buildHeader()
     cmbStoreAdd->setInsertPolicy(QComboBox::NoInsert);
     cmbNeedFP = new QComboBox(panel);
     cmbNeedFP->addItems(contracts::kNeedFPTexts);
-    EditPreTotal = readOnlyBox(panel);
+    EditPreTotal = editorparts::readOnlyBox(panel);
     EditOtherCust = new AmountEdit(panel);
     EditZK = new AmountEdit(panel);
-    EditTotal = readOnlyBox(panel);
-    EditZKTotalDesp = readOnlyBox(panel);
+    EditTotal = editorparts::readOnlyBox(panel);
+    EditZKTotalDesp = editorparts::readOnlyBox(panel);
     EditDesp = editorparts::textBox(panel, 100);
 
     auto withButton = [](QWidget* box, QToolButton* button) {
@@ -211,10 +212,7 @@ QWidget* TfrmContractEdit::buildHeader()
 
 QWidget* TfrmContractEdit::buildLines()
 {
-    auto* box = new QGroupBox(QStringLiteral("广告位列举"), this);
-    auto* row = new QHBoxLayout(box);
-    DBGridEh1 = new ListGrid(box);
-    DBGridEh1->setColumns({
+    const DetailGroup g = detailGroup(this, QStringLiteral("广告位列举"), {
         GridColumn("AreaClass", "所属区域", 70),
         GridColumn("GGPCode", "广告位编号", 80).footerText("合计"),
         GridColumn("GGPName", "广告位地址", 150),
@@ -229,21 +227,19 @@ QWidget* TfrmContractEdit::buildLines()
         GridColumn("MakeCust", "制作费", 70).format("0.00").right().footerSum("0.00"),
         GridColumn("Total", "总金额", 80).format("0.00").right().footerSum("0.00"),
         GridColumn("IsZS", "赠送", 40).pick({QString(), QStringLiteral("赠送")}),
-    });
-    DBGridEh1->setTitle(QStringLiteral("广告位列举"));
+    }, {"删除", "增加", "修改", "分类导入", "批量增加", "批量修改", "单价折扣"});
+    DBGridEh1 = g.grid;
     DBGridEh1->setMultiSelect(true);
     DBGridEh1->setRowColors([](const ListGridModel& m, int record, QColor&, QColor& text) {
         if (m.value(record, "IsZS").toInt() != 0) text = Qt::red;
     });
-    row->addWidget(DBGridEh1, 1);
-    cmdDelete = new QPushButton(QStringLiteral("删除"), box);
-    cmdAdd = new QPushButton(QStringLiteral("增加"), box);
-    cmdEdit = new QPushButton(QStringLiteral("修改"), box);
-    cmdClassImport = new QPushButton(QStringLiteral("分类导入"), box);
-    cmdBatchAdd = new QPushButton(QStringLiteral("批量增加"), box);
-    cmdBatchModify = new QPushButton(QStringLiteral("批量修改"), box);
-    cmdPriceZK = new QPushButton(QStringLiteral("单价折扣"), box);
-    row->addLayout(buttonColumn({cmdDelete, cmdAdd, cmdEdit, cmdClassImport, cmdBatchAdd, cmdBatchModify, cmdPriceZK}));
+    cmdDelete = g.buttons[0];
+    cmdAdd = g.buttons[1];
+    cmdEdit = g.buttons[2];
+    cmdClassImport = g.buttons[3];
+    cmdBatchAdd = g.buttons[4];
+    cmdBatchModify = g.buttons[5];
+    cmdPriceZK = g.buttons[6];
 
     PopupMenu1 = new QMenu(cmdBatchModify);
     N1 = PopupMenu1->addAction(QStringLiteral("批量修改单价"), this, [this] { batchModify(BatchField::Price); });
@@ -261,50 +257,42 @@ QWidget* TfrmContractEdit::buildLines()
     connect(cmdClassImport, &QPushButton::clicked, this, &TfrmContractEdit::cmdClassImportClick);
     connect(cmdBatchAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdBatchAddClick);
     connect(cmdPriceZK, &QPushButton::clicked, this, &TfrmContractEdit::cmdPriceZKClick);
-    return box;
+    return g.box;
 }
 
 QWidget* TfrmContractEdit::buildPlan()
 {
-    auto* box = new QGroupBox(QStringLiteral("分期收款约定"), this);
-    auto* row = new QHBoxLayout(box);
-    DBGridEh2 = new ListGrid(box);
-    DBGridEh2->setColumns({
+    const DetailGroup g = detailGroup(this, QStringLiteral("分期收款约定"), {
         GridColumn("SKDesp", "收款说明", 90).footerCount("合计分0次"),
-        GridColumn("SKDate", "约定收款日期", 90).format("yyyy-mm-dd"),
+        GridColumn("SKDate", "约定收款日期", 90).format("yyyy-MM-dd"),
         GridColumn("SKTotal", "收款金额", 80).format("0.00").right().footerSum("0.00"),
         GridColumn("DealStu", "状态", 60).pick(contracts::kPlanDealStuTexts),
-    });
-    DBGridEh2->setTitle(QStringLiteral("分期收款约定"));
-    row->addWidget(DBGridEh2, 1);
-    cmdPlanDelete = new QPushButton(QStringLiteral("删除"), box);
-    cmdPlanAdd = new QPushButton(QStringLiteral("增加"), box);
-    cmdPlanEdit = new QPushButton(QStringLiteral("修改"), box);
-    row->addLayout(buttonColumn({cmdPlanDelete, cmdPlanAdd, cmdPlanEdit}));
+    }, {"删除", "增加", "修改"});
+    DBGridEh2 = g.grid;
+    cmdPlanDelete = g.buttons[0];
+    cmdPlanAdd = g.buttons[1];
+    cmdPlanEdit = g.buttons[2];
     connect(DBGridEh2, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdPlanEditClick);
     connect(cmdPlanDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanDeleteClick);
     connect(cmdPlanAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanAddClick);
     connect(cmdPlanEdit, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanEditClick);
-    return box;
+    return g.box;
 }
 
 QWidget* TfrmContractEdit::buildAttachments()
 {
-    auto* box = new QGroupBox(QStringLiteral("合同相关附件文件"), this);
-    auto* row = new QHBoxLayout(box);
-    DBGridEh3 = new ListGrid(box);
-    DBGridEh3->setColumns({GridColumn("FJName", "附件名称", 160), GridColumn("ExdNAME", "附件类型", 60)});
-    DBGridEh3->setTitle(QStringLiteral("合同相关附件文件"));
-    row->addWidget(DBGridEh3, 1);
-    cmdFJAdd = new QPushButton(QStringLiteral("新增文档"), box);
-    cmdFJView = new QPushButton(QStringLiteral("查看/修改(&E)"), box);
-    cmdFJDelete = new QPushButton(QStringLiteral("删除(&D)"), box);
-    row->addLayout(buttonColumn({cmdFJAdd, cmdFJView, cmdFJDelete}));
+    const DetailGroup g = detailGroup(this, QStringLiteral("合同相关附件文件"),
+                                      {GridColumn("FJName", "附件名称", 160), GridColumn("ExdNAME", "附件类型", 60)},
+                                      {"新增文档", "查看/修改(&E)", "删除(&D)"});
+    DBGridEh3 = g.grid;
+    cmdFJAdd = g.buttons[0];
+    cmdFJView = g.buttons[1];
+    cmdFJDelete = g.buttons[2];
     connect(DBGridEh3, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdFJViewClick);
     connect(cmdFJAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJAddClick);
     connect(cmdFJView, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJViewClick);
     connect(cmdFJDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJDeleteClick);
-    return box;
+    return g.box;
 }
 
 bool TfrmContractEdit::eventFilter(QObject* watched, QEvent* event)

@@ -21,13 +21,6 @@
 namespace {
 void showAmount(AmountEdit* box, double value) { box->setText(QString::number(value, 'f', 2)); }
 
-QLineEdit* readOnlyBox(QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    return box;
-}
-
 AmountEdit* amountBox(QWidget* parent, bool readOnly = false)
 {
     auto* box = new AmountEdit(parent);
@@ -45,13 +38,11 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const contracts::Contra
     setWindowTitle(QStringLiteral("新增/修改合同发布广告位明细记录"));
     auto* layout = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    EditGGPCode = readOnlyBox(this);
-    SBGetCode = new QToolButton(this);
-    SBGetCode->setText(QStringLiteral("..."));
-    SBGetCode->setToolTip(QStringLiteral("选择广告位"));
-    EditGGPName = readOnlyBox(this);
-    EditGGPType = readOnlyBox(this);
-    EditGGPStyle = readOnlyBox(this);
+    EditGGPCode = editorparts::readOnlyBox(this);
+    SBGetCode = editorparts::pickButton(this, QStringLiteral("选择广告位"));
+    EditGGPName = editorparts::readOnlyBox(this);
+    EditGGPType = editorparts::readOnlyBox(this);
+    EditGGPStyle = editorparts::readOnlyBox(this);
     EditSouPrice = amountBox(this, true);
     EditPriceZK = amountBox(this);
     EditPrice = amountBox(this);

@@ -72,14 +72,6 @@ QPlainTextEdit* memo(QWidget* parent, const QString& column)
     return m;
 }
 
-QToolButton* pickButton(QWidget* parent, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(hint);
-    return b;
-}
-
 QString text(const positions::PositionRow& row, const char* column) { return sql::readText(row.value(column)); }
 
 QString number(const positions::PositionRow& row, const char* column)
@@ -117,7 +109,7 @@ QWidget* TfrmGGPEdit::buildInputs()
     auto* g = new QGridLayout(panel);
     g->setContentsMargins(0, 0, 0, 0);
     EditGGPCode = box(panel, "GGPCode");
-    SBGetCode = pickButton(panel, QStringLiteral(
+    SBGetCode = editorparts::pickButton(panel, QStringLiteral(
         "生成新编码,比如输入四川的简码 SC 则可获得SC0001的编码，如果已经存在SC0050，则递增为SC0051 在编辑框按Ctrl+A等同点本按钮"));
     SBGetCode->setText(QStringLiteral("编码"));
     cmbMideaType = dropDown(panel, "MideaType", kTypes);
@@ -135,7 +127,7 @@ QWidget* TfrmGGPEdit::buildInputs()
     cmbUseStu->setCurrentIndex(1);
     EditSalerName = new QLineEdit(panel);
     EditSalerName->setReadOnly(true);
-    sbSelCWJB = pickButton(panel, QStringLiteral("选择业务员"));
+    sbSelCWJB = editorparts::pickButton(panel, QStringLiteral("选择业务员"));
     EditDesp = box(panel, "Desp");
     cmbDPosition = dropDown(panel, "DPosition", kFacings);
     cmbDRoute = dropDown(panel, "DRoute");
@@ -158,7 +150,7 @@ QWidget* TfrmGGPEdit::buildInputs()
         e->setToolTip(QStringLiteral("鼠标双击选择省市/地区"));
         e->installEventFilter(this);
     }
-    SpeedButton1 = pickButton(panel, QStringLiteral("选择省市/地区"));
+    SpeedButton1 = editorparts::pickButton(panel, QStringLiteral("选择省市/地区"));
     dtYXStart = new DateEdit(panel);
     dtYXEnd = new DateEdit(panel);
     EditJS = memo(panel, "JS");

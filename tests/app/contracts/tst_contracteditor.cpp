@@ -15,10 +15,10 @@
 #include "storage/DM.h"
 #include "storage/Sql.h"
 #include "support/Files.h"
+#include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 #include "support/storage/TempApp.h"
-#include "support/storage/Rows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -116,15 +116,6 @@ contracts::ContractLine lineFor(int positionId, const QString& code, double pric
     l.qty = qty;
     l.total = price * qty;
     return l;
-}
-
-void selectLines(ListGrid* grid, const QList<int>& records)
-{
-    QItemSelectionModel* selection = grid->view()->selectionModel();
-    selection->clearSelection();
-    for (int r : records)
-        selection->select(grid->view()->model()->index(grid->model()->displayRowOf(r), 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // Answers the number prompt with text and 确认.
@@ -520,7 +511,7 @@ void TestContractEditor::batchModify()
     QVERIFY(e);
     QVERIFY(e->addLine(lineFor(addPosition("A", 1000), "A", 1000, 2)));
     QVERIFY(e->addLine(lineFor(addPosition("B", QVariant()), "B", 250, 4)));
-    selectLines(e->DBGridEh1, selected);
+    selectRecords(e->DBGridEh1, selected);
     const QList<QAction*> items{e->N1, e->N2, e->N3, e->N4, e->N5, e->N6};
     QString prompt;
     if (!typed.isEmpty()) answerNumber(typed, &prompt);
@@ -556,9 +547,9 @@ void TestContractEditor::priceDiscount()
     QVERIFY(e);
     QVERIFY(e->addLine(lineFor(addPosition("A", 1000), "A", 1000, 2)));
     QVERIFY(e->addLine(lineFor(addPosition("B", QVariant()), "B", 250, 4)));
-    selectLines(e->DBGridEh1, selected);
+    selectRecords(e->DBGridEh1, selected);
     e->DBGridEh1->setCurrentRecord(1);
-    if (!selected.isEmpty()) selectLines(e->DBGridEh1, selected);
+    if (!selected.isEmpty()) selectRecords(e->DBGridEh1, selected);
     QString prompt;
     answerNumber("0.8", &prompt);
     e->cmdPriceZKClick();

@@ -68,15 +68,6 @@ QStringList folderFiles() { return QDir(positions::attachmentFolder()).entryList
 
 int count(const QString& sql) { return DM().GetDataBySQL(sql).toInt(); }
 
-void selectRecords(ListGrid* grid, const QList<int>& records)
-{
-    QItemSelectionModel* selection = grid->view()->selectionModel();
-    selection->clearSelection();
-    for (int r : records)
-        selection->select(grid->view()->model()->index(grid->model()->displayRowOf(r), 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
 int recordOf(ListGrid* grid, const QString& code)
 {
     for (int r = 0; r < grid->recordCount(); ++r)
