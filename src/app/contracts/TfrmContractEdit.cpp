@@ -476,13 +476,19 @@ int TfrmContractEdit::contractDays() const { return contracts::contractDays(dtPu
 
 // Lines -----------------------------------------------------------------------
 
+std::optional<QList<contracts::Conflict>> TfrmContractEdit::conflictsOf(int positionId) const
+{
+    if (!dtPubStart->isChecked() || !dtPubEnd->isChecked()) return QList<contracts::Conflict>();
+    return contracts::bookingConflicts(positionId, dtPubStart->date(), dtPubEnd->date(), EditBillID->text());
+}
+
 bool TfrmContractEdit::changeLine(int index, ContractLine line)
 {
     if (contracts::lineOfPosition(c_.lines, line.positionId, index) >= 0) {
         dialogs().warning(contracts::duplicateLineText(line));
         return false;
     }
-    const auto conflicts = contracts::bookingConflicts(line.positionId, dtPubStart->date(), dtPubEnd->date(), c_.billId);
+    const auto conflicts = conflictsOf(line.positionId);
     if (!conflicts || !takePositionPrice(line)) {
         // A check that could not run must not pass a booking.
         dialogs().warning(kReadError);
@@ -542,7 +548,7 @@ bool TfrmContractEdit::addPositions(const QList<contracts::PositionFacts>& posit
             duplicates << contracts::duplicateLineText(line);
             continue;
         }
-        const auto found = contracts::bookingConflicts(p.id, dtPubStart->date(), dtPubEnd->date(), c_.billId);
+        const auto found = conflictsOf(p.id);
         if (!found) {
             checked = false;
             break;
@@ -667,7 +673,11 @@ void TfrmContractEdit::cmdPlanAddClick()
     }
     PayAgreement a{QString(), QDateTime(QDate::currentDate(), QTime(0, 0)), 0};
     if (!EditPayAgreement(PayWording::Payment, a, remaining)) return;
-    c_.plan << contracts::PlanRow{-1, a.desp, a.date, a.amount, 0};
+    contracts::PlanRow row;
+    row.desp = a.desp;
+    row.date = a.date;
+    row.amount = a.amount;
+    c_.plan << row;
     showPlan(int(c_.plan.size()) - 1);
 }
 
@@ -712,7 +722,11 @@ void TfrmContractEdit::cmdFJAddClick()
         return;
     }
     addedFiles_ << contracts::contractAttachmentPath(stored);
-    c_.attachments << contracts::AttachmentRow{-1, QFileInfo(source).fileName(), type, stored};
+    contracts::AttachmentRow row;
+    row.name = QFileInfo(source).fileName();
+    row.type = type;
+    row.fileName = stored;
+    c_.attachments << row;
     showAttachments(int(c_.attachments.size()) - 1);
 }
 
@@ -789,13 +803,10 @@ bool TfrmContractEdit::SaveData()
         return false;
     case contracts::SaveOutcome::Conflicts:
     case contracts::SaveOutcome::Refused:
-        dialogs().warning(result.message);
-        return false;
-    case contracts::SaveOutcome::Failed:
+    case contracts::SaveOutcome::Failed:  // the message says "存储数据库发生错误！" and why
         break;
     }
-    dialogs().warning(QStringLiteral("存储数据库发生错误！")
-                      + (result.message.isEmpty() ? QString() : QLatin1Char('\n') + result.message));
+    dialogs().warning(result.message.isEmpty() ? QStringLiteral("存储数据库发生错误！") : result.message);
     return false;
 }
 

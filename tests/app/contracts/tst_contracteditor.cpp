@@ -58,10 +58,11 @@ int addPosition(const QString& code, const QVariant& price = 1000, int unit = 0,
                   {code, classCode, code + "路口", price, unit});
 }
 
-int addClient(const QString& name = "本市商场")
+// A formal client (clientType 1) or a prospect (0).
+int addClient(const QString& name = "本市商场", int clientType = 1)
 {
-    return insert("Insert into TBuy (Name,Code,ClientType,UserType,LinkName,Tel,Mobile) Values (?,'C',0,0,'李四','028-1','139')",
-                  {name});
+    return insert("Insert into TBuy (Name,Code,ClientType,UserType,LinkName,Tel,Mobile) Values (?,'C',?,0,'李四','028-1','139')",
+                  {name, clientType});
 }
 
 int addSaler(const QString& name = "张三")
@@ -267,22 +268,23 @@ void TestContractEditor::saveChecks()
     QCOMPARE(ui->lastMessage(), message);
     QCOMPARE(e->result() == QDialog::Accepted, message.isEmpty());
     QCOMPARE(count("Select count(*) from TContract"), message.isEmpty() ? 1 : 0);
-    if (message.isEmpty()) {
-        QCOMPARE(count("Select count(*) from TContractDetail"), 1);
-        QCOMPARE(count("Select ClientType from TBuy"), 1);  // a signed client now
-    }
+    if (message.isEmpty()) QCOMPARE(count("Select count(*) from TContractDetail"), 1);
 }
 
 void TestContractEditor::numberTakenAndSaveAgain()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
-    addClient();
     addSaler();
     const int p = addPosition("P1");
-    auto e = editor();
+    // A prospect holding the position books it (prospect tracking opens the editor so).
+    const int prospect = addClient("潜在客户", 0);
+    insert("Insert into TPreHoldDetail (MainID, GGPID, DealStu) Values (?,?,0)", {prospect, p});
+    auto e = editor(Opening{-1, -1, QString(), prospect});
     QVERIFY(e);
-    chooseParties(*e);
+    QCOMPARE(e->EditClientName->text(), QString("潜在客户"));
+    whenShown<TfrmOperator>([](TfrmOperator* d) { d->cmdSelect->click(); });
+    e->sbSalerClick();
     setPeriod(*e, kMarch1, kMarch1.addDays(9));
     QVERIFY(e->addLine(lineFor(p, "P1", 100, 10)));
     const QString drawn = e->EditBillID->text();
@@ -297,7 +299,10 @@ void TestContractEditor::numberTakenAndSaveAgain()
     QVERIFY(e->SaveData());  // a second save updates what the first wrote
     QCOMPARE(count("Select count(*) from TContract"), 2);
     QCOMPARE(count("Select count(*) from TContractDetail"), 1);
+    QCOMPARE(count("Select ClientType from TBuy"), 1);  // a signed client now
+    QCOMPARE(count("Select DealStu from TPreHoldDetail"), 1);  // its hold dealt
 
+    addClient();
     auto empty = editor();
     QVERIFY(empty);
     chooseParties(*empty);
