@@ -820,9 +820,7 @@ void TfrmContractEdit::afterSave()
 
 void TfrmContractEdit::cmdSaveClick()
 {
-    if (!SaveData()) return;
-    saved_ = true;
-    accept();
+    if (SaveData()) accept();
 }
 
 void TfrmContractEdit::done(int result)

@@ -69,9 +69,6 @@ public:
     void cmdFJDeleteClick();
 
     const contracts::Contract& contract() const { return c_; }
-    // Files waiting to be deleted after the next successful save.
-    const QStringList& removedFiles() const { return removedFiles_; }
-    bool saved() const { return saved_; }
     // Closing without a save drops the copies of attachments added meanwhile.
     void done(int result) override;
 
@@ -118,5 +115,4 @@ private:
     contracts::Contract c_;
     QStringList removedFiles_;  // attachments removed in the editor, deleted after a save
     QStringList addedFiles_;    // attachments copied since the last save
-    bool saved_ = false;
 };

@@ -152,6 +152,9 @@ private slots:
     void duplicateLine();
     void conflicts_data();
     void conflicts();
+    void failedCheckStopsAdd();
+    void failedSaveKeepsEverything();
+    void editAndDeleteLine();
     void batchAddQuantities_data();
     void batchAddQuantities();
     void batchAddAndClassImportRefusals();
@@ -421,6 +424,94 @@ void TestContractEditor::conflicts()
     if (refused)
         QCOMPARE(ui->lastMessage(), QString("选定广告位[ P1 ]的已签定档期与当前合同的期间有冲突，有冲突的合同号为：\n"
                                             "合同：C1 合同期间 2026-03-10~2026-03-20\r"));
+}
+
+void TestContractEditor::failedCheckStopsAdd()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int p = addPosition("P1");
+    DM().execute("Update TGGP Set SelectStu=1");
+    auto e = editor();
+    QVERIFY(e);
+    DM().execute("Drop table TContractDetail");  // the bookings cannot be read
+    QVERIFY(!e->addLine(lineFor(p, "P1", 100, 1)));
+    QCOMPARE(ui->lastMessage(), QString("读取数据库发生错误！"));
+    e->addMarkedPositions();
+    QCOMPARE(ui->lastMessage(), QString("读取数据库发生错误！"));
+    QVERIFY(e->contract().lines.isEmpty());
+}
+
+void TestContractEditor::failedSaveKeepsEverything()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    SKIP_ON_SERVER();
+    addClient();
+    addSaler();
+    auto e = editor();
+    QVERIFY(e);
+    chooseParties(*e);
+    QVERIFY(e->addLine(lineFor(addPosition("A"), "A", 500, 2)));
+    whenShown<TfrmLoanPayEdit>([](TfrmLoanPayEdit* d) {
+        d->EditPayTotal->setText("300");
+        d->cmdOK->click();
+    });
+    e->cmdPlanAddClick();
+    DM().execute("Create Trigger NoPlan Before Insert On TContractDetailSK Begin Select Raise(Abort, 'plan refused'); End");
+    e->cmdSaveClick();
+    QVERIFY(ui->lastMessage().startsWith("存储数据库发生错误！"));
+    QVERIFY(ui->lastMessage().contains("plan refused"));
+    QVERIFY(e->result() != QDialog::Accepted);
+    QCOMPARE(count("Select count(*) from TContract"), 0);  // nothing of it was written
+    QCOMPARE(e->contract().id, -1);
+    QCOMPARE(e->contract().lines.size(), 1);
+    QCOMPARE(e->contract().plan.size(), 1);
+    DM().execute("Drop Trigger NoPlan");
+    e->cmdSaveClick();
+    QCOMPARE(e->result(), int(QDialog::Accepted));
+    QCOMPARE(count("Select count(*) from TContract"), 1);
+    QCOMPARE(count("Select count(*) from TContractDetail"), 1);
+    QCOMPARE(count("Select count(*) from TContractDetailSK"), 1);
+}
+
+void TestContractEditor::editAndDeleteLine()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    addClient();
+    addSaler();
+    const int p = addPosition("A", 1000);
+    auto e = editor();
+    QVERIFY(e);
+    chooseParties(*e);
+    QVERIFY(e->addLine(lineFor(p, "A", 1000, 1)));
+    DM().execute("Update TGGP Set Price=1250");  // the list price changed meanwhile
+    e->DBGridEh1->setCurrentRecord(0);
+    whenShown<TfrmContractEditDetail>([](TfrmContractEditDetail* d) {
+        QCOMPARE(d->EditSouPrice->text(), QString("1250.00"));
+        QCOMPARE(d->EditQty->text(), QString("1.00"));  // not recomputed from days
+        d->EditPrice->setText("1000");
+        d->EditPriceExit();
+        QCOMPARE(d->EditPriceZK->text(), QString("0.80"));
+        d->EditPubCust->setText("60");
+        d->calcTotal();
+        d->cmdOK->click();
+    });
+    e->cmdEditClick();
+    QCOMPARE(e->contract().lines[0].souPrice, 1250.0);
+    QCOMPARE(e->contract().lines[0].total, 1060.0);
+    QCOMPARE(e->EditZKTotalDesp->text(), QString("250.00"));
+
+    ui->confirms << false << true;
+    e->cmdDeleteClick();
+    QCOMPARE(e->contract().lines.size(), 1);
+    e->cmdDeleteClick();
+    QCOMPARE(ui->lastMessage(), QString("您确认取消对指定广告牌的发布吗？"));
+    QVERIFY(e->contract().lines.isEmpty());
+    QCOMPARE(e->EditPreTotal->text(), QString("0.00"));
+    e->cmdSaveClick();
+    QCOMPARE(ui->lastMessage(), QString("您需要选择至少一个广告位！"));
 }
 
 void TestContractEditor::batchAddQuantities_data()
