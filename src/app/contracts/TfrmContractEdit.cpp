@@ -155,49 +155,37 @@ QWidget* TfrmContractEdit::buildHeader()
     EditZKTotalDesp = editorparts::readOnlyBox(panel);
     EditDesp = editorparts::textBox(panel, 100);
 
-    auto withButton = [](QWidget* box, QToolButton* button) {
-        auto* row = new QHBoxLayout;
+    // The box with its chooser button, as one cell.
+    auto withButton = [panel](QWidget* box, QToolButton* button) {
+        auto* cell = new QWidget(panel);
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(box);
         row->addWidget(button);
-        return row;
+        return cell;
     };
-    auto label = [panel](const char* text) { return new QLabel(QString::fromUtf8(text), panel); };
-    g->addWidget(label("业 务 号"), 0, 0);
-    g->addWidget(EditBillID, 0, 1);
-    g->addWidget(label("签定日期"), 0, 2);
-    g->addWidget(dtRec, 0, 3);
-    g->addWidget(label("工商批号"), 0, 4);
-    g->addWidget(EditTrueContractNo, 0, 5);
-    g->addWidget(label("客户名称"), 1, 0);
-    g->addLayout(withButton(EditClientName, sbClient), 1, 1);
-    g->addWidget(label("联系人"), 1, 2);
-    g->addWidget(EditLinkName, 1, 3);
-    g->addWidget(label("联系电话"), 1, 4);
-    g->addWidget(EditTele, 1, 5);
-    g->addWidget(label("业 务 员"), 2, 0);
-    g->addLayout(withButton(EditSalerName, sbSaler), 2, 1);
-    g->addWidget(label("发布时间"), 2, 2);
-    g->addWidget(dtPubStart, 2, 3);
-    g->addWidget(label("结束时间"), 2, 4);
-    g->addWidget(dtPubEnd, 2, 5);
-    g->addWidget(label("发布内容简述"), 3, 0);
-    g->addWidget(EditPubContent, 3, 1, 1, 3);
-    g->addWidget(label("合同存放点"), 3, 4);
-    g->addWidget(cmbStoreAdd, 3, 5);
-    g->addWidget(label("应收费用"), 4, 0);
-    g->addWidget(EditPreTotal, 4, 1);
-    g->addWidget(label("其他费用"), 4, 2);
-    g->addWidget(EditOtherCust, 4, 3);
-    g->addWidget(label("优惠金额"), 4, 4);
-    g->addWidget(EditZK, 4, 5);
-    g->addWidget(label("实收费用"), 5, 0);
-    g->addWidget(EditTotal, 5, 1);
-    g->addWidget(label("折扣合计=单价折扣合计+优惠"), 5, 2);
-    g->addWidget(EditZKTotalDesp, 5, 3);
-    g->addWidget(label("需要开票"), 5, 4);
-    g->addWidget(cmbNeedFP, 5, 5);
-    g->addWidget(label("备    注"), 6, 0);
-    g->addWidget(EditDesp, 6, 1, 1, 5);
+    struct Cell {
+        const char* caption;
+        QWidget* box;
+        int span = 1;
+    };
+    const QList<QList<Cell>> rows = {
+        {{"业 务 号", EditBillID}, {"签定日期", dtRec}, {"工商批号", EditTrueContractNo}},
+        {{"客户名称", withButton(EditClientName, sbClient)}, {"联系人", EditLinkName}, {"联系电话", EditTele}},
+        {{"业 务 员", withButton(EditSalerName, sbSaler)}, {"发布时间", dtPubStart}, {"结束时间", dtPubEnd}},
+        {{"发布内容简述", EditPubContent, 3}, {"合同存放点", cmbStoreAdd}},
+        {{"应收费用", EditPreTotal}, {"其他费用", EditOtherCust}, {"优惠金额", EditZK}},
+        {{"实收费用", EditTotal}, {"折扣合计=单价折扣合计+优惠", EditZKTotalDesp}, {"需要开票", cmbNeedFP}},
+        {{"备    注", EditDesp, 5}},
+    };
+    for (int r = 0; r < rows.size(); ++r) {
+        int column = 0;
+        for (const Cell& cell : rows[r]) {
+            g->addWidget(new QLabel(QString::fromUtf8(cell.caption), panel), r, column++);
+            g->addWidget(cell.box, r, column, 1, cell.span);
+            column += cell.span;
+        }
+    }
 
     dtRec->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     connect(sbClient, &QToolButton::clicked, this, &TfrmContractEdit::sbClientClick);

@@ -119,6 +119,30 @@ contracts::ContractLine lineFor(int positionId, const QString& code, double pric
     return l;
 }
 
+// An editor with two lines: A listed at 1000 (1000 × 2) and B without a list
+// price (250 × 4).
+std::unique_ptr<TfrmContractEdit> twoLineEditor()
+{
+    auto e = editor();
+    if (!e || !e->addLine(lineFor(addPosition("A", 1000), "A", 1000, 2))
+        || !e->addLine(lineFor(addPosition("B", QVariant()), "B", 250, 4)))
+        return nullptr;
+    return e;
+}
+
+// Every line as "price/souPrice/zk/qty/pubCust/makeCust/total/free".
+QStringList lineTexts(const TfrmContractEdit& e)
+{
+    QStringList out;
+    for (const contracts::ContractLine& l : e.contract().lines) {
+        QStringList cells;
+        for (double v : {l.price, l.souPrice, l.priceZK, l.qty, l.pubCust, l.makeCust, l.total})
+            cells << QString::number(v, 'f', 2);
+        out << cells.join('/') + '/' + QString::number(l.isZS);
+    }
+    return out;
+}
+
 // Answers the number prompt with text and 确认.
 void answerNumber(const QString& text, QString* prompt = nullptr)
 {
@@ -603,24 +627,15 @@ void TestContractEditor::batchModify()
     QFETCH(QList<int>, selected);
     ScriptedDialogsGuard ui;
     TempApp app;
-    auto e = editor();
+    auto e = twoLineEditor();
     QVERIFY(e);
-    QVERIFY(e->addLine(lineFor(addPosition("A", 1000), "A", 1000, 2)));
-    QVERIFY(e->addLine(lineFor(addPosition("B", QVariant()), "B", 250, 4)));
     selectRecords(e->DBGridEh1, selected);
     const QList<QAction*> items{e->N1, e->N2, e->N3, e->N4, e->N5, e->N6};
     QString prompt;
     if (!typed.isEmpty()) answerNumber(typed, &prompt);
     items[item - 1]->trigger();
     if (!typed.isEmpty()) QCOMPARE(prompt, items[item - 1]->text());
-    QStringList lines;
-    for (const contracts::ContractLine& l : e->contract().lines)
-        lines << QStringList{QString::number(l.price, 'f', 2),   QString::number(l.souPrice, 'f', 2),
-                             QString::number(l.priceZK, 'f', 2), QString::number(l.qty, 'f', 2),
-                             QString::number(l.pubCust, 'f', 2), QString::number(l.makeCust, 'f', 2),
-                             QString::number(l.total, 'f', 2),   QString::number(l.isZS)}
-                     .join('/');
-    QTEST(lines, "expected");
+    QTEST(lineTexts(*e), "expected");
     double sum = 0;
     for (const contracts::ContractLine& l : e->contract().lines) sum += l.total;
     QCOMPARE(e->EditPreTotal->text(), QString::number(sum, 'f', 2));
@@ -629,9 +644,14 @@ void TestContractEditor::batchModify()
 void TestContractEditor::priceDiscount_data()
 {
     QTest::addColumn<QList<int>>("selected");
-    QTest::addColumn<QStringList>("expected");  // per line "price/zk/total"
-    QTest::newRow("both selected") << QList<int>{0, 1} << QStringList{"800.00/0.80/1600.00", "250.00/1.00/1000.00"};
-    QTest::newRow("none selected: the current line") << QList<int>{} << QStringList{"1000.00/1.00/2000.00", "250.00/1.00/1000.00"};
+    QTest::addColumn<QStringList>("expected");
+    const QString a = "800.00/1000.00/0.80/2.00/0.00/0.00/1600.00/0";
+    const QString unchangedA = "1000.00/1000.00/1.00/2.00/0.00/0.00/2000.00/0";
+    // No list price: the agreed price stays.
+    const QString b = "250.00/250.00/1.00/4.00/0.00/0.00/1000.00/0";
+    QTest::newRow("both selected") << QList<int>{0, 1} << QStringList{a, b};
+    QTest::newRow("none selected: the current line (A)") << QList<int>{} << QStringList{a, b};
+    QTest::newRow("B selected, A current") << QList<int>{1} << QStringList{unchangedA, b};
 }
 
 void TestContractEditor::priceDiscount()
@@ -639,22 +659,16 @@ void TestContractEditor::priceDiscount()
     QFETCH(QList<int>, selected);
     ScriptedDialogsGuard ui;
     TempApp app;
-    auto e = editor();
+    auto e = twoLineEditor();
     QVERIFY(e);
-    QVERIFY(e->addLine(lineFor(addPosition("A", 1000), "A", 1000, 2)));
-    QVERIFY(e->addLine(lineFor(addPosition("B", QVariant()), "B", 250, 4)));
+    e->DBGridEh1->setCurrentRecord(0);
     selectRecords(e->DBGridEh1, selected);
-    e->DBGridEh1->setCurrentRecord(1);
-    if (!selected.isEmpty()) selectRecords(e->DBGridEh1, selected);
     QString prompt;
     answerNumber("0.8", &prompt);
     e->cmdPriceZKClick();
     QCOMPARE(prompt, QString("请输入单价折扣率：(新单价=原单价*单价折扣率)"));
-    QStringList lines;
-    for (const contracts::ContractLine& l : e->contract().lines)
-        lines << QString::number(l.price, 'f', 2) + "/" + QString::number(l.priceZK, 'f', 2) + "/"
-                     + QString::number(l.total, 'f', 2);
-    QTEST(lines, "expected");
+    QTEST(lineTexts(*e), "expected");
+    QCOMPARE(e->EditZKTotalDesp->text(), QString(selected == QList<int>{1} ? "0.00" : "400.00"));
 }
 
 void TestContractEditor::paymentPlan()
