@@ -107,6 +107,21 @@ void chooseParties(TfrmContractEdit& e)
     e.sbSalerClick();
 }
 
+contracts::ContractLine lineFor(int positionId, const QString& code, double price, double qty);
+
+// A new contract ready to save: a client and a salesman (added and chosen) and
+// one line for a new position A at price × qty.
+std::unique_ptr<TfrmContractEdit> readyEditor(double price, double qty)
+{
+    addClient();
+    addSaler();
+    auto e = editor();
+    if (!e) return nullptr;
+    chooseParties(*e);
+    if (!e->addLine(lineFor(addPosition("A"), "A", price, qty))) return nullptr;
+    return e;
+}
+
 contracts::ContractLine lineFor(int positionId, const QString& code, double price, double qty)
 {
     contracts::ContractLine l;
@@ -471,12 +486,8 @@ void TestContractEditor::failedSaveKeepsEverything()
     ScriptedDialogsGuard ui;
     TempApp app;
     SKIP_ON_SERVER();
-    addClient();
-    addSaler();
-    auto e = editor();
+    auto e = readyEditor(500, 2);
     QVERIFY(e);
-    chooseParties(*e);
-    QVERIFY(e->addLine(lineFor(addPosition("A"), "A", 500, 2)));
     whenShown<TfrmLoanPayEdit>([](TfrmLoanPayEdit* d) {
         d->EditPayTotal->setText("300");
         d->cmdOK->click();
@@ -675,12 +686,8 @@ void TestContractEditor::paymentPlan()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
-    addClient();
-    addSaler();
-    auto e = editor();
+    auto e = readyEditor(500, 2);
     QVERIFY(e);
-    chooseParties(*e);
-    QVERIFY(e->addLine(lineFor(addPosition("A"), "A", 500, 2)));
     QCOMPARE(e->EditTotal->text(), QString("1000.00"));
     for (const auto& [amount, remaining] : QList<std::pair<QString, QString>>{{"600", "1000.00"}, {"400", "400.00"}}) {
         whenShown<TfrmLoanPayEdit>([amount, remaining](TfrmLoanPayEdit* d) {
@@ -918,12 +925,8 @@ void TestContractEditor::printFromEditor()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
-    addClient();
-    addSaler();
-    auto e = editor();
+    auto e = readyEditor(100, 1);
     QVERIFY(e);
-    chooseParties(*e);
-    QVERIFY(e->addLine(lineFor(addPosition("A"), "A", 100, 1)));
     e->cmdPrintClick();
     QCOMPARE(ui->lastMessage(), QString("打印之前，请首先保存当前单据！"));
     QVERIFY(e->SaveData());
