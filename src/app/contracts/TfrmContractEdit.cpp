@@ -371,6 +371,7 @@ void TfrmContractEdit::copyContract()
     // Prices and totals come along; list price, discount and the free mark do not.
     for (ContractLine line : source.lines) {
         line.id = -1;
+        line.mainId = -1;
         line.souPrice = 0;
         line.priceZK = 1;
         line.isZS = 0;
