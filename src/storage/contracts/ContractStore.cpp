@@ -253,14 +253,15 @@ NumberCheck checkNumber(const Contract& c, QSqlDatabase db)
 }
 
 // FinStu follows the money: complete exactly when the receipts add up to the
-// total to the cent.
+// total to the cent. A contract nobody has paid anything on is never complete,
+// not even when it is free of charge: it would become undeletable at once.
 std::optional<int> finStuFromReceipts(const Contract& c, QSqlDatabase db)
 {
     QSqlQuery q(db);
-    if (!run(q, QStringLiteral("SELECT SUM(HKTotal) FROM TContractHK WHERE MainBillID=?"), {c.billId})
+    if (!run(q, QStringLiteral("SELECT COUNT(*), SUM(HKTotal) FROM TContractHK WHERE MainBillID=?"), {c.billId})
         || !q.next())
         return std::nullopt;
-    return money::sameCents(q.value(0).toDouble(), c.total) ? 1 : 0;
+    return q.value(0).toInt() > 0 && money::sameCents(q.value(1).toDouble(), c.total) ? 1 : 0;
 }
 
 bool writeContract(Contract& c, QSqlDatabase db)
@@ -337,18 +338,22 @@ double lineQuantity(int days, int unit)
     return money::roundCents(double(days) / (unit == 1 ? 30.0 : 365.0));
 }
 
+QString bookingConflictsSql()
+{
+    return QStringLiteral(
+        "SELECT TContract.BillID, TContract.PubStart, TContract.PubEnd FROM TContractDetail "
+        "INNER JOIN TContract ON TContract.ID = TContractDetail.MainID "
+        "WHERE TContractDetail.GGPID=? AND COALESCE(TContract.BillID, '')<>? "
+        "AND TContract.PubStart<? AND TContract.PubEnd>=? ORDER BY TContract.PubStart, TContract.BillID");
+}
+
 std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
                                                 const QString& ownBillId, QSqlDatabase db)
 {
     // Two periods intersect when each starts before the other ends; days are
     // whole, so "before end + 1 day" and "on or after start".
     QSqlQuery q(db);
-    const QString sql = QStringLiteral(
-        "SELECT TContract.BillID, TContract.PubStart, TContract.PubEnd FROM TContractDetail "
-        "INNER JOIN TContract ON TContract.ID = TContractDetail.MainID "
-        "WHERE TContractDetail.GGPID=? AND COALESCE(TContract.BillID, '')<>? "
-        "AND TContract.PubStart<? AND TContract.PubEnd>=? ORDER BY TContract.PubStart, TContract.BillID");
-    if (!run(q, sql, {positionId, ownBillId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
+    if (!run(q, bookingConflictsSql(), {positionId, ownBillId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
     QList<Conflict> out;
     while (q.next())
         out << Conflict{sql::readText(q.value(0)), sql::readDateTime(q.value(1)), sql::readDateTime(q.value(2))};
