@@ -127,8 +127,6 @@ const QList<Index>& indexes()
 {
     // Step 3: the receipt and lease-payment series look up the numbers of one day.
     static const QList<Index> all = {
-        {QStringLiteral("IX_TContractDetail_GGPID"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, ID"), false, 1},
-        {QStringLiteral("IX_TContractDetail_MainID"), QStringLiteral("TContractDetail"), QStringLiteral("MainID"), false, 1},
         {QStringLiteral("IX_TContract_BillID"), QStringLiteral("TContract"), QStringLiteral("BillID"), false, 1},
         {QStringLiteral("IX_TContract_Client"), QStringLiteral("TContract"), QStringLiteral("ClientID, RecDate"), false, 1},
         {QStringLiteral("IX_TContractHK_Bill"), QStringLiteral("TContractHK"), QStringLiteral("MainBillID, BillID"), false, 1},
