@@ -2,13 +2,13 @@
 // the same moment: number draws and the check before a booking.
 #include "storage/NumberSeries.h"
 #include "storage/Transaction.h"
+#include "support/storage/Race.h"
 #include "support/storage/Rows.h"
 #include "support/storage/TempApp.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThread>
 
 using storage::Transaction;
 
@@ -24,27 +24,6 @@ private slots:
 
 namespace {
 bool addDepart(const char* name) { return DM().execute("INSERT INTO TDepart (DepartName) VALUES (?)", {name}); }
-
-// Runs work on `clerks` threads at once, each with its own connection.
-void race(const TempApp& app, int clerks, const std::function<void(QSqlDatabase&, int clerk)>& work)
-{
-    QList<QThread*> threads;
-    for (int clerk = 0; clerk < clerks; ++clerk)
-        threads << QThread::create([&app, &work, clerk] {
-            const QString name = QStringLiteral("clerk%1").arg(clerk);
-            {
-                QSqlDatabase db = app.connectAgain(name);
-                work(db, clerk);
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    for (QThread* t : threads) t->start();
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
-}
 }  // namespace
 
 void TestTransaction::nestedSaves_data()

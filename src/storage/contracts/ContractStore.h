@@ -3,11 +3,13 @@
 // the booking-conflict check, saving everything at once, deleting, and the
 // contract list's query. The editor keeps a Contract in memory and hands it
 // to saveContract; nothing reaches the database before that.
+#include "storage/DM.h"
 #include "storage/MasterData.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,6 +19,7 @@ namespace contracts {
 // One booked position (TContractDetail).
 struct ContractLine {
     int id = -1;  // -1 until saved
+    int mainId = -1;
     int positionId = -1;
     QString code, address, type, style, areaClass;  // GGPCode, GGPName, GGPType, GGPStyle, AreaClass
     int unit = 0;                                    // 0 天, 1 月, 2 年
@@ -27,6 +30,8 @@ struct ContractLine {
 // One agreed instalment (TContractDetailSK).
 struct PlanRow {
     int id = -1;
+    int mainId = -1;
+    QString billId;
     QString desp;
     QDateTime date;
     double amount = 0;
@@ -36,6 +41,7 @@ struct PlanRow {
 // One attached file (TContractFJ); the file itself is DB/<fileName>.
 struct AttachmentRow {
     int id = -1;
+    int mainId = -1;
     QString name;      // FJName: the chosen file's name
     QString type;      // ExdNAME
     QString fileName;  // the stored name in the DB folder
@@ -103,7 +109,7 @@ struct Conflict {
 // intersects start..end (both days included): the other's start is before
 // end + 1 day and its end is on or after start. nullopt when the query failed.
 std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
-                                                const QString& ownBillId);
+                                                const QString& ownBillId, QSqlDatabase db = DM().ADOLocal());
 // "合同：" + number + " 合同期间 " + start + "~" + end + "\r" for each conflict.
 QString conflictText(const QList<Conflict>& conflicts);
 
@@ -124,7 +130,7 @@ struct SaveResult {
 // closed (TPreHoldDetail DealStu=1), all in one transaction holding the
 // booking lock: two clerks booking one position cannot both succeed. On
 // success c.id and every row's id are set; a second save updates in place.
-SaveResult saveContract(Contract& c);
+SaveResult saveContract(Contract& c, QSqlDatabase db = DM().ADOLocal());
 
 enum class DeleteOutcome { Deleted, Complete, Failed };
 // Deletes the contract (refused when FinStu is 1) with its lines, plan,

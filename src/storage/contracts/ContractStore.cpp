@@ -1,0 +1,497 @@
+#include "storage/contracts/ContractStore.h"
+
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "storage/Records.h"
+#include "storage/Sql.h"
+#include "storage/Transaction.h"
+#include "storage/contracts/ContractRecords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <cmath>
+
+namespace contracts {
+
+namespace {
+
+// Every booking is checked and written under this one lock, so the check of a
+// position and the write of its booking are never interleaved with another
+// clerk's.
+const QString kBookingLock = QStringLiteral("contract-booking");
+
+// The reason of the last statement that failed on this thread: a save or a
+// delete reports it with its message.
+thread_local QString lastFailure;
+
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
+{
+    if (TDM::run(q, sql, binds)) return true;
+    lastFailure = q.lastError().text();
+    return false;
+}
+
+// Unset dates (stored as the old day zero) are kept as invalid date-times.
+QVariant storedPeriodDate(const QDateTime& dt) { return sql::dbDateTime(dt); }
+QDateTime readPeriodDate(const QVariant& v)
+{
+    const QDateTime dt = sql::readDateTime(v);
+    return sql::isUnsetDate(dt) ? QDateTime() : dt;
+}
+
+template <class Row>
+typename RecordMap<Row>::Field periodField(const char* column, QDateTime Row::*member)
+{
+    return {QLatin1String(column), [member](const Row& r) { return storedPeriodDate(r.*member); },
+            [member](Row& r, const QVariant& v) { r.*member = readPeriodDate(v); }};
+}
+template <class Row>
+typename RecordMap<Row>::Field writtenOnly(const char* column, std::function<QVariant(const Row&)> value)
+{
+    return {QLatin1String(column), std::move(value), {}};
+}
+
+const RecordMap<Contract>& contractMap()
+{
+    using records::field;
+    static const RecordMap<Contract> map(QStringLiteral("TContract"), &Contract::id, {
+        field("BillID", &Contract::billId), field("TrueContractNo", &Contract::trueContractNo),
+        field("RecDate", &Contract::recDate), field("ClientID", &Contract::clientId),
+        field("SalerID", &Contract::salerId), periodField("PubStart", &Contract::pubStart),
+        periodField("PubEnd", &Contract::pubEnd), field("PubContent", &Contract::pubContent),
+        field("StoreAdd", &Contract::storeAdd), field("NeedFP", &Contract::needFP),
+        field("PreTotal", &Contract::preTotal), field("Total", &Contract::total),
+        field("OtherCust", &Contract::otherCust), field("ZK", &Contract::zk), field("Desp", &Contract::desp),
+        field("FinStu", &Contract::finStu),
+        writtenOnly<Contract>("OcrYear", [](const Contract& c) { return contractDateColumns(c.recDate).OcrYear; }),
+        writtenOnly<Contract>("OcrQuarter", [](const Contract& c) { return contractDateColumns(c.recDate).OcrQuarter; }),
+        writtenOnly<Contract>("OcrMonth", [](const Contract& c) { return contractDateColumns(c.recDate).OcrMonth; }),
+    });
+    return map;
+}
+
+const RecordMap<ContractLine>& lineMap()
+{
+    using records::field;
+    static const RecordMap<ContractLine> map(QStringLiteral("TContractDetail"), &ContractLine::id, {
+        field("MainID", &ContractLine::mainId), field("GGPID", &ContractLine::positionId),
+        field("GGPCode", &ContractLine::code), field("GGPName", &ContractLine::address),
+        field("GGPType", &ContractLine::type), field("GGPStyle", &ContractLine::style),
+        field("AreaClass", &ContractLine::areaClass), field("Unit", &ContractLine::unit),
+        field("SouPrice", &ContractLine::souPrice), field("PriceZK", &ContractLine::priceZK),
+        field("Price", &ContractLine::price), field("Qty", &ContractLine::qty),
+        field("PubCust", &ContractLine::pubCust), field("MakeCust", &ContractLine::makeCust),
+        field("Total", &ContractLine::total), field("IsZS", &ContractLine::isZS),
+    });
+    return map;
+}
+
+const RecordMap<PlanRow>& planMap()
+{
+    using records::field;
+    static const RecordMap<PlanRow> map(QStringLiteral("TContractDetailSK"), &PlanRow::id, {
+        field("MainID", &PlanRow::mainId), field("BillID", &PlanRow::billId), field("SKDate", &PlanRow::date),
+        field("SKTotal", &PlanRow::amount), field("SKDesp", &PlanRow::desp), field("DealStu", &PlanRow::dealStu),
+    });
+    return map;
+}
+
+const RecordMap<AttachmentRow>& attachmentMap()
+{
+    using records::field;
+    static const RecordMap<AttachmentRow> map(QStringLiteral("TContractFJ"), &AttachmentRow::id, {
+        field("MainID", &AttachmentRow::mainId), field("FJName", &AttachmentRow::name),
+        field("ExdNAME", &AttachmentRow::type), field("FileName", &AttachmentRow::fileName),
+    });
+    return map;
+}
+
+
+template <class Row>
+bool loadRows(QSqlDatabase db, const RecordMap<Row>& map, const QString& rest, int mainId, QList<Row>& rows)
+{
+    QSqlQuery q(db);
+    if (!run(q, map.selectSql(rest), {mainId})) return false;
+    rows.clear();
+    while (q.next()) {
+        Row row;
+        map.read(q.record(), row);
+        rows << row;
+    }
+    return true;
+}
+
+// Inserts (key below 0, then set) or updates one row on db.
+template <class Row>
+bool saveRow(QSqlDatabase db, const RecordMap<Row>& map, Row& row)
+{
+    QSqlQuery q(db);
+    if (map.key(row) >= 0) return run(q, map.updateSql(), map.updateValues(row));
+    if (!run(q, map.insertSql(), map.insertValues(row)) || !q.next()) return false;
+    map.key(row) = q.value(0).toInt();
+    return true;
+}
+
+// Makes the stored rows of a contract those of the cache: removed rows are
+// deleted, kept rows updated in place (a line keeps its ID, which orders the
+// bookings of a position), new rows inserted.
+template <class Row>
+bool replaceRows(QSqlDatabase db, const RecordMap<Row>& map, int mainId, QList<Row>& rows)
+{
+    QSqlQuery q(db);
+    const QString table = map.table().name;
+    if (!run(q, QStringLiteral("SELECT ID FROM %1 WHERE MainID=?").arg(table), {mainId})) return false;
+    QSet<int> kept;
+    for (const Row& row : rows)
+        if (map.key(row) >= 0) kept.insert(map.key(row));
+    QList<int> removed;
+    while (q.next())
+        if (!kept.contains(q.value(0).toInt())) removed << q.value(0).toInt();
+    for (int id : removed)
+        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table), {id})) return false;
+    for (Row& row : rows)
+        if (!saveRow(db, map, row)) return false;
+    return true;
+}
+
+QString headerSql(const QString& where)
+{
+    return QStringLiteral(
+               "SELECT TContract.*, TEmployee.Name AS SalerName, TBuy.Name AS ClientName, "
+               "TBuy.LinkName AS LinkName, TBuy.Tel AS Tel, TBuy.Mobile AS Mobile "
+               "FROM TContract LEFT JOIN TEmployee ON TEmployee.ID = TContract.SalerID "
+               "LEFT JOIN TBuy ON TBuy.ID = TContract.ClientID WHERE ")
+           + where;
+}
+
+QString phones(const QVariant& tel, const QVariant& mobile)
+{
+    return (sql::readText(tel) + QLatin1Char(' ') + sql::readText(mobile)).trimmed();
+}
+
+LoadResult loadHeader(const QString& where, const QVariant& key, Contract& c)
+{
+    QSqlRecord r;
+    const LoadResult result = masterdata::loadRow(headerSql(where), {key}, r);
+    if (result != LoadResult::Found) return result;
+    c = Contract();
+    contractMap().read(r, c);
+    c.clientName = sql::readText(r.value(QStringLiteral("ClientName")));
+    c.salerName = sql::readText(r.value(QStringLiteral("SalerName")));
+    c.linkName = sql::readText(r.value(QStringLiteral("LinkName")));
+    c.tele = phones(r.value(QStringLiteral("Tel")), r.value(QStringLiteral("Mobile")));
+    return result;
+}
+
+LoadResult loadWith(const QString& where, const QVariant& key, Contract& c)
+{
+    const LoadResult result = loadHeader(where, key, c);
+    if (result != LoadResult::Found) return result;
+    QSqlDatabase db = DM().ADOLocal();
+    const bool ok = loadRows(db, lineMap(), QStringLiteral("WHERE MainID=? ORDER BY ID"), c.id, c.lines)
+                    && loadRows(db, planMap(), QStringLiteral("WHERE MainID=? ORDER BY SKDate, ID"), c.id, c.plan)
+                    && loadRows(db, attachmentMap(), QStringLiteral("WHERE MainID=? ORDER BY ID"), c.id, c.attachments);
+    return ok ? result : LoadResult::Failed;
+}
+
+PositionFacts readPositionFacts(const QSqlRecord& r)
+{
+    PositionFacts p;
+    p.id = r.value(QStringLiteral("ID")).toInt();
+    p.code = sql::readText(r.value(QStringLiteral("GGPCode")));
+    p.address = sql::readText(r.value(QStringLiteral("Address")));
+    p.type = sql::readText(r.value(QStringLiteral("MideaType")));
+    p.style = sql::readText(r.value(QStringLiteral("MideaStyle")));
+    p.areaClass = sql::readText(r.value(QStringLiteral("AreaClass")));
+    p.unit = r.value(QStringLiteral("Unit")).toInt();
+    const QVariant price = r.value(QStringLiteral("Price"));
+    if (!price.isNull() && !sql::readText(price).trimmed().isEmpty()) p.price = price.toDouble();
+    return p;
+}
+
+const QString kPositionFactsSql =
+    QStringLiteral("SELECT ID, GGPCode, Address, MideaType, MideaStyle, AreaClass, Unit, Price FROM TGGP ");
+
+bool readPositions(const QString& rest, const QVariantList& binds, QList<PositionFacts>& out)
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!run(q, kPositionFactsSql + rest, binds)) return false;
+    out.clear();
+    while (q.next()) out << readPositionFacts(q.record());
+    return true;
+}
+
+// The conflicts of every line of c, one paragraph per position; nullopt when a
+// check could not run.
+std::optional<QString> lineConflicts(const Contract& c, QSqlDatabase db)
+{
+    if (!c.pubStart.isValid() || !c.pubEnd.isValid()) return QString();
+    QString text;
+    QSet<int> checked;
+    for (const ContractLine& line : c.lines) {
+        if (checked.contains(line.positionId)) continue;
+        checked.insert(line.positionId);
+        const auto found = bookingConflicts(line.positionId, c.pubStart.date(), c.pubEnd.date(), c.billId, db);
+        if (!found) return std::nullopt;
+        if (!found->isEmpty())
+            text += QStringLiteral("广告位[ %1 ]：\r").arg(line.code) + conflictText(*found);
+    }
+    return text;
+}
+
+enum class NumberCheck { Free, Taken, Failed };
+NumberCheck checkNumber(const Contract& c, QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("SELECT COUNT(*) FROM TContract WHERE BillID=? AND ID<>?"), {c.billId, c.id})
+        || !q.next())
+        return NumberCheck::Failed;
+    return q.value(0).toInt() > 0 ? NumberCheck::Taken : NumberCheck::Free;
+}
+
+// FinStu follows the money: complete exactly when the receipts add up to the
+// total to the cent.
+std::optional<int> finStuFromReceipts(const Contract& c, QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("SELECT SUM(HKTotal) FROM TContractHK WHERE MainBillID=?"), {c.billId})
+        || !q.next())
+        return std::nullopt;
+    return money::sameCents(q.value(0).toDouble(), c.total) ? 1 : 0;
+}
+
+bool writeContract(Contract& c, QSqlDatabase db)
+{
+    const std::optional<int> finStu = finStuFromReceipts(c, db);
+    if (!finStu) return false;
+    c.finStu = *finStu;
+    if (!saveRow(db, contractMap(), c)) return false;
+    for (ContractLine& line : c.lines) line.mainId = c.id;
+    for (PlanRow& row : c.plan) {
+        row.mainId = c.id;
+        row.billId = c.billId;
+    }
+    for (AttachmentRow& row : c.attachments) row.mainId = c.id;
+    QSqlQuery q(db);
+    return replaceRows(db, lineMap(), c.id, c.lines) && replaceRows(db, planMap(), c.id, c.plan)
+           && replaceRows(db, attachmentMap(), c.id, c.attachments)
+           && run(q, QStringLiteral("UPDATE TBuy SET ClientType=1 WHERE ID=?"), {c.clientId})
+           && run(q, QStringLiteral("UPDATE TPreHoldDetail SET DealStu=1 WHERE MainID=?"), {c.clientId});
+}
+
+}  // namespace
+
+LoadResult loadContract(int id, Contract& c) { return loadWith(QStringLiteral("TContract.ID=?"), id, c); }
+
+LoadResult loadContractByNumber(const QString& billId, Contract& c)
+{
+    return loadWith(QStringLiteral("TContract.BillID=? ORDER BY TContract.ID"), billId, c);
+}
+
+LoadResult loadPositionFacts(int positionId, PositionFacts& out)
+{
+    QSqlRecord r;
+    const LoadResult result = masterdata::loadRow(kPositionFactsSql + QStringLiteral("WHERE ID=?"), {positionId}, r);
+    if (result == LoadResult::Found) out = readPositionFacts(r);
+    return result;
+}
+
+bool positionsOfClass(const QString& classCode, QList<PositionFacts>& out)
+{
+    return readPositions(QStringLiteral("WHERE ClassCode=? ORDER BY GGPCode, ID"), {classCode}, out);
+}
+
+bool markedPositionFacts(QList<PositionFacts>& out)
+{
+    return readPositions(QStringLiteral("WHERE SelectStu=1 ORDER BY GGPCode, ID"), {}, out);
+}
+
+std::optional<ClientContact> clientContact(int clientId)
+{
+    QSqlRecord r;
+    if (masterdata::loadRow(QStringLiteral("SELECT LinkName, Tel, Mobile FROM TBuy WHERE ID=?"), {clientId}, r)
+        == LoadResult::Failed)
+        return std::nullopt;
+    return ClientContact{sql::readText(r.value(0)), phones(r.value(1), r.value(2))};
+}
+
+QStringList storeAddresses()
+{
+    QStringList items;
+    DM().GetDataBySQLToItems(QStringLiteral("SELECT DISTINCT StoreAdd FROM TContract ORDER BY StoreAdd"), items);
+    return items;
+}
+
+int contractDays(const QDate& start, const QDate& end)
+{
+    if (!start.isValid() || !end.isValid()) return 1;
+    return std::max<qint64>(1, start.daysTo(end) + 1);
+}
+
+double lineQuantity(int days, int unit)
+{
+    if (unit == 0) return days;
+    return money::roundCents(double(days) / (unit == 1 ? 30.0 : 365.0));
+}
+
+std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
+                                                const QString& ownBillId, QSqlDatabase db)
+{
+    // Two periods intersect when each starts before the other ends; days are
+    // whole, so "before end + 1 day" and "on or after start".
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral(
+        "SELECT TContract.BillID, TContract.PubStart, TContract.PubEnd FROM TContractDetail "
+        "INNER JOIN TContract ON TContract.ID = TContractDetail.MainID "
+        "WHERE TContractDetail.GGPID=? AND COALESCE(TContract.BillID, '')<>? "
+        "AND TContract.PubStart<? AND TContract.PubEnd>=? ORDER BY TContract.PubStart, TContract.BillID");
+    if (!run(q, sql, {positionId, ownBillId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
+    QList<Conflict> out;
+    while (q.next())
+        out << Conflict{sql::readText(q.value(0)), sql::readDateTime(q.value(1)), sql::readDateTime(q.value(2))};
+    return out;
+}
+
+QString conflictText(const QList<Conflict>& conflicts)
+{
+    QString text;
+    for (const Conflict& c : conflicts)
+        text += QStringLiteral("合同：") + c.billId + QStringLiteral(" 合同期间 ")
+                + c.start.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('~')
+                + c.end.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\r');
+    return text;
+}
+
+SaveResult saveContract(Contract& c, QSqlDatabase db)
+{
+    lastFailure.clear();
+    if (c.billId.trimmed().isEmpty())
+        return {SaveOutcome::Refused, QStringLiteral("业务号为空，不能保存！请检查系统参数中的合同单号格式。")};
+    // Rows get their keys on a copy: after a rollback the editor's rows must
+    // not carry keys the database does not have.
+    Contract work = c;
+    SaveResult result{SaveOutcome::Saved, QString()};
+    QString error;
+    const bool saved = storage::checkThenWrite(
+        kBookingLock,
+        [&] {
+            switch (checkNumber(work, db)) {
+            case NumberCheck::Failed: return false;
+            case NumberCheck::Taken: {
+                const QString next = GetBillIDNew();
+                result = {SaveOutcome::NumberTaken,
+                          QStringLiteral("业务号[%1]已被其他合同使用，已重新生成业务号[%2]，请确认后再保存！")
+                              .arg(work.billId, next)};
+                c.billId = next;
+                return false;
+            }
+            case NumberCheck::Free: break;
+            }
+            const std::optional<QString> conflicts = lineConflicts(work, db);
+            if (!conflicts) return false;
+            if (!conflicts->isEmpty()) {
+                result = {SaveOutcome::Conflicts,
+                          QStringLiteral("以下广告位的已签定档期与当前合同的期间有冲突，有冲突的合同号为：\r")
+                              + *conflicts};
+                return false;
+            }
+            return writeContract(work, db);
+        },
+        &error, db);
+    if (saved) {
+        c = work;
+        return result;
+    }
+    if (result.outcome != SaveOutcome::Saved) return result;
+    if (error.isEmpty()) error = lastFailure;
+    return {SaveOutcome::Failed, QStringLiteral("存储数据库发生错误！") + (error.isEmpty() ? QString() : QLatin1Char('\n') + error)};
+}
+
+DeleteOutcome deleteContract(int id, QString* error)
+{
+    QSqlDatabase db = DM().ADOLocal();
+    lastFailure.clear();
+    QStringList files;
+    bool complete = false;
+    QString reason;
+    const bool deleted = storage::checkThenWrite(
+        kBookingLock,
+        [&] {
+            QSqlQuery q(db);
+            if (!run(q, QStringLiteral("SELECT BillID, FinStu FROM TContract WHERE ID=?"), {id})) return false;
+            if (!q.next()) {
+                reason = QStringLiteral("该合同已不存在！");
+                return false;
+            }
+            const QString billId = sql::readText(q.value(0));
+            if (q.value(1).toInt() == 1) {
+                complete = true;
+                return false;
+            }
+            if (!run(q, QStringLiteral("SELECT FileName FROM TContractFJ WHERE MainID=?"), {id})) return false;
+            while (q.next())
+                if (!sql::readText(q.value(0)).isEmpty()) files << sql::readText(q.value(0));
+            // Rows that hang on the number go only when it is a real one: an
+            // empty number would take every other numberless contract's rows.
+            const QList<std::pair<QString, QVariant>> statements{
+                {QStringLiteral("DELETE FROM TContractDetail WHERE MainID=?"), id},
+                {QStringLiteral("DELETE FROM TContractDetailSK WHERE MainID=?"), id},
+                {QStringLiteral("DELETE FROM TContractFJ WHERE MainID=?"), id},
+                {QStringLiteral("DELETE FROM TContractHK WHERE MainBillID=? AND MainBillID<>''"), billId},
+                {QStringLiteral("DELETE FROM TChgRec WHERE MainBillID=? AND MainBillID<>''"), billId},
+                {QStringLiteral("DELETE FROM TContract WHERE ID=?"), id},
+            };
+            for (const auto& [statement, key] : statements)
+                if (!run(q, statement, {key})) return false;
+            return true;
+        },
+        &reason, db);
+    if (complete) return DeleteOutcome::Complete;
+    if (!deleted) {
+        if (error) *error = reason.isEmpty() ? lastFailure : reason;
+        return DeleteOutcome::Failed;
+    }
+    for (const QString& f : files) QFile::remove(contractAttachmentPath(f));
+    return DeleteOutcome::Deleted;
+}
+
+QString contractListSql(const ContractListFilter& f)
+{
+    QString sql = QStringLiteral(
+        "SELECT TContract.*, TEmployee.Name AS SalerName, TBuy.Name AS ClientName FROM TContract "
+        "LEFT JOIN TEmployee ON TEmployee.ID = TContract.SalerID "
+        "LEFT JOIN TBuy ON TBuy.ID = TContract.ClientID WHERE 1=1");
+    if (f.byDate)
+        sql += QStringLiteral(" AND TContract.RecDate>=%1 AND TContract.RecDate<%2")
+                   .arg(sql::sqlDay(f.start), sql::sqlDay(f.end.addDays(1)));
+    if (!f.saler.isEmpty())
+        sql += QStringLiteral(" AND TContract.SalerID IN (SELECT ID FROM TEmployee WHERE %1)")
+                   .arg(sql::sqlContains(QStringLiteral("Name"), f.saler));
+    if (!f.billId.isEmpty()) sql += QStringLiteral(" AND ") + sql::sqlContains(QStringLiteral("TContract.BillID"), f.billId);
+    if (!f.client.isEmpty())
+        sql += QStringLiteral(" AND TContract.ClientID IN (SELECT ID FROM TBuy WHERE %1)")
+                   .arg(sql::sqlContains(QStringLiteral("Name"), f.client));
+    if (!f.trueContractNo.isEmpty())
+        sql += QStringLiteral(" AND ") + sql::sqlContains(QStringLiteral("TContract.TrueContractNo"), f.trueContractNo);
+    return sql + QStringLiteral(" ORDER BY TContract.BillID DESC, TContract.ID DESC");
+}
+
+QString contractAttachmentPath(const QString& fileName)
+{
+    return TDM::dataFolder(GAppPath) + QLatin1Char('/') + fileName;
+}
+
+QString newContractAttachmentName(const QString& type, const QStringList& taken)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString ext = QLatin1Char('.') + type;
+    QString name = stamp + ext;
+    for (int n = 2; taken.contains(name) || QFileInfo::exists(contractAttachmentPath(name)); ++n)
+        name = stamp + QStringLiteral("_%1").arg(n) + ext;
+    return name;
+}
+
+}  // namespace contracts
