@@ -19,6 +19,8 @@
 #include "storage/positions/PositionRecords.h"
 #include "storage/positions/PositionStatus.h"
 #include "positions/TfrmGGPMain.h"
+#include "common/ListGrid.h"
+#include "contracts/TfrmContract.h"
 #include "core/Globals.h"
 
 #include <QApplication>
@@ -271,6 +273,20 @@ void contractBooking(int runs, const QDate& today)
     printLine("saving a 100-line contract (check + write)", ids.size(), save, plain.cpu);
 }
 
+// The contract list: its query read into the window's grid, as the window
+// opens, against a plain read of the contracts joined to their clients.
+void contractList(int runs)
+{
+    qint64 plainRows = 0;
+    const Timing plain = median(runs, [&] {
+        plainRows = readAll("SELECT TContract.*, TBuy.Name FROM TContract INNER JOIN TBuy ON TBuy.ID=TContract.ClientID");
+    });
+    printLine("plain read of TContract joined to TBuy", plainRows, plain, plain.cpu);
+    TfrmContract window;
+    const Timing open = median(runs, [&] { window.ReadyData(); });
+    printLine("opening the contract list (query and grid)", window.DBGridEh1->recordCount(), open, plain.cpu);
+}
+
 void dateReading(int runs)
 {
     // Every date cell a list shows or exports passes through sql::readDateTime;
@@ -361,6 +377,7 @@ int main(int argc, char** argv)
     positionLists(runs, today);
     positionBrowser(runs, today);
     contractBooking(runs, today);
+    contractList(runs);
     dateReading(runs);
     numberDraws(runs, today);
 
