@@ -22,8 +22,9 @@ struct Step {
 // again. 3: indexes for the receipt and lease-payment series. 4: files are
 // marked as ours (the version is written with the application id). 5: indexes
 // the position lists read instead of tables. 6: the first release's two
-// indexes on contract lines go: step 5's begin with the same columns, and every
-// booking saved paid for keeping all four.
+// indexes on contract lines go (step 5's begin with the same columns, and every
+// booking saved paid for keeping all four); the rows of one contract or
+// position are found by index when it is saved or deleted.
 const char* const kStep2Sqlite = R"SQL(
 DROP VIEW V_GGPDate;
 CREATE TABLE TContractDetail_new (
