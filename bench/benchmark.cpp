@@ -9,6 +9,7 @@
 #include "ExportBench.h"
 
 #include "storage/contracts/ContractRecords.h"
+#include "storage/contracts/ContractStore.h"
 #include "core/Pub.h"
 #include "storage/DM.h"
 #include "storage/Database.h"
@@ -18,6 +19,8 @@
 #include "storage/positions/PositionRecords.h"
 #include "storage/positions/PositionStatus.h"
 #include "positions/TfrmGGPMain.h"
+#include "common/ListGrid.h"
+#include "contracts/TfrmContract.h"
 #include "core/Globals.h"
 
 #include <QApplication>
@@ -71,8 +74,8 @@ struct Timing {
     double wall = 0;  // ms, for reference
 };
 
-// Median CPU and wall time of fn over runs.
-Timing median(int runs, const std::function<void()>& fn)
+// Median CPU and wall time of fn over runs; untimed runs after each (to undo what fn wrote).
+Timing median(int runs, const std::function<void()>& fn, const std::function<void()>& untimed = {})
 {
     std::vector<double> cpu, wall;
     for (int i = 0; i < runs; ++i) {
@@ -82,6 +85,7 @@ Timing median(int runs, const std::function<void()>& fn)
         fn();
         cpu.push_back(cpuMs() - start);
         wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (untimed) untimed();
     }
     std::sort(cpu.begin(), cpu.end());
     std::sort(wall.begin(), wall.end());
@@ -214,6 +218,75 @@ void positionBrowser(int runs, const QDate& today)
     printLine("opening the position browser (vs its query)", allRows, open, all.cpu);
 }
 
+// Booking a 100-line contract: the conflict check of its lines and the whole
+// save (check and write under the booking lock) against a plain read of those
+// positions' booked lines. The period lies ten years ahead, so nothing
+// conflicts and every line is checked; each saved contract is deleted again.
+void contractBooking(int runs, const QDate& today)
+{
+    QList<int> ids;
+    QSqlQuery pick("SELECT ID FROM TGGP ORDER BY ID", DM().ADOLocal());
+    for (int n = 0; pick.next(); ++n)
+        if (n % 97 == 0 && ids.size() < 100) ids << pick.value(0).toInt();
+    QStringList idTexts;
+    for (int id : ids) idTexts << QString::number(id);
+    qint64 lines = 0;
+    const Timing plain = median(runs, [&] {
+        lines = readAll(QStringLiteral("SELECT * FROM TContractDetail WHERE GGPID IN (%1)").arg(idTexts.join(',')));
+    });
+    printLine("plain read of 100 positions' lines (reference)", lines, plain, plain.cpu);
+
+    QSqlQuery plan(DM().ADOLocal());
+    plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + contracts::bookingConflictsSql());
+    for (const QVariant& v : QVariantList{ids.first(), QString(), QString(), QString()}) plan.addBindValue(v);
+    plan.exec();
+    QStringList steps;
+    while (plan.next()) steps << plan.value(3).toString();
+    out << "  conflict check plan: " << steps.join(QStringLiteral("; ")) << "\n";
+
+    const QDate start = today.addYears(10), end = start.addDays(29);
+    contracts::Contract draft;
+    draft.recDate = QDateTime(today, QTime(10, 0));
+    draft.clientId = 1;
+    draft.salerId = 1;
+    draft.pubStart = start.startOfDay();
+    draft.pubEnd = end.startOfDay();
+    for (int id : ids) {
+        contracts::PositionFacts p;
+        contracts::loadPositionFacts(id, p);
+        draft.lines << contracts::ContractLine{-1, -1, id, p.code, p.address, p.type, p.style, p.areaClass, p.unit};
+    }
+    const Timing check = median(runs, [&] {
+        for (int id : ids) contracts::bookingConflicts(id, start, end, QString());
+    });
+    printLine("conflict check of a 100-line contract", ids.size(), check, plain.cpu);
+    int serial = 0;
+    contracts::Contract c;
+    const Timing save = median(
+        runs,
+        [&] {
+            c = draft;
+            c.billId = QStringLiteral("BENCH%1").arg(++serial);
+            if (contracts::saveContract(c).outcome != contracts::SaveOutcome::Saved) out << "  save failed\n";
+        },
+        [&] { contracts::deleteContract(c.id); });
+    printLine("saving a 100-line contract (check + write)", ids.size(), save, plain.cpu);
+}
+
+// The contract list: its query read into the window's grid, as the window
+// opens, against a plain read of the contracts joined to their clients.
+void contractList(int runs)
+{
+    qint64 plainRows = 0;
+    const Timing plain = median(runs, [&] {
+        plainRows = readAll("SELECT TContract.*, TBuy.Name FROM TContract INNER JOIN TBuy ON TBuy.ID=TContract.ClientID");
+    });
+    printLine("plain read of TContract joined to TBuy", plainRows, plain, plain.cpu);
+    TfrmContract window;
+    const Timing open = median(runs, [&] { window.ReadyData(); });
+    printLine("opening the contract list (query and grid)", window.DBGridEh1->recordCount(), open, plain.cpu);
+}
+
 void dateReading(int runs)
 {
     // Every date cell a list shows or exports passes through sql::readDateTime;
@@ -303,6 +376,8 @@ int main(int argc, char** argv)
 
     positionLists(runs, today);
     positionBrowser(runs, today);
+    contractBooking(runs, today);
+    contractList(runs);
     dateReading(runs);
     numberDraws(runs, today);
 

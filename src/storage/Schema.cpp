@@ -21,7 +21,10 @@ struct Step {
 // its rows and its key sequence, so a deleted line's ID is never handed out
 // again. 3: indexes for the receipt and lease-payment series. 4: files are
 // marked as ours (the version is written with the application id). 5: indexes
-// the position lists read instead of tables.
+// the position lists read instead of tables. 6: the first release's two
+// indexes on contract lines go (step 5's begin with the same columns, and every
+// booking saved paid for keeping all four); the rows of one contract or
+// position are found by index when it is saved or deleted.
 const char* const kStep2Sqlite = R"SQL(
 DROP VIEW V_GGPDate;
 CREATE TABLE TContractDetail_new (
@@ -61,6 +64,11 @@ CREATE VIEW V_GGPDate AS
     FROM TContractDetail INNER JOIN TContract ON TContractDetail.MainID = TContract.ID;
 )SQL";
 
+const char* const kStep6 = R"SQL(
+DROP INDEX IF EXISTS IX_TContractDetail_GGPID;
+DROP INDEX IF EXISTS IX_TContractDetail_MainID;
+)SQL";
+
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
@@ -69,6 +77,7 @@ const QList<Step>& steps()
         {3, nullptr, nullptr, true},
         {4, nullptr, nullptr},
         {5, nullptr, nullptr},
+        {6, kStep6, kStep6},
     };
     return all;
 }

@@ -127,8 +127,6 @@ const QList<Index>& indexes()
 {
     // Step 3: the receipt and lease-payment series look up the numbers of one day.
     static const QList<Index> all = {
-        {QStringLiteral("IX_TContractDetail_GGPID"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, ID"), false, 1},
-        {QStringLiteral("IX_TContractDetail_MainID"), QStringLiteral("TContractDetail"), QStringLiteral("MainID"), false, 1},
         {QStringLiteral("IX_TContract_BillID"), QStringLiteral("TContract"), QStringLiteral("BillID"), false, 1},
         {QStringLiteral("IX_TContract_Client"), QStringLiteral("TContract"), QStringLiteral("ClientID, RecDate"), false, 1},
         {QStringLiteral("IX_TContractHK_Bill"), QStringLiteral("TContractHK"), QStringLiteral("MainBillID, BillID"), false, 1},
@@ -150,6 +148,13 @@ const QList<Index>& indexes()
         {QStringLiteral("IX_TContractDetail_Position"), QStringLiteral("TContractDetail"), QStringLiteral("MainID, GGPID"), false, 5},
         {QStringLiteral("IX_TContract_PubEnd"), QStringLiteral("TContract"), QStringLiteral("PubEnd, PubStart"), false, 5},
         {QStringLiteral("IX_TContract_PubStart"), QStringLiteral("TContract"), QStringLiteral("PubStart"), false, 5},
+        // Rows of one contract or position, read and replaced when it is saved
+        // or deleted.
+        {QStringLiteral("IX_TContractDetailSK_MainID"), QStringLiteral("TContractDetailSK"), QStringLiteral("MainID"), false, 6},
+        {QStringLiteral("IX_TContractFJ_MainID"), QStringLiteral("TContractFJ"), QStringLiteral("MainID"), false, 6},
+        {QStringLiteral("IX_TGGPFJ_MainID"), QStringLiteral("TGGPFJ"), QStringLiteral("MainID"), false, 6},
+        {QStringLiteral("IX_TXZDetail_Position"), QStringLiteral("TXZDetail"), QStringLiteral("GGPID, OcrTime"), false, 6},
+        {QStringLiteral("IX_NeedGLClientGGP_GGPID"), QStringLiteral("NeedGLClientGGP"), QStringLiteral("GGPID"), false, 6},
         {QStringLiteral("IX_TPreHoldDetail_Open"), QStringLiteral("TPreHoldDetail"), QStringLiteral("DealStu, PreHoldEnd, GGPID"), false, 5},
     };
     return all;

@@ -5,6 +5,7 @@
 #include "shell/TfrmReBulid.h"
 
 #include "clients/TfrmCLientList.h"
+#include "contracts/TfrmContract.h"
 #include "staff/TfrmOperator.h"
 #include "storage/DM.h"
 #include "common/UiRoutines.h"
@@ -93,6 +94,7 @@ void registerCommands()
     bind(QStringLiteral("ClientList"), OpenClientList);
     bind(QStringLiteral("Provider"), ShowProviders);
     bind(QStringLiteral("GGPMain"), ShowPositionBrowser);
+    bind(QStringLiteral("Contract"), ShowContractList);
     bind(QStringLiteral("SelfDefDataSet"), EditCustomColumns);
     bind(QStringLiteral("Update"), startUpdateProgram);
 }

@@ -10,6 +10,13 @@ ChildWindow::ChildWindow(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
+void ChildWindow::closeWindow()
+{
+    // Closing only the window would leave its empty frame behind.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
+    else close();
+}
+
 ModalDialog::ModalDialog(QWidget* parent)
     : QDialog(parent ? parent : windows::childArea() ? windows::childArea()->window() : nullptr)
 {

@@ -19,6 +19,8 @@ public:
     // Loads the window's data; false keeps the window from showing. A failing
     // step reports its own error.
     virtual bool ReadyData() { return true; }
+    // Closes the window with its frame in the main window (its 退出 button).
+    void closeWindow();
 };
 
 class ModalDialog : public QDialog {

@@ -124,20 +124,33 @@ bool loadRows(QSqlDatabase db, const RecordMap<Row>& map, const QString& rest, i
     return true;
 }
 
-// Inserts (key below 0, then set) or updates one row on db.
-template <class Row>
-bool saveRow(QSqlDatabase db, const RecordMap<Row>& map, Row& row)
-{
-    QSqlQuery q(db);
-    if (map.key(row) >= 0) return run(q, map.updateSql(), map.updateValues(row));
-    if (!run(q, map.insertSql(), map.insertValues(row)) || !q.next()) return false;
-    map.key(row) = q.value(0).toInt();
-    return true;
-}
+// A statement prepared once and run for many rows (a contract's lines are
+// checked and written one by one).
+class Prepared {
+public:
+    Prepared(QSqlDatabase db, const QString& sql) : q_(db)
+    {
+        ok_ = q_.prepare(sql);
+        if (!ok_) lastFailure = q_.lastError().text();
+    }
+    bool exec(const QVariantList& binds)
+    {
+        if (!ok_) return false;
+        for (int i = 0; i < binds.size(); ++i) q_.bindValue(i, binds[i]);
+        if (q_.exec()) return true;
+        lastFailure = q_.lastError().text();
+        return false;
+    }
+    QSqlQuery& query() { return q_; }
+
+private:
+    QSqlQuery q_;
+    bool ok_ = false;
+};
 
 // Makes the stored rows of a contract those of the cache: removed rows are
 // deleted, kept rows updated in place (a line keeps its ID, which orders the
-// bookings of a position), new rows inserted.
+// bookings of a position), new rows inserted and given their keys.
 template <class Row>
 bool replaceRows(QSqlDatabase db, const RecordMap<Row>& map, int mainId, QList<Row>& rows)
 {
@@ -152,9 +165,40 @@ bool replaceRows(QSqlDatabase db, const RecordMap<Row>& map, int mainId, QList<R
         if (!kept.contains(q.value(0).toInt())) removed << q.value(0).toInt();
     for (int id : removed)
         if (!run(q, QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table), {id})) return false;
-    for (Row& row : rows)
-        if (!saveRow(db, map, row)) return false;
+    Prepared insert(db, map.insertSql()), update(db, map.updateSql());
+    for (Row& row : rows) {
+        if (map.key(row) >= 0) {
+            if (!update.exec(map.updateValues(row))) return false;
+            continue;
+        }
+        if (!insert.exec(map.insertValues(row)) || !insert.query().next()) return false;
+        map.key(row) = insert.query().value(0).toInt();
+    }
     return true;
+}
+
+// The header row: inserted (then c.id set) or updated.
+bool saveHeader(QSqlDatabase db, Contract& c)
+{
+    QSqlQuery q(db);
+    const RecordMap<Contract>& map = contractMap();
+    if (c.id >= 0) return run(q, map.updateSql(), map.updateValues(c));
+    if (!run(q, map.insertSql(), map.insertValues(c)) || !q.next()) return false;
+    c.id = q.value(0).toInt();
+    return true;
+}
+
+std::optional<QList<Conflict>> conflictsOf(Prepared& check, int positionId, const QDate& start, const QDate& end,
+                                           const QString& ownBillId)
+{
+    // Two periods intersect when each starts before the other ends; days are
+    // whole, so "before end + 1 day" and "on or after start".
+    if (!check.exec({positionId, ownBillId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
+    QList<Conflict> out;
+    QSqlQuery& q = check.query();
+    while (q.next())
+        out << Conflict{sql::readText(q.value(0)), sql::readDateTime(q.value(1)), sql::readDateTime(q.value(2))};
+    return out;
 }
 
 QString headerSql(const QString& where)
@@ -231,10 +275,11 @@ std::optional<QString> lineConflicts(const Contract& c, QSqlDatabase db)
     if (!c.pubStart.isValid() || !c.pubEnd.isValid()) return QString();
     QString text;
     QSet<int> checked;
+    Prepared check(db, bookingConflictsSql());
     for (const ContractLine& line : c.lines) {
         if (checked.contains(line.positionId)) continue;
         checked.insert(line.positionId);
-        const auto found = bookingConflicts(line.positionId, c.pubStart.date(), c.pubEnd.date(), c.billId, db);
+        const auto found = conflictsOf(check, line.positionId, c.pubStart.date(), c.pubEnd.date(), c.billId);
         if (!found) return std::nullopt;
         if (!found->isEmpty())
             text += QStringLiteral("广告位[ %1 ]：\r").arg(line.code) + conflictText(*found);
@@ -253,14 +298,15 @@ NumberCheck checkNumber(const Contract& c, QSqlDatabase db)
 }
 
 // FinStu follows the money: complete exactly when the receipts add up to the
-// total to the cent.
+// total to the cent. A contract nobody has paid anything on is never complete,
+// not even when it is free of charge: it would become undeletable at once.
 std::optional<int> finStuFromReceipts(const Contract& c, QSqlDatabase db)
 {
     QSqlQuery q(db);
-    if (!run(q, QStringLiteral("SELECT SUM(HKTotal) FROM TContractHK WHERE MainBillID=?"), {c.billId})
+    if (!run(q, QStringLiteral("SELECT COUNT(*), SUM(HKTotal) FROM TContractHK WHERE MainBillID=?"), {c.billId})
         || !q.next())
         return std::nullopt;
-    return money::sameCents(q.value(0).toDouble(), c.total) ? 1 : 0;
+    return q.value(0).toInt() > 0 && money::sameCents(q.value(1).toDouble(), c.total) ? 1 : 0;
 }
 
 bool writeContract(Contract& c, QSqlDatabase db)
@@ -268,7 +314,7 @@ bool writeContract(Contract& c, QSqlDatabase db)
     const std::optional<int> finStu = finStuFromReceipts(c, db);
     if (!finStu) return false;
     c.finStu = *finStu;
-    if (!saveRow(db, contractMap(), c)) return false;
+    if (!saveHeader(db, c)) return false;
     for (ContractLine& line : c.lines) line.mainId = c.id;
     for (PlanRow& row : c.plan) {
         row.mainId = c.id;
@@ -337,22 +383,20 @@ double lineQuantity(int days, int unit)
     return money::roundCents(double(days) / (unit == 1 ? 30.0 : 365.0));
 }
 
-std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
-                                                const QString& ownBillId, QSqlDatabase db)
+QString bookingConflictsSql()
 {
-    // Two periods intersect when each starts before the other ends; days are
-    // whole, so "before end + 1 day" and "on or after start".
-    QSqlQuery q(db);
-    const QString sql = QStringLiteral(
+    return QStringLiteral(
         "SELECT TContract.BillID, TContract.PubStart, TContract.PubEnd FROM TContractDetail "
         "INNER JOIN TContract ON TContract.ID = TContractDetail.MainID "
         "WHERE TContractDetail.GGPID=? AND COALESCE(TContract.BillID, '')<>? "
         "AND TContract.PubStart<? AND TContract.PubEnd>=? ORDER BY TContract.PubStart, TContract.BillID");
-    if (!run(q, sql, {positionId, ownBillId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
-    QList<Conflict> out;
-    while (q.next())
-        out << Conflict{sql::readText(q.value(0)), sql::readDateTime(q.value(1)), sql::readDateTime(q.value(2))};
-    return out;
+}
+
+std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
+                                                const QString& ownBillId, QSqlDatabase db)
+{
+    Prepared check(db, bookingConflictsSql());
+    return conflictsOf(check, positionId, start, end, ownBillId);
 }
 
 QString conflictText(const QList<Conflict>& conflicts)

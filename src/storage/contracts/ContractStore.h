@@ -110,6 +110,9 @@ struct Conflict {
 // end + 1 day and its end is on or after start. nullopt when the query failed.
 std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
                                                 const QString& ownBillId, QSqlDatabase db = DM().ADOLocal());
+// The statement bookingConflicts runs (its values bound in the order position,
+// own number, end + 1 day, start), for looking at its plan.
+QString bookingConflictsSql();
 // "合同：" + number + " 合同期间 " + start + "~" + end + "\r" for each conflict.
 QString conflictText(const QList<Conflict>& conflicts);
 

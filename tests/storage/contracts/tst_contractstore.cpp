@@ -261,6 +261,9 @@ void TestContractStore::failureWritesNothing()
 void TestContractStore::completionFollowsMoney()
 {
     TempApp app;
+    Contract free = contractOf("HT-0", addClient("乙"), march(1), march(9), {addPosition("P0")}, 0);
+    QCOMPARE(saveContract(free).outcome, SaveOutcome::Saved);
+    QCOMPARE(free.finStu, 0);  // nothing received yet
     Contract c = contractOf("HT-1", addClient("甲"), march(1), march(9), {addPosition("P1")}, 100.10);
     QCOMPARE(saveContract(c).outcome, SaveOutcome::Saved);
     QCOMPARE(c.finStu, 0);
