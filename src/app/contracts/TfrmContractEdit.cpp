@@ -842,18 +842,16 @@ void TfrmContractEdit::cmdPrintClick()
 
 bool EditContract(int contractId, int positionId, const QString& copyFrom)
 {
-    return windows::RunDialog<TfrmContractEdit>(TfrmContractEdit::Opening{contractId, positionId, copyFrom});
+    return windows::RunDialog<TfrmContractEdit>(
+        TfrmContractEdit::Opening{.contractId = contractId, .positionId = positionId, .copyFrom = copyFrom});
 }
 
 bool NewContractForClient(int contractId, int clientId)
 {
-    return windows::RunDialog<TfrmContractEdit>(TfrmContractEdit::Opening{contractId, -1, QString(), clientId});
+    return windows::RunDialog<TfrmContractEdit>(TfrmContractEdit::Opening{.contractId = contractId, .clientId = clientId});
 }
 
 bool ViewContract(int contractId)
 {
-    TfrmContractEdit::Opening opening;
-    opening.contractId = contractId;
-    opening.viewOnly = true;
-    return windows::RunDialog<TfrmContractEdit>(opening);
+    return windows::RunDialog<TfrmContractEdit>(TfrmContractEdit::Opening{.contractId = contractId, .viewOnly = true});
 }

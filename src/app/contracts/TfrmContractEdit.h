@@ -22,7 +22,7 @@ public:
     struct Opening {
         int contractId = -1;
         int positionId = -1;  // above 0: the first line of a new contract
-        QString copyFrom;     // a number: a new contract filled from that one
+        QString copyFrom{};   // a number: a new contract filled from that one
         int clientId = -1;    // above 0: the client of a new contract
         bool viewOnly = false;  // 保存 hidden
     };

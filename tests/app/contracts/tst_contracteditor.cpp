@@ -322,7 +322,7 @@ void TestContractEditor::numberTakenAndSaveAgain()
     // A prospect holding the position books it (prospect tracking opens the editor so).
     const int prospect = addClient("潜在客户", 0);
     insert("Insert into TPreHoldDetail (MainID, GGPID, DealStu) Values (?,?,0)", {prospect, p});
-    auto e = editor(Opening{-1, -1, QString(), prospect});
+    auto e = editor(Opening{.clientId = prospect});
     QVERIFY(e);
     QCOMPARE(e->EditClientName->text(), QString("潜在客户"));
     whenShown<TfrmOperator>([](TfrmOperator* d) { d->cmdSelect->click(); });
@@ -361,7 +361,7 @@ void TestContractEditor::lineFromPosition()
     ScriptedDialogsGuard ui;
     TempApp app;
     const int p = addPosition("P1", 600, 1);  // by the month
-    auto e = editor(Opening{-1, p});
+    auto e = editor(Opening{.positionId = p});
     QVERIFY(e);
     QCOMPARE(e->windowTitle(), QString("新增广告发布合同信息"));
     QCOMPARE(e->contract().lines.size(), 1);
@@ -707,7 +707,7 @@ void TestContractEditor::paymentPlan()
 
     // A collected instalment that is changed has to be confirmed again.
     DM().execute("Update TContractDetailSK Set DealStu=1");
-    auto again = editor(Opening{e->contract().id});
+    auto again = editor(Opening{.contractId = e->contract().id});
     QVERIFY(again);
     QCOMPARE(again->windowTitle(), QString("修改广告发布合同信息"));
     again->DBGridEh2->setCurrentRecord(0);
@@ -779,7 +779,7 @@ void TestContractEditor::attachments()
     const QString kept = contracts::contractAttachmentPath(first->contract().attachments[0].fileName);
     QCOMPARE(readAll(kept), QByteArray("scan"));
 
-    auto e = editor(Opening{first->contract().id});
+    auto e = editor(Opening{.contractId = first->contract().id});
     QVERIFY(e);
     // Two more in the same second: two files.
     ui->files << picked << picked;
@@ -812,7 +812,7 @@ void TestContractEditor::attachments()
     }
 
     ui->files << app.file("none.doc");
-    auto third = editor(Opening{first->contract().id});
+    auto third = editor(Opening{.contractId = first->contract().id});
     third->cmdFJAddClick();
     QCOMPARE(ui->lastMessage(), QString("复制选定的文件失败！"));
     QCOMPARE(third->contract().attachments.size(), save ? 2 : 1);
@@ -834,7 +834,7 @@ void TestContractEditor::copyRechecksOnSave()
     QVERIFY(source->SaveData());
     const QString number = source->contract().billId;
 
-    auto copy = editor(Opening{-1, -1, number});
+    auto copy = editor(Opening{.copyFrom = number});
     QVERIFY(copy);
     QVERIFY(copy->EditBillID->text() != number);
     QCOMPARE(copy->EditClientName->text(), QString("本市商场"));
@@ -863,11 +863,9 @@ void TestContractEditor::viewHidesSave()
     ScriptedDialogsGuard ui;
     TempApp app;
     const int id = addBooking("C1", kMarch1, QDate(), {addPosition("A")});
-    TfrmContractEdit::Opening view;
-    view.contractId = id;
-    view.viewOnly = true;
+    const Opening view{.contractId = id, .viewOnly = true};
     for (bool viewOnly : {false, true}) {
-        auto e = editor(viewOnly ? view : Opening{id});
+        auto e = editor(viewOnly ? view : Opening{.contractId = id});
         QVERIFY(e);
         QCOMPARE(e->cmdSave->isVisibleTo(e.get()), !viewOnly);
         QVERIFY(e->cmdPrint->isVisibleTo(e.get()));
