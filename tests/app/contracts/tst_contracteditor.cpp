@@ -33,6 +33,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QToolButton>
+#include <QValidator>
 
 namespace {
 using Opening = TfrmContractEdit::Opening;
@@ -201,6 +202,8 @@ private slots:
     void batchModify();
     void priceDiscount_data();
     void priceDiscount();
+    void numberPrompt_data();
+    void numberPrompt();
     void paymentPlan();
     void payWordings_data();
     void payWordings();
@@ -680,6 +683,40 @@ void TestContractEditor::priceDiscount()
     QCOMPARE(prompt, QString("请输入单价折扣率：(新单价=原单价*单价折扣率)"));
     QTEST(lineTexts(*e), "expected");
     QCOMPARE(e->EditZKTotalDesp->text(), QString(selected == QList<int>{1} ? "0.00" : "400.00"));
+}
+
+void TestContractEditor::numberPrompt_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");  // by the box
+    QTest::newRow("rate") << "9.99" << "0.85" << true;
+    QTest::newRow("rate above 9.99") << "9.99" << "12" << false;
+    QTest::newRow("rate with three decimals") << "9.99" << "0.855" << false;
+    QTest::newRow("amount") << "9999999.99" << "1234567.89" << true;
+    QTest::newRow("amount of eight digits") << "9999999.99" << "12345678" << false;
+}
+
+void TestContractEditor::numberPrompt()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    TfrmInputAFloat d("批量修改数量", mask, 1);
+    QCOMPARE(d.windowTitle(), QString("批量修改数量"));
+    QCOMPARE(d.EditFloat->text(), QString("1.00"));
+    QString text = typed;
+    int pos = int(text.size());
+    QCOMPARE(d.EditFloat->validator()->validate(text, pos) == QValidator::Acceptable, accepted);
+
+    // The box is read back also when the prompt is cancelled.
+    whenShown<TfrmInputAFloat>([](TfrmInputAFloat* p) {
+        p->EditFloat->setText("2.5");
+        p->cmdCancel->click();
+    });
+    double value = 7;
+    QVERIFY(!InputAFloat("批量修改数量", mask, value));
+    QCOMPARE(value, 2.5);
 }
 
 void TestContractEditor::paymentPlan()
