@@ -41,6 +41,19 @@ void WidgetDialogs::information(const QString& text)
     QMessageBox::information(parentWindow(), boxTitle(), text);
 }
 
+void DialogService::informationWithDetails(const QString& text, const QString& details)
+{
+    information(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+}
+
+void WidgetDialogs::informationWithDetails(const QString& text, const QString& details)
+{
+    if (details.isEmpty()) return information(text);
+    QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, parentWindow());
+    box.setDetailedText(details);
+    box.exec();
+}
+
 void WidgetDialogs::warning(const QString& text) { QMessageBox::warning(parentWindow(), boxTitle(), text); }
 
 void WidgetDialogs::error(const QString& text) { QMessageBox::critical(parentWindow(), boxTitle(), text); }

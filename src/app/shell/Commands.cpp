@@ -14,6 +14,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Pub.h"
 #include "leases/TfrmProvider.h"
+#include "positions/TfrmExcelLoadIn.h"
 #include "positions/TfrmGGPMain.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "shell/TfrmAbout.h"
@@ -94,6 +95,7 @@ void registerCommands()
     bind(QStringLiteral("Provider"), ShowProviders);
     bind(QStringLiteral("GGPMain"), ShowPositionBrowser);
     bind(QStringLiteral("SelfDefDataSet"), EditCustomColumns);
+    bind(QStringLiteral("ExcelImport"), ImportPositionsFromExcel);
     bind(QStringLiteral("Update"), startUpdateProgram);
 }
 
