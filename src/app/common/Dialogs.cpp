@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +11,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -49,8 +53,22 @@ void DialogService::informationWithDetails(const QString& text, const QString& d
 void WidgetDialogs::informationWithDetails(const QString& text, const QString& details)
 {
     if (details.isEmpty()) return information(text);
-    QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, parentWindow());
-    box.setDetailedText(details);
+    // The list in a box of its own that scrolls: a message box would grow
+    // past the screen with a long list.
+    QDialog box(parentWindow());
+    box.setWindowTitle(boxTitle());
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(text, &box);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* list = new QPlainTextEdit(details, &box);
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(list, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box.resize(480, 320);
     box.exec();
 }
 

@@ -16,8 +16,9 @@ public:
     virtual ~DialogService() = default;
 
     virtual void information(const QString& text) = 0;
-    // An information whose details (a long list, such as the rows an import
-    // skipped) are shown on request; without details it is information(text).
+    // An information followed by a list that may be long (the rows an import
+    // skipped, with their reasons), shown so that it scrolls; without details
+    // it is information(text).
     virtual void informationWithDetails(const QString& text, const QString& details);
     virtual void warning(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
