@@ -115,12 +115,14 @@ bool TfrmExcelLoadIn::openFile(const QString& path)
     }
     file_ = std::move(file);
     sheet_.reset();
+    mayImport_ = false;
     Button4->setEnabled(false);
     cmbTables->clear();
     cmbTables->addItems(file_->sheetNames());
     cmbTables->setCurrentIndex(0);
     if (!openSheet(0)) return false;
     Panel1->setEnabled(true);
+    mayImport_ = true;
     Button4->setEnabled(true);
     dialogs().information(
         QStringLiteral("请首先在广告位基本信息中建立好广告位分类，导入之前，要指定广告位所属分类！"));
@@ -137,6 +139,7 @@ bool TfrmExcelLoadIn::openSheet(int index)
     std::optional<SheetTable> table = file_->table(index);
     if (!table) {
         sheet_.reset();
+        Button4->setEnabled(false);
         DBGridEh1->setGridSize(1, 0);
         buildMapping();
         dialogs().warning(kSheetError + QLatin1Char('\n') + file_->errorString());
@@ -152,6 +155,7 @@ bool TfrmExcelLoadIn::openSheet(int index)
     for (int c = 0; c < columns; ++c) DBGridEh1->setColWidth(c, qMin(DBGridEh1->colWidth(c), kMaxSheetColumnWidth));
     // Columns of another sheet mean nothing here: map this sheet's by their headers.
     buildMapping();
+    Button4->setEnabled(mayImport_);
     return true;
 }
 
@@ -230,6 +234,7 @@ void TfrmExcelLoadIn::Button4Click()
     }
     // A second import needs the file chosen again, as importing twice would
     // create every position twice.
+    mayImport_ = false;
     Button4->setEnabled(false);
     const QString counts =
         QStringLiteral("共导入 %1 条，跳过 %2 条。").arg(result.imported).arg(result.skipped.size());

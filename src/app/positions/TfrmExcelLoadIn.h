@@ -55,6 +55,8 @@ private:
     std::unique_ptr<SheetFile> file_;
     std::optional<SheetTable> sheet_;
     QList<int> mapping_;
+    // A file was opened and not yet imported from.
+    bool mayImport_ = false;
 };
 
 // Shows the import dialog.

@@ -193,9 +193,14 @@ void TestExcelImport::xlsSheets()
     QCOMPARE(w.mapping().count(-1), 16);
     QCOMPARE(w.ColumnMenu->actions().size(), 1);
     w.cmbTablesChange(0);
+    QVERIFY(w.Button4->isEnabled());
     importIntoFirstClass(w);
     QCOMPARE(ui->lastMessage(), kDone + "\n共导入 2 条，跳过 2 条。");
     QCOMPARE(joined("Select GGPCode from TGGP order by GGPCode", " "), QStringLiteral("1002 CD0001"));
+    // Choosing a sheet again does not allow importing the file twice.
+    w.cmbTablesChange(1);
+    w.cmbTablesChange(0);
+    QVERIFY(!w.Button4->isEnabled());
 }
 
 void TestExcelImport::refusedFiles()
