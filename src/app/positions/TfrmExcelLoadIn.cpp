@@ -60,7 +60,7 @@ TfrmExcelLoadIn::TfrmExcelLoadIn(QWidget* parent)
     auto* middle = new QHBoxLayout;
     DBGridEh1 = new CellGrid(page);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    middle->addWidget(DBGridEh1, 3);
+    middle->addWidget(DBGridEh1, 1);
     auto* group = new QGroupBox(QStringLiteral("字段对应设置"), page);
     auto* groupLayout = new QVBoxLayout(group);
     Grid = new QTableWidget(0, MappingColumns, group);
@@ -73,10 +73,16 @@ TfrmExcelLoadIn::TfrmExcelLoadIn(QWidget* parent)
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
+    // The chosen sheet column is what the user looks for: it takes the room left.
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setColumnWidth(Label, 100);
+    Grid->setColumnWidth(Column, 80);
+    Grid->setColumnWidth(Type, 60);
     groupLayout->addWidget(Grid, 1);
     Button1 = new QPushButton(QStringLiteral("对应设定"), group);
     groupLayout->addWidget(Button1, 0, Qt::AlignLeft);
-    middle->addWidget(group, 2);
+    middle->addWidget(group, 1);
     pageLayout->addLayout(middle, 1);
     ColumnMenu = new QMenu(this);
 
