@@ -17,20 +17,41 @@ constexpr qint64 kMaxCsvBytes = qint64(256) << 20;
 
 const QString kNotSpreadsheet = QStringLiteral("不是可以导入的电子表格文件（支持 .xls、.xlsx 和 .csv）");
 
-// Rows padded to the widest one, trailing empty cells of the widest dropped.
-QList<QStringList> padded(QList<QStringList> rows)
+// A sheet larger than this is no position list: a stray cell far out (the
+// last row of a sheet, say) would otherwise make every row that wide.
+constexpr qint64 kMaxCells = 5'000'000;
+const QString kTooLarge = QStringLiteral("工作表太大（超过 500 万个单元格），请只保留要导入的行和列");
+
+// Where the text of a sheet ends: rows up to the last one with text, columns
+// up to the last one with text in any row. Trailing empty rows and columns
+// (formatted but never filled) are no part of the list.
+struct Extent {
+    qint64 rows = 0;
+    qint64 columns = 0;
+    bool fits() const { return rows * columns <= kMaxCells; }
+};
+
+void extend(Extent& e, qint64 row, qint64 column, const QString& text)
 {
-    qsizetype width = 0;
-    for (const QStringList& row : rows)
-        for (qsizetype c = row.size(); c > width; --c)
-            if (!row[c - 1].isEmpty()) {
-                width = c;
-                break;
-            }
-    for (QStringList& row : rows) {
-        row.resize(width);
-    }
+    if (text.isEmpty()) return;
+    e.rows = qMax(e.rows, row + 1);
+    e.columns = qMax(e.columns, column + 1);
+}
+
+// Rows cut or padded to the extent, every row as wide as the widest.
+QList<QStringList> fitted(QList<QStringList> rows, const Extent& e)
+{
+    rows.resize(e.rows);
+    for (QStringList& row : rows) row.resize(e.columns);
     return rows;
+}
+
+Extent extentOf(const QList<QStringList>& rows)
+{
+    Extent e;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < rows[r].size(); ++c) extend(e, r, c, rows[r][c]);
+    return e;
 }
 
 // ---- .xls through freexl ----
@@ -78,6 +99,10 @@ public:
         int rc = freexl_select_active_worksheet(handle_, static_cast<unsigned short>(sheet));
         if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(handle_, &rowCount, &columnCount);
         if (rc != FREEXL_OK) return fail(rc);
+        if (qint64(rowCount) * columnCount > kMaxCells) {
+            error_ = kTooLarge;
+            return std::nullopt;
+        }
         QList<QStringList> out;
         out.reserve(rowCount);
         for (unsigned int r = 0; r < rowCount; ++r) {
@@ -91,7 +116,8 @@ public:
             }
             out << row;
         }
-        return padded(out);
+        const Extent e = extentOf(out);
+        return fitted(std::move(out), e);
     }
 
 private:
@@ -158,14 +184,16 @@ public:
             error_ = book_.errorString();
             return std::nullopt;
         }
-        QList<QStringList> out;
-        for (const XlsxCell& cell : *cells) {
-            if (cell.row >= out.size()) out.resize(cell.row + 1);
-            QStringList& row = out[cell.row];
-            if (cell.column >= row.size()) row.resize(cell.column + 1);
-            row[cell.column] = text(cell);
+        Extent e;
+        for (const XlsxCell& cell : *cells) extend(e, cell.row, cell.column, cell.text);
+        if (!e.fits()) {
+            error_ = kTooLarge;
+            return std::nullopt;
         }
-        return padded(out);
+        QList<QStringList> out = fitted({}, e);
+        for (const XlsxCell& cell : *cells)
+            if (cell.row < e.rows && cell.column < e.columns) out[cell.row][cell.column] = text(cell);
+        return out;
     }
 
 private:
@@ -188,7 +216,7 @@ class CsvFile : public SheetFile {
 public:
     CsvFile(const QString& name, QList<QStringList> rows)
         : name_(name)
-        , rows_(padded(std::move(rows)))
+        , rows_(std::move(rows))
     {
     }
     QStringList sheetNames() const override { return {name_}; }
@@ -198,7 +226,12 @@ public:
             error_ = QStringLiteral("没有这个工作表");
             return std::nullopt;
         }
-        return rows_;
+        const Extent e = extentOf(rows_);
+        if (!e.fits()) {
+            error_ = kTooLarge;
+            return std::nullopt;
+        }
+        return fitted(rows_, e);
     }
 
     // Fields separated by commas, quoted with '"' (doubled inside); a quoted

@@ -36,10 +36,11 @@ public:
     static std::unique_ptr<SheetFile> open(const QString& path, QString& error);
 
     virtual QStringList sheetNames() const = 0;
-    // The cells of one sheet as texts, row by row (rows as long as the widest
-    // row). Numbers are written without a needless fraction ("12", "3.5"), dates
-    // as "yyyy-MM-dd" (with " HH:mm:ss" when they hold a time). nullopt with
-    // errorString() when the sheet cannot be read.
+    // The cells of one sheet as texts, row by row, up to the last row and
+    // column holding any text (every row as wide). Numbers are written without
+    // a needless fraction ("12", "3.5"), dates as "yyyy-MM-dd" (with " HH:mm:ss"
+    // when they hold a time). nullopt with errorString() when the sheet cannot
+    // be read or is too large for a position list (over five million cells).
     virtual std::optional<QList<QStringList>> rows(int sheet) = 0;
     // The sheet's first row as the column names and the rest as data.
     std::optional<SheetTable> table(int sheet);

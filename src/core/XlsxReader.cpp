@@ -180,7 +180,8 @@ std::optional<QList<XlsxCell>> XlsxReader::cells(int sheet)
         }
         if (xml.name() != QLatin1String("c")) continue;
         XlsxCell cell;
-        if (!parseReference(xml.attributes().value("r"), cell.row, cell.column)) {
+        const QString ref = xml.attributes().value("r").toString();
+        if (!parseReference(ref, cell.row, cell.column)) {
             cell.row = qMax(row, 0);
             cell.column = column + 1;
         }
@@ -197,7 +198,7 @@ std::optional<QList<XlsxCell>> XlsxReader::cells(int sheet)
                     bool ok = false;
                     const int index = v.toInt(&ok);
                     if (!ok || index < 0 || index >= strings_.size()) {
-                        error_ = QStringLiteral("单元格 %1 引用的文字不存在").arg(xml.attributes().value("r"));
+                        error_ = QStringLiteral("单元格 %1 引用的文字不存在").arg(ref);
                         return std::nullopt;
                     }
                     cell.text = strings_[index];

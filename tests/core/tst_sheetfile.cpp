@@ -64,6 +64,7 @@ private slots:
     void refused_data();
     void refused();
     void damagedSheet();
+    void extent();
     void dateFormats_data();
     void dateFormats();
     void cellTexts();
@@ -151,9 +152,9 @@ void TestSheetFile::csv()
     const std::optional<SheetTable> table = file->table(0);
     QVERIFY(table);
     QCOMPARE(table->columns, (QStringList{"广告位编码", "详细地址(位置)", "刊例价"}));
+    // The empty last line is no row of the list.
     QCOMPARE(table->rows, (QList<QStringList>{{"CD0001", "人民南路, 一段", "36000"},
-                                              {"CD0002", "两行\n地址", "说\"好\"的"},
-                                              {"", "", ""}}));
+                                              {"CD0002", "两行\n地址", "说\"好\"的"}}));
 }
 
 void TestSheetFile::headerNames()
@@ -222,6 +223,30 @@ void TestSheetFile::damagedSheet()
     QVERIFY(!file->errorString().isEmpty());
     // Cells without references, and a target given from the archive's root.
     QCOMPARE(*file->rows(1), (QList<QStringList>{{"甲", "2"}}));
+}
+
+void TestSheetFile::extent()
+{
+    // Cells formatted but never filled end no sheet; a text far out makes it too large to read.
+    const auto workbook = [this](const QString& name, const QByteArray& rows) {
+        ZipWriter zip(dir_.filePath(name));
+        zip.add("xl/workbook.xml", "<workbook><sheets><sheet name=\"表1\"/></sheets></workbook>");
+        zip.add("xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+        QVERIFY(zip.commit());
+    };
+    workbook("formatted.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编码</t></is></c><c r=\"C1\" s=\"1\"/></row>"
+                               "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"
+                               "<row r=\"900000\"><c r=\"XFD900000\" s=\"1\"/></row>");
+    workbook("far.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编码</t></is></c></row>"
+                         "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>");
+    QString error;
+    std::unique_ptr<SheetFile> file = SheetFile::open(dir_.filePath("formatted.xlsx"), error);
+    QVERIFY2(file, qPrintable(error));
+    QCOMPARE(*file->rows(0), (QList<QStringList>{{"编码"}, {"1"}}));
+    file = SheetFile::open(dir_.filePath("far.xlsx"), error);
+    QVERIFY2(file, qPrintable(error));
+    QVERIFY(!file->rows(0));
+    QVERIFY2(file->errorString().contains("太大"), qPrintable(file->errorString()));
 }
 
 void TestSheetFile::dateFormats_data()
