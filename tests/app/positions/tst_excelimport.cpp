@@ -7,6 +7,7 @@
 #include "positions/TfrmExcelLoadIn.h"
 #include "positions/TfrmGGPClassSelect.h"
 #include "shell/Commands.h"
+#include "shell/TfrmHWGGMain.h"
 #include "storage/DM.h"
 #include "storage/positions/PositionImport.h"
 #include "support/Files.h"
@@ -87,8 +88,14 @@ void TestExcelImport::menuOpensDialog()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
+    TfrmHWGGMain main;
     commands::registerCommands();
-    whenShown<TfrmExcelLoadIn>([](TfrmExcelLoadIn* w) {
+    QAction* item = main.findChild<QAction*>("mnuExcelImport");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("期初媒体Excel导入"));
+    bool shown = false;
+    whenShown<TfrmExcelLoadIn>([&shown](TfrmExcelLoadIn* w) {
+        shown = true;
         QCOMPARE(w->windowTitle(), QStringLiteral("Excel数据导入工具"));
         QVERIFY(!w->Panel1->isEnabled());
         QVERIFY(!w->Button4->isEnabled());
@@ -98,7 +105,8 @@ void TestExcelImport::menuOpensDialog()
         QVERIFY(w->Grid->isColumnHidden(3) && w->Grid->isColumnHidden(4));
         w->Button3->click();
     });
-    QVERIFY(commands::trigger("ExcelImport"));
+    item->trigger();
+    QVERIFY(shown);
 }
 
 void TestExcelImport::importXlsx()
