@@ -120,16 +120,13 @@ bool TfrmExcelLoadIn::openFile(const QString& path)
         return false;
     }
     file_ = std::move(file);
-    sheet_.reset();
-    mayImport_ = false;
-    Button4->setEnabled(false);
+    mayImport_ = true;
     cmbTables->clear();
     cmbTables->addItems(file_->sheetNames());
     cmbTables->setCurrentIndex(0);
-    if (!openSheet(0)) return false;
+    // Open even when the first sheet cannot be read: another one may serve.
     Panel1->setEnabled(true);
-    mayImport_ = true;
-    Button4->setEnabled(true);
+    if (!openSheet(0)) return false;
     dialogs().information(
         QStringLiteral("请首先在广告位基本信息中建立好广告位分类，导入之前，要指定广告位所属分类！"));
     return true;

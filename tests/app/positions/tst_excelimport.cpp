@@ -224,13 +224,20 @@ void TestExcelImport::refusedFiles()
 
     // A workbook whose sheet is damaged: the sheet is refused, nothing can be imported.
     ZipWriter zip(app.file("broken.xlsx"));
-    zip.add("xl/workbook.xml", "<workbook><sheets><sheet name=\"表1\"/></sheets></workbook>");
+    zip.add("xl/workbook.xml", "<workbook><sheets><sheet name=\"表1\"/><sheet name=\"表2\"/></sheets></workbook>");
     zip.add("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>");
+    zip.add("xl/worksheets/sheet2.xml", "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>广告位编码</t></is></c>"
+                                        "</row></sheetData></worksheet>");
     QVERIFY(zip.commit());
     choose(w, *ui, app.file("broken.xlsx"));
     QVERIFY(ui->lastMessage().startsWith(QStringLiteral("读取数据表发生错误！\n")));
     QVERIFY(!w.Button4->isEnabled());
     QCOMPARE(w.mapping().count(-1), 16);
+    // The other sheet can still be chosen.
+    QVERIFY(w.Panel1->isEnabled());
+    w.cmbTablesChange(1);
+    QVERIFY(w.Button4->isEnabled());
+    QCOMPARE(w.mapping()[positions::kImportCodeField], 0);
     QCOMPARE(count("Select count(*) from TGGP"), 0);
 }
 
