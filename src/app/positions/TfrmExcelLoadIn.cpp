@@ -175,7 +175,8 @@ void TfrmExcelLoadIn::buildMapping()
     ColumnMenu->clear();
     const QStringList columns = sheet_ ? sheet_->columns : QStringList();
     for (int c = 0; c < columns.size(); ++c)
-        connect(ColumnMenu->addAction(columns[c]), &QAction::triggered, this, [this, c] { mapCurrentRow(c); });
+        connect(ColumnMenu->addAction(QString(columns[c]).replace(QLatin1Char('&'), QStringLiteral("&&"))),
+                &QAction::triggered, this, [this, c] { mapCurrentRow(c); });
     mapping_ = positions::matchImportColumns(columns);
     showMapping();
 }
