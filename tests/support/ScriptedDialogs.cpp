@@ -24,6 +24,11 @@ QStringList ScriptedDialogs::messages() const
 QString ScriptedDialogs::lastMessage() const { return messages().value(messages().size() - 1); }
 
 void ScriptedDialogs::information(const QString& text) { log << QStringLiteral("info:") + text; }
+void ScriptedDialogs::informationWithDetails(const QString& text, const QString& details)
+{
+    log << QStringLiteral("info:") + text;
+    this->details << details;
+}
 void ScriptedDialogs::warning(const QString& text) { log << QStringLiteral("warn:") + text; }
 void ScriptedDialogs::error(const QString& text) { log << QStringLiteral("error:") + text; }
 

@@ -26,6 +26,9 @@ public:
     bool programsStart = false;  // what startProgram answers
 
     void information(const QString& text) override;
+    // Logged as "info:" + text; the details are kept in details.
+    void informationWithDetails(const QString& text, const QString& details) override;
+    QStringList details;
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool confirm(const QString& text) override;

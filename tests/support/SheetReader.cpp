@@ -1,42 +1,24 @@
 #include "support/SheetReader.h"
 
-#include "core/ZipArchive.h"
+#include "core/XlsxReader.h"
 
-#include <QStringList>
-#include <QXmlStreamReader>
+namespace {
+QString reference(int row, int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+}  // namespace
 
 QMap<QString, SheetCell> readSheet(const QString& xlsx)
 {
-    ZipReader zip(xlsx);
-    QMap<QString, QString> formats;  // numFmtId -> code
-    QStringList xfFormats;           // cellXfs index -> code
-    QXmlStreamReader styles(zip.read("xl/styles.xml").value_or(QByteArray()));
-    bool inCellXfs = false;
-    while (!styles.atEnd()) {
-        styles.readNext();
-        if (styles.isStartElement() && styles.name() == QLatin1String("numFmt"))
-            formats.insert(styles.attributes().value("numFmtId").toString(),
-                           styles.attributes().value("formatCode").toString());
-        if (styles.isStartElement() && styles.name() == QLatin1String("cellXfs")) inCellXfs = true;
-        if (styles.isEndElement() && styles.name() == QLatin1String("cellXfs")) inCellXfs = false;
-        if (inCellXfs && styles.isStartElement() && styles.name() == QLatin1String("xf"))
-            xfFormats << formats.value(styles.attributes().value("numFmtId").toString());
+    QMap<QString, SheetCell> out;
+    XlsxReader book(xlsx);
+    const std::optional<QList<XlsxCell>> cells = book.cells(0);
+    if (!cells) return out;
+    for (const XlsxCell& c : *cells) {
+        out.insert(reference(c.row, c.column), SheetCell{c.number, c.text, c.format});
     }
-
-    QMap<QString, SheetCell> cells;
-    QXmlStreamReader sheet(zip.read("xl/worksheets/sheet1.xml").value_or(QByteArray()));
-    QString ref;
-    while (!sheet.atEnd()) {
-        sheet.readNext();
-        if (!sheet.isStartElement()) continue;
-        if (sheet.name() == QLatin1String("c")) {
-            ref = sheet.attributes().value("r").toString();
-            SheetCell& c = cells[ref];
-            c.number = sheet.attributes().value("t").isEmpty();
-            c.format = xfFormats.value(sheet.attributes().value("s").toInt());
-        } else if (sheet.name() == QLatin1String("v") || sheet.name() == QLatin1String("t")) {
-            cells[ref].text = sheet.readElementText();
-        }
-    }
-    return cells;
+    return out;
 }

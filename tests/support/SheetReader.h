@@ -1,6 +1,6 @@
 #pragma once
 // The cells of the first sheet of an .xlsx file written by 发送Excel, read back
-// through the program's own zip reader.
+// through the program's own workbook reader.
 #include <QMap>
 #include <QString>
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +11,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -39,6 +43,33 @@ QWidget* WidgetDialogs::parentWindow()
 void WidgetDialogs::information(const QString& text)
 {
     QMessageBox::information(parentWindow(), boxTitle(), text);
+}
+
+void DialogService::informationWithDetails(const QString& text, const QString& details)
+{
+    information(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+}
+
+void WidgetDialogs::informationWithDetails(const QString& text, const QString& details)
+{
+    if (details.isEmpty()) return information(text);
+    // The list in a box of its own that scrolls: a message box would grow
+    // past the screen with a long list.
+    QDialog box(parentWindow());
+    box.setWindowTitle(boxTitle());
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(text, &box);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* list = new QPlainTextEdit(details, &box);
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(list, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box.resize(480, 320);
+    box.exec();
 }
 
 void WidgetDialogs::warning(const QString& text) { QMessageBox::warning(parentWindow(), boxTitle(), text); }

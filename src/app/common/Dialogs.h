@@ -16,6 +16,10 @@ public:
     virtual ~DialogService() = default;
 
     virtual void information(const QString& text) = 0;
+    // An information followed by a list that may be long (the rows an import
+    // skipped, with their reasons), shown so that it scrolls; without details
+    // it is information(text).
+    virtual void informationWithDetails(const QString& text, const QString& details);
     virtual void warning(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
     // A warning-style Yes/No confirmation; true on Yes.
@@ -56,6 +60,7 @@ int captionWidth(const QWidget* window, const QString& caption);
 class WidgetDialogs : public DialogService {
 public:
     void information(const QString& text) override;
+    void informationWithDetails(const QString& text, const QString& details) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool confirm(const QString& text) override;

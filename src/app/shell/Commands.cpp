@@ -15,6 +15,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Pub.h"
 #include "leases/TfrmProvider.h"
+#include "positions/TfrmExcelLoadIn.h"
 #include "positions/TfrmGGPMain.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "shell/TfrmAbout.h"
@@ -96,6 +97,7 @@ void registerCommands()
     bind(QStringLiteral("GGPMain"), ShowPositionBrowser);
     bind(QStringLiteral("Contract"), ShowContractList);
     bind(QStringLiteral("SelfDefDataSet"), EditCustomColumns);
+    bind(QStringLiteral("ExcelImport"), ImportPositionsFromExcel);
     bind(QStringLiteral("Update"), startUpdateProgram);
 }
 

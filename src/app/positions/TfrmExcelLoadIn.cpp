@@ -1,0 +1,250 @@
+#include "positions/TfrmExcelLoadIn.h"
+
+#include "common/CellGrid.h"
+#include "common/Dialogs.h"
+#include "common/EditorParts.h"
+#include "core/Globals.h"
+#include "positions/TfrmGGPClassSelect.h"
+#include "storage/positions/PositionImport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The sheet grid's columns are never wider than this.
+constexpr int kMaxSheetColumnWidth = 100;
+// The mapping grid's columns; the unique and required flags are kept but not shown.
+enum MappingColumn { Label, Column, Type, Unique, Required, SheetColumn, MappingColumns };
+
+const QString kCodeRequired =
+    QStringLiteral("广告位编码 是系统关键信息，用来标志广告位的唯一性，必须指定对应的字段！");
+const QString kFileError = QStringLiteral("确认选择的数据文件是正确的数据文件！");
+const QString kSheetError = QStringLiteral("读取数据表发生错误！");
+const QString kDone = QStringLiteral("导入数据结束，请在主界面中按 跟踪状态=初次录入 可查找到当前导入的记录！");
+
+}  // namespace
+
+TfrmExcelLoadIn::TfrmExcelLoadIn(QWidget* parent)
+    : ModalDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Excel数据导入工具"));
+    auto* layout = new QVBoxLayout(this);
+    auto* tabs = new QTabWidget(this);
+    auto* page = new QWidget(tabs);
+    tabs->addTab(page, QStringLiteral("请选择用于导入的Excel文件"));
+    layout->addWidget(tabs, 1);
+    auto* pageLayout = new QVBoxLayout(page);
+
+    Panel1 = new QWidget(page);
+    auto* top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(0, 0, 0, 0);
+    cmbTables = new QComboBox(Panel1);
+    cmbTables->setMinimumWidth(200);
+    top->addWidget(new QLabel(QStringLiteral("Excel文件所包含表名称"), Panel1));
+    top->addWidget(cmbTables);
+    top->addStretch(1);
+    Panel1->setEnabled(false);
+    pageLayout->addWidget(Panel1);
+
+    auto* middle = new QHBoxLayout;
+    DBGridEh1 = new CellGrid(page);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    middle->addWidget(DBGridEh1, 1);
+    auto* group = new QGroupBox(QStringLiteral("字段对应设置"), page);
+    auto* groupLayout = new QVBoxLayout(group);
+    Grid = new QTableWidget(0, MappingColumns, group);
+    Grid->setHorizontalHeaderLabels({QStringLiteral("指标名称"), QStringLiteral("字段名称"), QStringLiteral("指标类型"),
+                                     QStringLiteral("唯一性关键字段"), QStringLiteral("必填字段"),
+                                     QStringLiteral("对应Excel列")});
+    Grid->setColumnHidden(Unique, true);
+    Grid->setColumnHidden(Required, true);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
+    // The chosen sheet column is what the user looks for: it takes the room left.
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setColumnWidth(Label, 100);
+    Grid->setColumnWidth(Column, 80);
+    Grid->setColumnWidth(Type, 60);
+    groupLayout->addWidget(Grid, 1);
+    Button1 = new QPushButton(QStringLiteral("对应设定"), group);
+    groupLayout->addWidget(Button1, 0, Qt::AlignLeft);
+    middle->addWidget(group, 1);
+    pageLayout->addLayout(middle, 1);
+    ColumnMenu = new QMenu(this);
+
+    Button6 = new QPushButton(QStringLiteral("选择来源Excel数据"), this);
+    Button4 = new QPushButton(QStringLiteral("导入数据"), this);
+    Button3 = new QPushButton(QStringLiteral("退出(&X)"), this);
+    Button4->setEnabled(false);
+    editorparts::buttonRow(layout, {Button6, Button4, Button3});
+
+    connect(Button6, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button6Click);
+    connect(Button4, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button4Click);
+    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button1, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button1Click);
+    connect(cmbTables, &QComboBox::activated, this, &TfrmExcelLoadIn::cmbTablesChange);
+    buildMapping();
+    resize(950, 446);
+}
+
+TfrmExcelLoadIn::~TfrmExcelLoadIn() = default;
+
+void TfrmExcelLoadIn::Button6Click()
+{
+    const QString path = dialogs().openFileName(
+        QStringLiteral("选择用来导入的数据文件"), GAppPath,
+        QStringLiteral("电子表格文件(*.xls *.xlsx *.csv);;Excel 数据文件(*.xls);;Excel 工作簿(*.xlsx);;CSV 文本文件(*.csv)"));
+    if (!path.isEmpty()) openFile(path);
+}
+
+bool TfrmExcelLoadIn::openFile(const QString& path)
+{
+    QString error;
+    std::unique_ptr<SheetFile> file = SheetFile::open(path, error);
+    if (!file) {
+        dialogs().warning(kFileError + QLatin1Char('\n') + error);
+        return false;
+    }
+    file_ = std::move(file);
+    mayImport_ = true;
+    cmbTables->clear();
+    cmbTables->addItems(file_->sheetNames());
+    cmbTables->setCurrentIndex(0);
+    // Open even when the first sheet cannot be read: another one may serve.
+    Panel1->setEnabled(true);
+    if (!openSheet(0)) return false;
+    dialogs().information(
+        QStringLiteral("请首先在广告位基本信息中建立好广告位分类，导入之前，要指定广告位所属分类！"));
+    return true;
+}
+
+void TfrmExcelLoadIn::cmbTablesChange(int index)
+{
+    if (file_ && index >= 0) openSheet(index);
+}
+
+bool TfrmExcelLoadIn::openSheet(int index)
+{
+    std::optional<SheetTable> table = file_->table(index);
+    if (!table) {
+        sheet_.reset();
+        Button4->setEnabled(false);
+        DBGridEh1->setGridSize(1, 0);
+        buildMapping();
+        dialogs().warning(kSheetError + QLatin1Char('\n') + file_->errorString());
+        return false;
+    }
+    sheet_ = std::move(table);
+    const int columns = int(sheet_->columns.size());
+    DBGridEh1->setGridSize(int(sheet_->rows.size()) + 1, columns);
+    for (int c = 0; c < columns; ++c) DBGridEh1->setCell(0, c, sheet_->columns[c]);
+    for (int r = 0; r < sheet_->rows.size(); ++r)
+        for (int c = 0; c < columns; ++c) DBGridEh1->setCell(r + 1, c, sheet_->rows[r][c]);
+    DBGridEh1->resizeColumnsToContents();
+    for (int c = 0; c < columns; ++c) DBGridEh1->setColWidth(c, qMin(DBGridEh1->colWidth(c), kMaxSheetColumnWidth));
+    // Columns of another sheet mean nothing here: map this sheet's by their headers.
+    buildMapping();
+    Button4->setEnabled(mayImport_);
+    return true;
+}
+
+void TfrmExcelLoadIn::buildMapping()
+{
+    const QList<positions::ImportField>& fields = positions::importFields();
+    Grid->setRowCount(int(fields.size()));
+    for (int r = 0; r < fields.size(); ++r) {
+        const positions::ImportField& f = fields[r];
+        const QStringList cells = {f.label, f.column, f.type, f.unique ? "Y" : "N", f.required ? "Y" : "N"};
+        for (int c = 0; c < cells.size(); ++c) Grid->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    if (Grid->currentRow() < 0) Grid->setCurrentCell(0, Label);
+    ColumnMenu->clear();
+    const QStringList columns = sheet_ ? sheet_->columns : QStringList();
+    for (int c = 0; c < columns.size(); ++c)
+        connect(ColumnMenu->addAction(QString(columns[c]).replace(QLatin1Char('&'), QStringLiteral("&&"))),
+                &QAction::triggered, this, [this, c] { mapCurrentRow(c); });
+    mapping_ = positions::matchImportColumns(columns);
+    showMapping();
+}
+
+void TfrmExcelLoadIn::showMapping()
+{
+    for (int r = 0; r < mapping_.size(); ++r) {
+        const int c = mapping_[r];
+        Grid->setItem(r, SheetColumn, new QTableWidgetItem(c >= 0 ? sheet_->columns[c] : QString()));
+    }
+}
+
+void TfrmExcelLoadIn::Button1Click()
+{
+    if (ColumnMenu->isEmpty()) return;
+    ColumnMenu->popup(Button1->mapToGlobal(QPoint(0, Button1->height())));
+}
+
+void TfrmExcelLoadIn::mapCurrentRow(int column)
+{
+    const int row = Grid->currentRow();
+    if (row < 0 || row >= mapping_.size() || !sheet_ || column < 0 || column >= sheet_->columns.size()) return;
+    mapping_[row] = column;
+    showMapping();
+}
+
+void TfrmExcelLoadIn::Button4Click()
+{
+    if (!sheet_) return;
+    if (mapping_.value(positions::kImportCodeField, -1) < 0) {
+        dialogs().warning(kCodeRequired);
+        return;
+    }
+    QString classCode;
+    if (!SelectPositionClass(classCode)) return;
+
+    delete Progress;
+    Progress = new QProgressDialog(QStringLiteral("正在导入广告位…"), QStringLiteral("取消"), 0,
+                                   int(sheet_->rows.size()), this);
+    Progress->setWindowTitle(windowTitle());
+    Progress->setWindowModality(Qt::WindowModal);
+    Progress->setAutoReset(false);
+    Progress->setAutoClose(false);
+    Progress->setMinimumDuration(500);
+    const positions::ImportResult result =
+        positions::importPositions(*sheet_, mapping_, classCode, [this](int done, int total) {
+            Progress->setValue(done);  // processes events while the box is shown
+            return !Progress->wasCanceled();
+        });
+    Progress->hide();
+
+    if (result.cancelled) {
+        dialogs().information(QStringLiteral("导入已取消，没有导入任何数据。"));
+        return;
+    }
+    if (!result.written) {
+        dialogs().error(QStringLiteral("存储数据发生错误！\n%1\n没有导入任何数据。").arg(result.error));
+        return;
+    }
+    // A second import needs the file chosen again, as importing twice would
+    // create every position twice.
+    mayImport_ = false;
+    Button4->setEnabled(false);
+    const QString counts =
+        QStringLiteral("共导入 %1 条，跳过 %2 条。").arg(result.imported).arg(result.skipped.size());
+    QStringList details = positions::describeSkips(result.skipped);
+    details << positions::describeSkips(result.notes);
+    dialogs().informationWithDetails(kDone + QLatin1Char('\n') + counts, details.join(QLatin1Char('\n')));
+}
+
+void ImportPositionsFromExcel() { windows::RunDialog<TfrmExcelLoadIn>(); }

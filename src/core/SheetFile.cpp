@@ -1,0 +1,359 @@
+#include "core/SheetFile.h"
+
+#include "core/GbkText.h"
+#include "core/XlsxReader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <freexl.h>
+
+namespace {
+
+// Files beyond this size are no position list; reading them whole would only
+// exhaust memory.
+constexpr qint64 kMaxCsvBytes = qint64(256) << 20;
+
+const QString kNotSpreadsheet = QStringLiteral("不是可以导入的电子表格文件（支持 .xls、.xlsx 和 .csv）");
+
+// A sheet larger than this is no position list: a stray cell far out (the
+// last row of a sheet, say) would otherwise make every row that wide.
+constexpr qint64 kMaxCells = 5'000'000;
+const QString kTooLarge = QStringLiteral("工作表太大（超过 500 万个单元格），请只保留要导入的行和列");
+
+// Where the text of a sheet ends: rows up to the last one with text, columns
+// up to the last one with text in any row. Trailing empty rows and columns
+// (formatted but never filled) are no part of the list.
+struct Extent {
+    qint64 rows = 0;
+    qint64 columns = 0;
+    bool fits() const { return rows * columns <= kMaxCells; }
+};
+
+void extend(Extent& e, qint64 row, qint64 column, const QString& text)
+{
+    if (text.isEmpty()) return;
+    e.rows = qMax(e.rows, row + 1);
+    e.columns = qMax(e.columns, column + 1);
+}
+
+// Rows cut or padded to the extent, every row as wide as the widest.
+QList<QStringList> fitted(QList<QStringList> rows, const Extent& e)
+{
+    rows.resize(e.rows);
+    for (QStringList& row : rows) row.resize(e.columns);
+    return rows;
+}
+
+Extent extentOf(const QList<QStringList>& rows)
+{
+    Extent e;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < rows[r].size(); ++c) extend(e, r, c, rows[r][c]);
+    return e;
+}
+
+// ---- .xls through freexl ----
+
+class XlsFile : public SheetFile {
+public:
+    ~XlsFile() override
+    {
+        if (handle_) freexl_close(handle_);
+    }
+
+    bool open(const QString& path, QString& error)
+    {
+        const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
+        if (rc != FREEXL_OK) {
+            error = describe(rc);
+            return false;
+        }
+        unsigned int value = 0;
+        if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value != FREEXL_BIFF_PLAIN) {
+            error = QStringLiteral("文件设有密码保护，请先在电子表格程序中取消密码");
+            return false;
+        }
+        unsigned int count = 0;
+        freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count);
+        for (unsigned short i = 0; i < count; ++i) {
+            const char* name = nullptr;
+            if (freexl_get_worksheet_name(handle_, i, &name) != FREEXL_OK) break;
+            names_ << QString::fromUtf8(name ? name : "");
+        }
+        if (names_.isEmpty()) {
+            error = QStringLiteral("工作簿中没有工作表");
+            return false;
+        }
+        return true;
+    }
+
+    QStringList sheetNames() const override { return names_; }
+
+    std::optional<QList<QStringList>> rows(int sheet) override
+    {
+        unsigned int rowCount = 0;
+        unsigned short columnCount = 0;
+        if (sheet < 0 || sheet >= names_.size()) return fail(FREEXL_BIFF_ILLEGAL_SHEET_INDEX);
+        int rc = freexl_select_active_worksheet(handle_, static_cast<unsigned short>(sheet));
+        if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(handle_, &rowCount, &columnCount);
+        if (rc != FREEXL_OK) return fail(rc);
+        if (qint64(rowCount) * columnCount > kMaxCells) {
+            error_ = kTooLarge;
+            return std::nullopt;
+        }
+        QList<QStringList> out;
+        out.reserve(rowCount);
+        for (unsigned int r = 0; r < rowCount; ++r) {
+            QStringList row;
+            row.reserve(columnCount);
+            for (unsigned short c = 0; c < columnCount; ++c) {
+                FreeXL_CellValue cell;
+                rc = freexl_get_cell_value(handle_, r, c, &cell);
+                if (rc != FREEXL_OK) return fail(rc);
+                row << text(cell);
+            }
+            out << row;
+        }
+        const Extent e = extentOf(out);
+        return fitted(std::move(out), e);
+    }
+
+private:
+    static QString text(const FreeXL_CellValue& cell)
+    {
+        switch (cell.type) {
+        case FREEXL_CELL_INT:
+            return QString::number(cell.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            return sheetNumberText(cell.value.double_value);
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            return QString::fromUtf8(cell.value.text_value);
+        default:
+            return QString();
+        }
+    }
+
+    static QString describe(int rc)
+    {
+        switch (rc) {
+        case FREEXL_FILE_NOT_FOUND:
+            return QStringLiteral("文件不存在或不能读取");
+        case FREEXL_INSUFFICIENT_MEMORY:
+            return QStringLiteral("内存不足");
+        case FREEXL_INVALID_CFBF_HEADER:
+        case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+            return kNotSpreadsheet;
+        default:
+            return QStringLiteral("文件已损坏或格式不受支持（错误 %1）").arg(rc);
+        }
+    }
+
+    std::nullopt_t fail(int rc)
+    {
+        error_ = describe(rc);
+        return std::nullopt;
+    }
+
+    const void* handle_ = nullptr;
+    QStringList names_;
+};
+
+// ---- .xlsx ----
+
+class XlsxFile : public SheetFile {
+public:
+    explicit XlsxFile(const QString& path)
+        : book_(path)
+    {
+    }
+    bool isOpen() const { return book_.isOpen(); }
+    QString openError() const { return book_.errorString(); }
+
+    QStringList sheetNames() const override { return book_.sheetNames(); }
+
+    std::optional<QList<QStringList>> rows(int sheet) override
+    {
+        const std::optional<QList<XlsxCell>> cells = book_.cells(sheet);
+        if (!cells) {
+            error_ = book_.errorString();
+            return std::nullopt;
+        }
+        Extent e;
+        for (const XlsxCell& cell : *cells) extend(e, cell.row, cell.column, cell.text);
+        if (!e.fits()) {
+            error_ = kTooLarge;
+            return std::nullopt;
+        }
+        QList<QStringList> out = fitted({}, e);
+        for (const XlsxCell& cell : *cells)
+            if (cell.row < e.rows && cell.column < e.columns) out[cell.row][cell.column] = text(cell);
+        return out;
+    }
+
+private:
+    QString text(const XlsxCell& cell) const
+    {
+        if (!cell.number || cell.text.isEmpty()) return cell.text;
+        bool ok = false;
+        const double value = cell.text.toDouble(&ok);
+        if (!ok) return cell.text;
+        return XlsxReader::isDateFormat(cell.format) ? sheetDateText(value, book_.date1904())
+                                                     : sheetNumberText(value);
+    }
+
+    XlsxReader book_;
+};
+
+// ---- .csv ----
+
+class CsvFile : public SheetFile {
+public:
+    CsvFile(const QString& name, QList<QStringList> rows)
+        : name_(name)
+        , rows_(std::move(rows))
+    {
+    }
+    QStringList sheetNames() const override { return {name_}; }
+    std::optional<QList<QStringList>> rows(int sheet) override
+    {
+        if (sheet != 0) {
+            error_ = QStringLiteral("没有这个工作表");
+            return std::nullopt;
+        }
+        const Extent e = extentOf(rows_);
+        if (!e.fits()) {
+            error_ = kTooLarge;
+            return std::nullopt;
+        }
+        return fitted(rows_, e);
+    }
+
+    // Fields separated by commas, quoted with '"' (doubled inside); a quoted
+    // field may hold commas and line breaks. Line ends CR LF, LF or CR.
+    static QList<QStringList> parse(const QString& text)
+    {
+        QList<QStringList> rows;
+        QStringList row;
+        QString field;
+        bool quoted = false, rowStarted = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (quoted) {
+                if (ch != QLatin1Char('"')) field += ch;
+                else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) field += text[++i];
+                else quoted = false;
+                continue;
+            }
+            rowStarted = true;
+            if (ch == QLatin1Char('"')) {
+                quoted = true;
+            } else if (ch == QLatin1Char(',')) {
+                row << field;
+                field.clear();
+            } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+                if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+                rows << (row << field);
+                row.clear();
+                field.clear();
+                rowStarted = false;
+            } else {
+                field += ch;
+            }
+        }
+        if (rowStarted) rows << (row << field);
+        return rows;
+    }
+
+private:
+    QString name_;
+    QList<QStringList> rows_;
+};
+
+std::unique_ptr<SheetFile> openCsv(const QString& path, QString& error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString();
+        return nullptr;
+    }
+    if (f.size() > kMaxCsvBytes) {
+        error = QStringLiteral("文件太大");
+        return nullptr;
+    }
+    const QByteArray bytes = f.readAll();
+    // Text has no NUL bytes: anything with them is some other file named .csv.
+    if (bytes.contains('\0')) {
+        error = kNotSpreadsheet;
+        return nullptr;
+    }
+    return std::make_unique<CsvFile>(QFileInfo(path).completeBaseName(), CsvFile::parse(fromUtf8OrGbk(bytes)));
+}
+
+}  // namespace
+
+std::unique_ptr<SheetFile> SheetFile::open(const QString& path, QString& error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString();
+        return nullptr;
+    }
+    const QByteArray head = f.read(8);
+    f.close();
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        auto xls = std::make_unique<XlsFile>();
+        if (!xls->open(path, error)) return nullptr;
+        return xls;
+    }
+    if (head.startsWith("PK\x03\x04")) {
+        auto xlsx = std::make_unique<XlsxFile>(path);
+        if (!xlsx->isOpen()) {
+            error = xlsx->openError();
+            return nullptr;
+        }
+        return xlsx;
+    }
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) return openCsv(path, error);
+    error = kNotSpreadsheet;
+    return nullptr;
+}
+
+std::optional<SheetTable> SheetFile::table(int sheet)
+{
+    std::optional<QList<QStringList>> all = rows(sheet);
+    if (!all) return std::nullopt;
+    SheetTable table;
+    if (all->isEmpty()) return table;
+    const QStringList header = all->takeFirst();
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        const QString name = header[c].trimmed();
+        table.columns << (name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name);
+    }
+    table.rows = std::move(*all);
+    return table;
+}
+
+QString sheetNumberText(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString sheetDateText(double serial, bool date1904)
+{
+    const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) return sheetNumberText(serial);
+    const qint64 days = static_cast<qint64>(std::floor(serial));
+    const qint64 seconds = std::llround((serial - days) * 86400.0);
+    const QDateTime at = QDateTime(base.addDays(days), QTime(0, 0)).addSecs(seconds);
+    if (days == 0 && seconds > 0) return at.time().toString(QStringLiteral("HH:mm:ss"));
+    if (at.time() == QTime(0, 0)) return at.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}

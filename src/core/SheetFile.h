@@ -1,0 +1,60 @@
+#pragma once
+// A spreadsheet file read for importing: its sheets by name and the cells of one
+// sheet as texts. Three kinds are read: Excel 97–2003 workbooks (.xls), Excel
+// workbooks (.xlsx) and comma-separated text (.csv, UTF-8 or GBK). The kind is
+// told by the file's first bytes, not by its name, so a renamed file is read for
+// what it is and a file of another kind is refused before anything is imported.
+//
+//   QString error;
+//   std::unique_ptr<SheetFile> file = SheetFile::open(path, error);
+//   if (!file) return fail(error);
+//   const std::optional<SheetTable> table = file->table(0);
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// One sheet as the import sees it: the first row names the columns, every
+// further row is a data row.
+struct SheetTable {
+    // The header texts, trimmed; a blank header cell is named "F" + its column
+    // number (F1, F2, …), so that every column can be chosen by name.
+    QStringList columns;
+    // Every data row as long as columns; blank cells are empty texts.
+    QList<QStringList> rows;
+    // The row's number as the spreadsheet shows it (the header is row 1).
+    static int sheetRow(int dataRow) { return dataRow + 2; }
+};
+
+class SheetFile {
+public:
+    virtual ~SheetFile() = default;
+
+    // The file's reader; nullptr with a reason in error when the file cannot be
+    // read or is no spreadsheet.
+    static std::unique_ptr<SheetFile> open(const QString& path, QString& error);
+
+    virtual QStringList sheetNames() const = 0;
+    // The cells of one sheet as texts, row by row, up to the last row and
+    // column holding any text (every row as wide). Numbers are written without
+    // a needless fraction ("12", "3.5"), dates as "yyyy-MM-dd" (with " HH:mm:ss"
+    // when they hold a time). nullopt with errorString() when the sheet cannot
+    // be read or is too large for a position list (over five million cells).
+    virtual std::optional<QList<QStringList>> rows(int sheet) = 0;
+    // The sheet's first row as the column names and the rest as data.
+    std::optional<SheetTable> table(int sheet);
+
+    QString errorString() const { return error_; }
+
+protected:
+    QString error_;
+};
+
+// A number as a sheet cell shows it: up to 15 significant digits, no needless
+// fraction or exponent.
+QString sheetNumberText(double value);
+// A spreadsheet date serial number (days since 1899-12-30, or since 1904-01-01
+// in a 1904 workbook) as "yyyy-MM-dd", with " HH:mm:ss" when it has a time of
+// day; a fraction alone is a time "HH:mm:ss".
+QString sheetDateText(double serial, bool date1904 = false);

@@ -1,0 +1,195 @@
+#include "storage/positions/PositionImport.h"
+
+#include "storage/DM.h"
+#include "storage/Transaction.h"
+
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace positions {
+
+namespace {
+
+// How often the progress is reported, in rows.
+constexpr int kProgressStep = 50;
+
+// Coordinates that place a position on the map.
+const QString kLatitude = QStringLiteral("WD");
+const QString kLongitude = QStringLiteral("JD");
+const QString kUnit = QStringLiteral("Unit");
+
+QString insertSql()
+{
+    QStringList columns, marks;
+    for (const ImportField& f : importFields()) columns << f.column;
+    columns << QStringLiteral("ClassCode") << QStringLiteral("UseStu") << QStringLiteral("PosBandID")
+            << QStringLiteral("SelectStu") << QStringLiteral("HasBZ");
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("Insert into TGGP (%1) Values (%2)").arg(columns.join(','), marks.join(','));
+}
+
+// A number cell: empty is no value; "1,200" and "1 200" are read as 1200.
+std::optional<QVariant> numberOf(const QString& text)
+{
+    if (text.isEmpty()) return QVariant(QMetaType(QMetaType::Double));
+    bool ok = false;
+    double value = QLocale::c().toDouble(text, &ok);
+    if (!ok) value = QLocale::c().toDouble(QString(text).remove(QLatin1Char(',')).remove(QLatin1Char(' ')), &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return QVariant(value);
+}
+
+struct RowValues {
+    QVariantList values;  // one per import field
+    QString skip;         // why the row is not imported
+    QString note;         // what was replaced
+};
+
+RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns)
+{
+    RowValues out;
+    const QList<ImportField>& fields = importFields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const ImportField& f = fields[i];
+        const int c = sheetColumns.value(i, -1);
+        const QString text = c >= 0 ? cells.value(c).trimmed() : QString();
+        if (f.column == kUnit) {
+            int unit = priceUnits().indexOf(text);
+            if (unit < 0) {
+                if (!text.isEmpty())
+                    out.note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text, priceUnits()[kDefaultPriceUnit]);
+                unit = kDefaultPriceUnit;
+            }
+            out.values << unit;
+        } else if (f.type == QLatin1String("FLOAT") || f.column == QLatin1String("Price")) {
+            // 刊例价 is listed as text but stored as a number.
+            const std::optional<QVariant> number = numberOf(text);
+            if (!number) {
+                out.skip = QStringLiteral("%1“%2”不是数字").arg(f.label, text);
+                return out;
+            }
+            out.values << *number;
+        } else {
+            out.values << text;
+        }
+    }
+    if (out.values[kImportCodeField].toString().isEmpty()) {
+        const bool blank = std::all_of(cells.begin(), cells.end(), [](const QString& s) { return s.trimmed().isEmpty(); });
+        out.skip = blank ? QStringLiteral("空行") : QStringLiteral("广告位编码为空");
+    }
+    return out;
+}
+
+double valueOf(const QVariantList& values, const QString& column)
+{
+    const QList<ImportField>& fields = importFields();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields[i].column == column) return values[i].toDouble();
+    return 0;
+}
+
+}  // namespace
+
+const QList<ImportField>& importFields()
+{
+    // label, column, type, unique, required
+    static const QList<ImportField> fields = [] {
+        QList<ImportField> out;
+        for (const char* line : {"广告位编码 GGPCode CHAR Y Y", "类别 MideaType CHAR N N", "样式 MideaStyle CHAR N N",
+                                 "区域 AreaClass CHAR N N", "方位 DPosition CHAR N N", "线路 DRoute CHAR N N",
+                                 "详细地址(位置) Address CHAR N N", "规格尺寸 Size CHAR N N", "宽度 GWidth FLOAT N N",
+                                 "高度 GHeight FLOAT N N", "面积 AreaCount FLOAT N N", "刊例价 Price CHAR N N",
+                                 "计价单位 Unit INT N N", "备注描述 Desp CHAR N N", "纬度 WD FLOAT N N",
+                                 "经度 JD FLOAT N N"}) {
+            const QStringList p = QString::fromUtf8(line).split(QLatin1Char(' '));
+            out << ImportField{p[0], p[1], p[2], p[3] == QLatin1String("Y"), p[4] == QLatin1String("Y")};
+        }
+        return out;
+    }();
+    return fields;
+}
+
+QList<int> matchImportColumns(const QStringList& sheetColumns)
+{
+    QList<int> out;
+    for (const ImportField& f : importFields()) {
+        int found = -1;
+        for (qsizetype c = 0; c < sheetColumns.size() && found < 0; ++c)
+            if (sheetColumns[c].compare(f.label, Qt::CaseInsensitive) == 0) found = int(c);
+        out << found;
+    }
+    return out;
+}
+
+const QStringList& priceUnits()
+{
+    static const QStringList units = {QStringLiteral("天"), QStringLiteral("月"), QStringLiteral("年")};
+    return units;
+}
+
+ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetColumns, const QString& classCode,
+                             const ImportProgress& progress)
+{
+    ImportResult result;
+    const int total = int(sheet.rows.size());
+    storage::Transaction transaction;
+    if (!transaction.active()) {
+        result.error = transaction.error();
+        return result;
+    }
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.prepare(insertSql())) {
+        result.error = q.lastError().text();
+        return result;
+    }
+    for (int r = 0; r < total; ++r) {
+        if (progress && r % kProgressStep == 0 && !progress(r, total)) {
+            result.cancelled = true;
+            return result;
+        }
+        const RowValues row = rowValues(sheet.rows[r], sheetColumns);
+        if (!row.skip.isEmpty()) {
+            result.skipped << ImportSkip{SheetTable::sheetRow(r), row.skip};
+            continue;
+        }
+        const bool onMap = valueOf(row.values, kLatitude) > 0 && valueOf(row.values, kLongitude) > 0;
+        for (const QVariant& v : row.values) q.addBindValue(v);
+        for (const QVariant& v : QVariantList{classCode, 1, 0, 0, onMap ? 1 : 0}) q.addBindValue(v);
+        if (!q.exec()) {
+            result.error = QStringLiteral("第%1行：%2").arg(SheetTable::sheetRow(r)).arg(q.lastError().text());
+            return result;
+        }
+        ++result.imported;
+        if (!row.note.isEmpty()) result.notes << ImportSkip{SheetTable::sheetRow(r), row.note};
+    }
+    if (progress && !progress(total, total)) {
+        result.cancelled = true;
+        return result;
+    }
+    if (!transaction.commit()) {
+        result.error = transaction.error();
+        return result;
+    }
+    result.written = true;
+    return result;
+}
+
+QStringList describeSkips(const QList<ImportSkip>& skips)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < skips.size();) {
+        qsizetype j = i;
+        while (j + 1 < skips.size() && skips[j + 1].reason == skips[i].reason
+               && skips[j + 1].sheetRow == skips[j].sheetRow + 1)
+            ++j;
+        const QString rows = j == i ? QString::number(skips[i].sheetRow)
+                                    : QStringLiteral("%1–%2").arg(skips[i].sheetRow).arg(skips[j].sheetRow);
+        lines << QStringLiteral("第%1行：%2").arg(rows, skips[i].reason);
+        i = j + 1;
+    }
+    return lines;
+}
+
+}  // namespace positions

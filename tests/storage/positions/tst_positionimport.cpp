@@ -1,0 +1,220 @@
+// The opening inventory written from a sheet: mapping by header, the values of
+// each position, rows skipped with their reasons, and all or nothing.
+#include "storage/DM.h"
+#include "storage/positions/PositionImport.h"
+#include "support/storage/Rows.h"
+#include "support/storage/TempApp.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+const QString kClass = QStringLiteral("00010002");
+
+SheetTable sheet(const QStringList& columns, const QList<QStringList>& rows)
+{
+    SheetTable t;
+    t.columns = columns;
+    t.rows = rows;
+    return t;
+}
+
+positions::ImportResult importByHeader(const SheetTable& t, const positions::ImportProgress& progress = {})
+{
+    return positions::importPositions(t, positions::matchImportColumns(t.columns), kClass, progress);
+}
+
+// The stored position with this code, column -> value (names as described, any engine).
+QVariantMap stored(const QString& code)
+{
+    QVariantMap out;
+    QSqlQuery q(DM().ADOLocal());
+    if (!TDM::run(q, "Select * from TGGP where GGPCode=?", {code}) || !q.next()) return out;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) out.insert(r.fieldName(i).toLower(), r.value(i));
+    return out;
+}
+
+int count(const QString& sql) { return DM().GetDataBySQL(sql).toInt(); }
+
+const QStringList kHeader = {"广告位编码", "类别", "样式", "区域", "方位", "线路", "详细地址(位置)", "规格尺寸",
+                             "宽度", "高度", "面积", "刊例价", "计价单位", "备注描述", "纬度", "经度"};
+}  // namespace
+
+class TestPositionImport : public QObject {
+    Q_OBJECT
+private slots:
+    void matchByHeader();
+    void importsEveryColumn();
+    void units_data();
+    void units();
+    void mapMark_data();
+    void mapMark();
+    void skippedRows();
+    void failureWritesNothing();
+    void stopWritesNothing();
+};
+
+void TestPositionImport::matchByHeader()
+{
+    // A header with the labels, in any order and letter case, maps itself; others stay unmapped.
+    const QList<int> m = positions::matchImportColumns({"经度", "其他", "广告位编码", "详细地址(位置)", "类别", "纬度"});
+    QCOMPARE(m.size(), positions::importFields().size());
+    QCOMPARE(m[positions::kImportCodeField], 2);
+    QCOMPARE(m[1], 4);   // 类别
+    QCOMPARE(m[6], 3);   // 详细地址(位置)
+    QCOMPARE(m[14], 5);  // 纬度 WD
+    QCOMPARE(m[15], 0);  // 经度 JD
+    QCOMPARE(m.count(-1), 11);
+    QCOMPARE(positions::matchImportColumns({"Gps", "广告位编码"}), positions::matchImportColumns({"GPS", "广告位编码"}));
+}
+
+void TestPositionImport::importsEveryColumn()
+{
+    TempApp app;
+    const positions::ImportResult r = importByHeader(sheet(
+        kHeader, {{"CD0001", "大牌", "喷绘", "武侯区", "正东", "一环", "人民南路一段", "12x5", "12", "5", "60",
+                   "36000", "月", "临街", "30.67", "104.06"},
+                  {"CD0002", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}}));
+    QVERIFY2(r.written, qPrintable(r.error));
+    QCOMPARE(r.imported, 2);
+    QVERIFY(r.skipped.isEmpty());
+
+    const QVariantMap a = stored("CD0001");
+    const QVariantMap expected = {
+        {"mideatype", "大牌"}, {"mideastyle", "喷绘"}, {"areaclass", "武侯区"}, {"dposition", "正东"},
+        {"droute", "一环"}, {"address", "人民南路一段"}, {"size", "12x5"}, {"desp", "临街"}, {"classcode", kClass}};
+    for (auto it = expected.begin(); it != expected.end(); ++it) QCOMPARE(a.value(it.key()).toString(), it.value().toString());
+    QCOMPARE(a.value("gwidth").toDouble(), 12.0);
+    QCOMPARE(a.value("gheight").toDouble(), 5.0);
+    QCOMPARE(a.value("areacount").toDouble(), 60.0);
+    QCOMPARE(a.value("price").toDouble(), 36000.0);
+    QCOMPARE(a.value("unit").toInt(), 1);
+    QCOMPARE(a.value("wd").toDouble(), 30.67);
+    QCOMPARE(a.value("jd").toDouble(), 104.06);
+    QCOMPARE(a.value("usestu").toInt(), 1);
+    QCOMPARE(a.value("posbandid").toInt(), 0);
+    QCOMPARE(a.value("hasbz").toInt(), 1);
+
+    // An empty number cell stores no value.
+    const QVariantMap b = stored("CD0002");
+    for (const char* c : {"gwidth", "gheight", "areacount", "price", "wd", "jd"}) QVERIFY2(b.value(c).isNull(), c);
+    QCOMPARE(b.value("hasbz").toInt(), 0);
+    QCOMPARE(count("Select count(*) from TGGP where ClassCode='00010002' and UseStu=1"), 2);
+}
+
+void TestPositionImport::units_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("天") << "天" << 0 << false;
+    QTest::newRow("月") << "月" << 1 << false;
+    QTest::newRow("年 with blanks") << " 年 " << 2 << false;
+    // An unknown unit is stored as a unit every window can show, and the user is told.
+    QTest::newRow("个") << "个" << positions::kDefaultPriceUnit << true;
+    QTest::newRow("empty") << "" << positions::kDefaultPriceUnit << false;
+}
+
+void TestPositionImport::units()
+{
+    QFETCH(QString, text);
+    QFETCH(int, unit);
+    QFETCH(bool, noted);
+    TempApp app;
+    const positions::ImportResult r = importByHeader(sheet({"广告位编码", "计价单位"}, {{"U1", text}}));
+    QVERIFY2(r.written, qPrintable(r.error));
+    QCOMPARE(stored("U1").value("unit").toInt(), unit);
+    QCOMPARE(r.notes.size(), noted ? 1 : 0);
+    if (noted) QVERIFY(positions::describeSkips(r.notes).first().contains(text));
+}
+
+void TestPositionImport::mapMark_data()
+{
+    QTest::addColumn<QString>("wd");
+    QTest::addColumn<QString>("jd");
+    QTest::addColumn<int>("hasBZ");
+    QTest::newRow("both above 0") << "30.6" << "104.1" << 1;
+    QTest::newRow("latitude 0") << "0" << "104.1" << 0;
+    QTest::newRow("longitude empty") << "30.6" << "" << 0;
+    QTest::newRow("negative") << "-30.6" << "104.1" << 0;
+}
+
+void TestPositionImport::mapMark()
+{
+    QFETCH(QString, wd);
+    QFETCH(QString, jd);
+    QFETCH(int, hasBZ);
+    TempApp app;
+    QVERIFY(importByHeader(sheet({"广告位编码", "纬度", "经度"}, {{"M1", wd, jd}})).written);
+    QCOMPARE(stored("M1").value("hasbz").toInt(), hasBZ);
+}
+
+void TestPositionImport::skippedRows()
+{
+    TempApp app;
+    const positions::ImportResult r = importByHeader(sheet(
+        {"广告位编码", "宽度", "刊例价", "类别"},
+        {{"A1", "3", "1,200", "灯箱"},
+         {"", "3", "", "灯箱"},        // row 3: no code
+         {"A2", "三米", "", ""},        // row 4: no number
+         {"A3", "", "1 500.5", ""},
+         {"  ", "", "", ""},           // rows 6–8: blank, the sheet's tail
+         {"", "", "", ""},
+         {"", "", "", ""}}));
+    QVERIFY2(r.written, qPrintable(r.error));
+    QCOMPARE(r.imported, 2);
+    QCOMPARE(r.skipped.size(), 5);
+    QCOMPARE(positions::describeSkips(r.skipped),
+             (QStringList{"第3行：广告位编码为空", "第4行：宽度“三米”不是数字", "第6–8行：空行"}));
+    QCOMPARE(joined("Select GGPCode from TGGP order by GGPCode", ","), QStringLiteral("A1,A3"));
+    QCOMPARE(stored("A1").value("price").toDouble(), 1200.0);
+    QCOMPARE(stored("A3").value("price").toDouble(), 1500.5);
+}
+
+void TestPositionImport::failureWritesNothing()
+{
+    TempApp app;
+    // The database refuses the third row: the two before it go too.
+    if (TempApp::onServer()) {
+        QVERIFY(DM().execute("CREATE FUNCTION refuse_bad() RETURNS trigger AS $$ BEGIN "
+                             "IF NEW.ggpcode = 'BAD' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                             "LANGUAGE plpgsql"));
+        QVERIFY(DM().execute("CREATE TRIGGER refuse_bad BEFORE INSERT ON TGGP FOR EACH ROW EXECUTE FUNCTION refuse_bad()"));
+    } else {
+        QVERIFY(DM().execute("CREATE TRIGGER refuse_bad BEFORE INSERT ON TGGP WHEN NEW.GGPCode = 'BAD' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    const positions::ImportResult r = importByHeader(sheet({"广告位编码"}, {{"A1"}, {"A2"}, {"BAD"}, {"A4"}}));
+    QVERIFY(!r.written);
+    QVERIFY2(r.error.contains("第4行"), qPrintable(r.error));
+    QCOMPARE(count("Select count(*) from TGGP"), 0);
+    if (TempApp::onServer()) {
+        QVERIFY(DM().execute("DROP TRIGGER refuse_bad ON TGGP"));
+        QVERIFY(DM().execute("DROP FUNCTION refuse_bad()"));
+    }
+}
+
+void TestPositionImport::stopWritesNothing()
+{
+    TempApp app;
+    QList<QStringList> rows;
+    for (int i = 0; i < 120; ++i) rows << QStringList{QStringLiteral("S%1").arg(i)};
+    QList<int> seen;
+    // Stopped after the last row was written, before the commit.
+    const positions::ImportResult r = importByHeader(sheet({"广告位编码"}, rows), [&](int done, int total) {
+        seen << done;
+        return !(done == total);
+    });
+    QVERIFY(r.cancelled);
+    QVERIFY(!r.written);
+    QCOMPARE(seen, (QList<int>{0, 50, 100, 120}));
+    QCOMPARE(count("Select count(*) from TGGP"), 0);
+    QVERIFY(importByHeader(sheet({"广告位编码"}, rows)).written);
+    QCOMPARE(count("Select count(*) from TGGP"), 120);
+}
+
+QTEST_GUILESS_MAIN(TestPositionImport)
+#include "tst_positionimport.moc"
