@@ -137,9 +137,10 @@ LoadResult load(const RecordMap<Row>& map, int id, Row& row)
 
 // Every row the rest of the select (conditions, order) gives; false when it fails.
 template <class Row>
-bool loadAll(const RecordMap<Row>& map, const QString& rest, const QVariantList& binds, QList<Row>& rows)
+bool loadAll(const RecordMap<Row>& map, const QString& rest, const QVariantList& binds, QList<Row>& rows,
+             QSqlDatabase db = DM().ADOLocal())
 {
-    QSqlQuery q(DM().ADOLocal());
+    QSqlQuery q(db);
     if (!TDM::run(q, map.selectSql(rest), binds)) return false;
     rows.clear();
     while (q.next()) {

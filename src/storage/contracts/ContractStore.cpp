@@ -110,20 +110,6 @@ const RecordMap<AttachmentRow>& attachmentMap()
 }
 
 
-template <class Row>
-bool loadRows(QSqlDatabase db, const RecordMap<Row>& map, const QString& rest, int mainId, QList<Row>& rows)
-{
-    QSqlQuery q(db);
-    if (!run(q, map.selectSql(rest), {mainId})) return false;
-    rows.clear();
-    while (q.next()) {
-        Row row;
-        map.read(q.record(), row);
-        rows << row;
-    }
-    return true;
-}
-
 // A statement prepared once and run for many rows (a contract's lines are
 // checked and written one by one).
 class Prepared {
@@ -234,10 +220,10 @@ LoadResult loadWith(const QString& where, const QVariant& key, Contract& c)
 {
     const LoadResult result = loadHeader(where, key, c);
     if (result != LoadResult::Found) return result;
-    QSqlDatabase db = DM().ADOLocal();
-    const bool ok = loadRows(db, lineMap(), QStringLiteral("WHERE MainID=? ORDER BY ID"), c.id, c.lines)
-                    && loadRows(db, planMap(), QStringLiteral("WHERE MainID=? ORDER BY SKDate, ID"), c.id, c.plan)
-                    && loadRows(db, attachmentMap(), QStringLiteral("WHERE MainID=? ORDER BY ID"), c.id, c.attachments);
+    const bool ok = records::loadAll(lineMap(), QStringLiteral("WHERE MainID=? ORDER BY ID"), {c.id}, c.lines)
+                    && records::loadAll(planMap(), QStringLiteral("WHERE MainID=? ORDER BY SKDate, ID"), {c.id}, c.plan)
+                    && records::loadAll(attachmentMap(), QStringLiteral("WHERE MainID=? ORDER BY ID"), {c.id},
+                                        c.attachments);
     return ok ? result : LoadResult::Failed;
 }
 
