@@ -187,7 +187,8 @@ public:
     bool locate(const QString& field, const QVariant& value);
     QVariant value(const QString& field) const;
     QVariant value(int record, const QString& field) const { return model_->value(record, field); }
-    // Selected records in display order; the current one when nothing is selected.
+    // Selected records in display order; none when nothing is selected (callers
+    // that act on the current row then say so themselves).
     QList<int> selectedRecords() const;
 
     void setMultiSelect(bool multi);

@@ -587,14 +587,7 @@ void TfrmContractEdit::addMarkedPositions()
     addPositions(positions, true);
 }
 
-QList<int> TfrmContractEdit::selectedLines() const
-{
-    QList<int> out;
-    for (const QModelIndex& index : DBGridEh1->view()->selectionModel()->selectedRows())
-        out << DBGridEh1->model()->recordAt(index.row());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+QList<int> TfrmContractEdit::selectedLines() const { return DBGridEh1->selectedRecords(); }
 
 void TfrmContractEdit::batchModify(BatchField field)
 {
