@@ -3,7 +3,10 @@
 // one list.
 #include "common/ListGrid.h"
 #include "common/DateEdit.h"
+#include "contracts/ContractLines.h"
 #include "contracts/TfrmContract.h"
+#include "contracts/TfrmContractEdit.h"
+#include "clients/TfrmCLientList.h"
 #include "shell/Commands.h"
 #include "shell/TfrmHWGGMain.h"
 #include "staff/TfrmOperator.h"
@@ -98,6 +101,7 @@ private slots:
     void deleteRules_data();
     void deleteRules();
     void menuOpensOneList();
+    void booksThroughTheEditor();
 };
 
 void TestContractList::shows()
@@ -342,6 +346,50 @@ void TestContractList::menuOpensOneList()
     QTRY_VERIFY(list.isNull());
     QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
     QCOMPARE(ui->log, QStringList());
+}
+
+// From the menu with the real editor: a contract booked and listed, its copy
+// refused for the same period, the contract deleted with its lines.
+void TestContractList::booksThroughTheEditor()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    Fixture f;
+    const int position = insert("Insert into TGGP (GGPCode,Address,Price,Unit,UseStu) Values ('P1','人民路',300,0,1)");
+    TfrmHWGGMain main;
+    main.findChild<QAction*>("mnuContract")->trigger();
+    QPointer<TfrmContract> list = qobject_cast<TfrmContract*>(main.mdiArea()->activeSubWindow()->widget());
+    QVERIFY(list);
+    auto bookInEditor = [position](TfrmContractEdit* e) {
+        whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->cmdSelect->click(); });
+        e->sbClientClick();
+        whenShown<TfrmOperator>([](TfrmOperator* d) { d->cmdSelect->click(); });
+        e->sbSalerClick();
+        e->dtPubStart->setDate(kDay);
+        e->dtPubEnd->setDate(kDay.addDays(9));
+        contracts::PositionFacts facts;
+        QCOMPARE(contracts::loadPositionFacts(position, facts), LoadResult::Found);
+        QVERIFY(e->addLine(contracts::lineFromPosition(facts, e->contractDays())));
+        e->cmdSave->click();
+    };
+    whenShown<TfrmContractEdit>(bookInEditor);
+    list->cmdAdd->click();
+    const QString number = DM().GetDataBySQL("Select BillID from TContractDetail d join TContract c on c.ID=d.MainID");
+    QVERIFY(!number.isEmpty());
+    QCOMPARE(ui->log, QStringList());
+    QCOMPARE(list->DBGridEh1->value("BillID").toString(), number);
+    QCOMPARE(list->DBGridEh1->value("Total").toDouble(), 3000.0);
+
+    whenShown<TfrmContractEdit>([](TfrmContractEdit* e) { e->cmdSave->click(); });
+    list->cmdCopy->click();
+    QCOMPARE(ui->messages().size(), 1);
+    QVERIFY(ui->messages().first().contains("合同：" + number));
+    QCOMPARE(DM().GetDataBySQL("Select count(*) from TContractDetail"), "1");
+
+    ui->confirms.enqueue(true);
+    list->cmdDelete->click();
+    QCOMPARE(DM().GetDataBySQL("Select count(*) from TContractDetail"), "0");
+    QVERIFY(!listed(*list).contains(number));
 }
 
 QTEST_MAIN(TestContractList)
