@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/NameOrder.h"
 #include "storage/Records.h"
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
@@ -353,7 +354,8 @@ std::optional<ClientContact> clientContact(int clientId)
 QStringList storeAddresses()
 {
     QStringList items;
-    DM().GetDataBySQLToItems(QStringLiteral("SELECT DISTINCT StoreAdd FROM TContract ORDER BY StoreAdd"), items);
+    DM().GetDataBySQLToItems(QStringLiteral("SELECT DISTINCT StoreAdd FROM TContract"), items);
+    nameorder::sortByName(items, [](const QString& s) { return s; });
     return items;
 }
 

@@ -91,7 +91,7 @@ struct ClientContact {
 };
 std::optional<ClientContact> clientContact(int clientId);
 
-// The distinct stored 合同存放点 values, sorted.
+// The distinct stored 合同存放点 values, by pinyin.
 QStringList storeAddresses();
 
 // Number of days of a period: whole days end − start + 1, at least 1.

@@ -174,6 +174,10 @@ void TestContractStore::savesEverythingAndUpdatesInPlace()
     QCOMPARE(DM().GetDataBySQL("SELECT ClientType FROM TBuy WHERE ID=?", {client}), "1");
     QCOMPARE(DM().GetDataBySQL("SELECT DealStu FROM TPreHoldDetail WHERE MainID=?", {client}), "1");
     QCOMPARE(DM().GetDataBySQL("SELECT BillID FROM TContractDetailSK WHERE MainID=?", {c.id}), "HT-1");
+    for (const char* place : {"上海办", "北京办", "", "北京办"})
+        insert("INSERT INTO TContract (BillID, StoreAdd) VALUES ('X', ?) RETURNING ID", {place});
+    QCOMPARE(storeAddresses(), (QStringList{"北京办", "上海办"}));
+    QVERIFY(DM().execute("DELETE FROM TContract WHERE BillID='X'"));
 
     Contract loaded;
     QCOMPARE(loadContract(c.id, loaded), LoadResult::Found);
