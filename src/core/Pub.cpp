@@ -1,5 +1,6 @@
 #include "core/Pub.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +157,15 @@ int CountOccurrences(const QString& sub, const QString& text)
     int count = 0;
     for (qsizetype at = text.indexOf(sub); at >= 0; at = text.indexOf(sub, at + sub.size())) ++count;
     return count;
+}
+
+QString NewStampedFileName(const QString& folder, const QString& ext, const QStringList& taken)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QDir dir(folder);
+    QString name = stamp + ext;
+    for (int n = 2; taken.contains(name) || dir.exists(name); ++n) name = stamp + QStringLiteral("_%1").arg(n) + ext;
+    return name;
 }
 
 QString FileExtOf(const QString& path)

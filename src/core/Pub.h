@@ -43,6 +43,11 @@ bool IsIntegerText(const QString& text);
 // empty sub.
 int CountOccurrences(const QString& sub, const QString& text);
 
+// A free name for a new file in folder: the moment "yyyyMMddhhmmss" followed by
+// ext (".JPG"); when a file of that name exists, or the name is among taken
+// (chosen already but not written yet), "_2", "_3" … goes before ext.
+QString NewStampedFileName(const QString& folder, const QString& ext, const QStringList& taken = {});
+
 // The type part of a file name as attachments store it: of the name without its
 // folder, everything up to and including the first "." is dropped, three times
 // over ("report.doc" -> "doc", "a.b.c.d.e" -> "d.e", "readme" -> "readme").

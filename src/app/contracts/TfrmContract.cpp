@@ -7,7 +7,6 @@
 #include "common/ListGrid.h"
 #include "contracts/ContractEditing.h"
 #include "staff/TfrmOperator.h"
-#include "storage/contracts/ContractListStore.h"
 
 #include <QCheckBox>
 #include <QEvent>

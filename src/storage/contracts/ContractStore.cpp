@@ -2,18 +2,16 @@
 
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/Pub.h"
 #include "core/NameOrder.h"
 #include "storage/Records.h"
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
 #include "storage/contracts/ContractRecords.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
-#include <cmath>
 
 namespace contracts {
 
@@ -35,8 +33,8 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
     return false;
 }
 
-// Unset dates (stored as the old day zero) are kept as invalid date-times.
-QVariant storedPeriodDate(const QDateTime& dt) { return sql::dbDateTime(dt); }
+// Unset dates (stored as the old day zero) are kept as invalid date-times,
+// which are stored as the unset date again.
 QDateTime readPeriodDate(const QVariant& v)
 {
     const QDateTime dt = sql::readDateTime(v);
@@ -46,7 +44,7 @@ QDateTime readPeriodDate(const QVariant& v)
 template <class Row>
 typename RecordMap<Row>::Field periodField(const char* column, QDateTime Row::*member)
 {
-    return {QLatin1String(column), [member](const Row& r) { return storedPeriodDate(r.*member); },
+    return {QLatin1String(column), [member](const Row& r) { return sql::dbDateTime(r.*member); },
             [member](Row& r, const QVariant& v) { r.*member = readPeriodDate(v); }};
 }
 template <class Row>
@@ -518,12 +516,15 @@ QString contractAttachmentPath(const QString& fileName)
 
 QString newContractAttachmentName(const QString& type, const QStringList& taken)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    const QString ext = QLatin1Char('.') + type;
-    QString name = stamp + ext;
-    for (int n = 2; taken.contains(name) || QFileInfo::exists(contractAttachmentPath(name)); ++n)
-        name = stamp + QStringLiteral("_%1").arg(n) + ext;
-    return name;
+    return NewStampedFileName(TDM::dataFolder(GAppPath), QLatin1Char('.') + type, taken);
+}
+
+std::optional<int> newestContractId()
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!run(q, QStringLiteral("SELECT MAX(ID) FROM TContract"), {}) || !q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return q.value(0).toInt();
 }
 
 }  // namespace contracts

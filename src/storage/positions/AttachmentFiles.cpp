@@ -1,6 +1,7 @@
 #include "storage/positions/AttachmentFiles.h"
 
 #include "core/Globals.h"
+#include "core/Pub.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,13 +19,7 @@ QString attachmentFolder()
 
 QString attachmentPath(const QString& fileName) { return attachmentFolder() + fileName; }
 
-QString newAttachmentName(const QString& ext)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    QString name = stamp + ext;
-    for (int n = 2; QFileInfo::exists(attachmentPath(name)); ++n) name = stamp + QStringLiteral("_%1").arg(n) + ext;
-    return name;
-}
+QString newAttachmentName(const QString& ext) { return NewStampedFileName(attachmentFolder(), ext); }
 
 QStringList attachmentFileSet(const QString& fileName)
 {
