@@ -1,6 +1,9 @@
 #include "updater/UpdateRun.h"
 
 #include "core/GbkText.h"
+#include "storage/DM.h"
+#include "core/ServerSettings.h"
+#include "storage/Database.h"
 #include "updater/FileReplace.h"
 #include "updater/ProgramControl.h"
 #include "updater/SqlScript.h"
@@ -78,24 +81,15 @@ UpdateRun::~UpdateRun()
 // file the main program reads, otherwise the file beside the program.
 bool UpdateRun::openDatabase()
 {
-    if (const auto server = database::readServerSettings(setup_.programFolder)) return openServerDatabase(*server);
-    const QString path = setup_.programFolder + QStringLiteral("DB/ZYDB.dat");
+    if (const auto server = database::readServerSettings(setup_.programFolder))
+        return database::serverConnection(*server, connectionName_).open();
+    // The data folder as the main program finds it (DB in any letter case).
+    const QString path = TDM::databasePath(setup_.programFolder);
     // SQLite would make an empty file for a missing one.
     if (!QFileInfo(path).isFile()) return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    return db.open();
-}
-
-bool UpdateRun::openServerDatabase(const database::ServerSettings& server)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-    db.setHostName(server.host);
-    db.setPort(server.port);
-    db.setDatabaseName(server.database);
-    db.setUserName(server.user);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     return db.open();
 }
 

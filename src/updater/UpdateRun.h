@@ -6,8 +6,6 @@
 // program again.
 #include "updater/Downloader.h"
 
-#include "core/ServerSettings.h"
-
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -49,7 +47,6 @@ private:
     };
 
     bool openDatabase();
-    bool openServerDatabase(const database::ServerSettings& server);
     std::optional<Plan> planOnline();
     std::optional<Plan> planOffline();
     std::optional<Plan> selectEntries(const QString& workFolder, const QStringList& lines);

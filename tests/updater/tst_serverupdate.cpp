@@ -4,6 +4,7 @@
 // whose name starts the same way, and a program of the same name elsewhere.
 // The database is the program's own, on the engine the storage tests use.
 #include "storage/DM.h"
+#include "support/Files.h"
 #include "support/storage/TempApp.h"
 #include "updater/ProgramControl.h"
 #include "updater/TfrmServerUpdate.h"
@@ -85,19 +86,6 @@ public:
     }
 };
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QString sha256(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -121,11 +109,11 @@ public:
     {
         folder = database.path();
         elsewhere = root.filePath("other/");
-        oldMainProgram = readBytes(HZ_STANDIN) + "old";
+        oldMainProgram = readAll(HZ_STANDIN) + "old";
         writeProgram(folder + "AdDesk", oldMainProgram);
-        writeProgram(folder + "AdDeskOld", readBytes(HZ_STANDIN));
-        writeProgram(elsewhere + "AdDesk", readBytes(HZ_STANDIN));
-        writeBytes(folder + "Help/Help.htm", "<html>old</html>");
+        writeProgram(folder + "AdDeskOld", readAll(HZ_STANDIN));
+        writeProgram(elsewhere + "AdDesk", readAll(HZ_STANDIN));
+        writeFile(folder + "Help/Help.htm", "<html>old</html>");
         DM().execute("UPDATE TPara SET ClientVer=?", {kInstalled});
         for (const QString& path : {folder + "AdDesk", folder + "AdDeskOld", elsewhere + "AdDesk"}) {
             programs.push_back(std::make_unique<QProcess>());
@@ -151,7 +139,7 @@ public:
     QList<qint64> startedAfterwards() const
     {
         QList<qint64> pids;
-        for (const QByteArray& line : readBytes(folder + "runs.log").split('\n')) {
+        for (const QByteArray& line : readAll(folder + "runs.log").split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() == 2 && parts[0] == "AdDesk" && parts[1].toLongLong() != mainPid())
                 pids << parts[1].toLongLong();
@@ -172,14 +160,14 @@ public:
 private:
     static void writeProgram(const QString& path, const QByteArray& bytes)
     {
-        writeBytes(path, bytes);
+        writeFile(path, bytes);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     }
 };
 
 // Two releases: scripts and files, listed as a vendor writes them (GBK, CR LF).
 struct Release {
-    QByteArray mainProgram = readBytes(HZ_STANDIN) + "new";
+    QByteArray mainProgram = readAll(HZ_STANDIN) + "new";
     Files files{
         {"/ADSYS/SQL/1.sql", "create table TNew (ID integer primary key, Name text)\r\ngo\r\n"
                              "insert into TNew (ID, Name) values (1, '\xbc\xd7')\r\n"},  // 甲
@@ -236,9 +224,9 @@ void TestServerUpdate::updateApplied()
     QCOMPARE(app.version(), "2024.03.01");
     QCOMPARE(app.query("select Name || '/' || coalesce(Extra, '') from TNew order by ID"),
              QStringList({"甲/", "乙/x"}));
-    QCOMPARE(readBytes(app.folder + "AdDesk"), release.mainProgram);
+    QCOMPARE(readAll(app.folder + "AdDesk"), release.mainProgram);
     QVERIFY(QFile::permissions(app.folder + "AdDesk") & QFileDevice::ExeOwner);
-    QCOMPARE(readBytes(app.folder + "Help/Help.htm"), QByteArray("<html>new</html>"));
+    QCOMPARE(readAll(app.folder + "Help/Help.htm"), QByteArray("<html>new</html>"));
     QVERIFY(!server.requests.contains("/ADSYS/SQL/0.sql"));  // installed already
 
     QTRY_VERIFY(!isRunning(app.mainPid()));
@@ -299,7 +287,7 @@ void TestServerUpdate::refusedUpdatesChangeNothing()
     QFETCH(QStringList, messages);
 
     Installation app;
-    if (workFolderBlocked) QVERIFY(writeBytes(app.folder + "NetUpdate", "a file"));
+    if (workFolderBlocked) writeFile(app.folder + "NetUpdate", "a file");
     LocalServer server;
     Release release;
     release.lines = extraLines + release.lines;  // fetched last, after the others
@@ -314,8 +302,8 @@ void TestServerUpdate::refusedUpdatesChangeNothing()
 
     QCOMPARE(app.version(), kInstalled);
     QVERIFY(app.query("SELECT Name FROM TNew").isEmpty());
-    QCOMPARE(readBytes(app.folder + "AdDesk"), app.oldMainProgram);
-    QCOMPARE(readBytes(app.folder + "Help/Help.htm"), QByteArray("<html>old</html>"));
+    QCOMPARE(readAll(app.folder + "AdDesk"), app.oldMainProgram);
+    QCOMPARE(readAll(app.folder + "Help/Help.htm"), QByteArray("<html>old</html>"));
     QVERIFY(!QFileInfo::exists(app.folder + "../evil"));
     QVERIFY(!server.requests.contains("/ADSYS/CLIENT/evil"));
     QVERIFY(isRunning(app.mainPid()));
@@ -340,7 +328,7 @@ void TestServerUpdate::failedFileIsReportedAndVersionKept()
              QStringList{"warn:升级未能全部完成，以下内容更新失败：\n文件 Blocked\n版本号保持不变，请稍后重新升级。"});
 
     QCOMPARE(app.version(), kInstalled);
-    QCOMPARE(readBytes(app.folder + "Help/Help.htm"), QByteArray("<html>new</html>"));
+    QCOMPARE(readAll(app.folder + "Help/Help.htm"), QByteArray("<html>new</html>"));
     QTRY_VERIFY(!isRunning(app.mainPid()));
     QTRY_COMPARE(app.startedAfterwards().size(), 1);
 }
@@ -352,11 +340,11 @@ void TestServerUpdate::offlinePackageApplied()
     Installation app;
     const QString package = app.root.filePath("package/");
     const Release release;
-    QVERIFY(writeBytes(package + "SQL/1.sql", release.files["/ADSYS/SQL/1.sql"]));
-    QVERIFY(writeBytes(package + "CLIENT/Help/Help.htm", "<html>package</html>"));
-    QVERIFY(writeBytes(package + "UpdateCnt.txt",
-                       "2024.02.01[SQL]1.sql\t1.sql\r\n2024.02.01[CLIENT]Help/Help.htm\tHelp.htm\t"
-                           + sha256("<html>package</html>").toLatin1() + "\r\n"));
+    writeFile(package + "SQL/1.sql", release.files["/ADSYS/SQL/1.sql"]);
+    writeFile(package + "CLIENT/Help/Help.htm", "<html>package</html>");
+    writeFile(package + "UpdateCnt.txt",
+              "2024.02.01[SQL]1.sql\t1.sql\r\n2024.02.01[CLIENT]Help/Help.htm\tHelp.htm\t"
+                  + sha256("<html>package</html>").toLatin1() + "\r\n");
     ScriptedUpdaterDialogs dialogs;
     dialogs.answers << true;
     dialogs.files << package + "UpdateCnt.txt";
@@ -369,7 +357,7 @@ void TestServerUpdate::offlinePackageApplied()
     QCOMPARE(messages[2], "info:升级已完成！");
     QCOMPARE(app.version(), "2024.02.01");
     QCOMPARE(app.query("select Name from TNew"), QStringList{"甲"});
-    QCOMPARE(readBytes(app.folder + "Help/Help.htm"), QByteArray("<html>package</html>"));
+    QCOMPARE(readAll(app.folder + "Help/Help.htm"), QByteArray("<html>package</html>"));
     QTRY_VERIFY(!isRunning(app.mainPid()));
     QTRY_COMPARE(app.startedAfterwards().size(), 1);
 }
