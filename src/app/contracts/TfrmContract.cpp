@@ -24,7 +24,7 @@ const QString kCompleted = QStringLiteral("已经完成的合同不能删除！"
 
 TfrmContract::TfrmContract(QWidget* parent)
     : ChildWindow(parent)
-    , editContract(EditContract)
+    , editContract(EditContractWritten)
 {
     setWindowTitle(QStringLiteral("合同登记与管理"));
     auto* layout = new QVBoxLayout(this);
@@ -137,8 +137,8 @@ bool TfrmContract::cmdQueryClick() { return openList(contracts::contractListSql(
 
 void TfrmContract::edit(int contractId, const QString& copyFrom)
 {
-    if (!editContract(contractId, -1, copyFrom)) return;
-    const int saved = contractId > 0 ? contractId : contracts::newestContractId().value_or(-1);
+    const int saved = editContract(contractId, -1, copyFrom);
+    if (saved < 0) return;
     if (!DBGridEh1->refresh()) {
         dialogs().warning(QStringLiteral("读取数据发生错误！"));
         return;

@@ -30,8 +30,8 @@ public:
     void chooseSaler();
 
     // The contract editor the list opens (contract, position, number to copy);
-    // true when it saved.
-    std::function<bool(int, int, const QString&)> editContract;
+    // the ID of the contract it wrote, -1 when nothing was written.
+    std::function<int(int, int, const QString&)> editContract;
 
     QCheckBox* chkDate;
     DateEdit *dtStart, *dtEnd;

@@ -798,6 +798,7 @@ void TfrmContractEdit::afterSave()
     for (const QString& path : std::as_const(removedFiles_)) QFile::remove(path);
     removedFiles_.clear();
     addedFiles_.clear();
+    written_ = true;
 }
 
 void TfrmContractEdit::cmdSaveClick()
@@ -821,6 +822,8 @@ void TfrmContractEdit::cmdPrintClick()
         return;
     }
     if (!SaveData()) return;
+    // Read back as stored: the printout shows the client's contact as the
+    // database has it, also for a contract opened with its client preset.
     contracts::Contract printed;
     if (contracts::loadContract(c_.id, printed) != LoadResult::Found) {
         dialogs().warning(QStringLiteral("读取数据发生错误！"));
@@ -833,10 +836,26 @@ void TfrmContractEdit::cmdPrintClick()
 
 // Entry operations ---------------------------------------------------------------
 
+namespace {
+// Runs the editor: whether it closed by 保存, and the contract's ID when it
+// was written at all (-1 otherwise).
+std::pair<bool, int> runEditor(const TfrmContractEdit::Opening& opening)
+{
+    TfrmContractEdit editor(opening);
+    if (!editor.ReadyData()) return {false, -1};
+    const bool accepted = editor.exec() == QDialog::Accepted;
+    return {accepted, editor.written() ? editor.contract().id : -1};
+}
+}  // namespace
+
 bool EditContract(int contractId, int positionId, const QString& copyFrom)
 {
-    return windows::RunDialog<TfrmContractEdit>(
-        TfrmContractEdit::Opening{.contractId = contractId, .positionId = positionId, .copyFrom = copyFrom});
+    return runEditor({.contractId = contractId, .positionId = positionId, .copyFrom = copyFrom}).first;
+}
+
+int EditContractWritten(int contractId, int positionId, const QString& copyFrom)
+{
+    return runEditor({.contractId = contractId, .positionId = positionId, .copyFrom = copyFrom}).second;
 }
 
 bool NewContractForClient(int contractId, int clientId)

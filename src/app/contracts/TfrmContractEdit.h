@@ -69,6 +69,8 @@ public:
     void cmdFJDeleteClick();
 
     const contracts::Contract& contract() const { return c_; }
+    // Whether 保存 or 打印 wrote the contract while the window was open.
+    bool written() const { return written_; }
     // Closing without a save drops the copies of attachments added meanwhile.
     void done(int result) override;
 
@@ -115,4 +117,5 @@ private:
     contracts::Contract c_;
     QStringList removedFiles_;  // attachments removed in the editor, deleted after a save
     QStringList addedFiles_;    // attachments copied since the last save
+    bool written_ = false;
 };

@@ -519,12 +519,4 @@ QString newContractAttachmentName(const QString& type, const QStringList& taken)
     return NewStampedFileName(TDM::dataFolder(GAppPath), QLatin1Char('.') + type, taken);
 }
 
-std::optional<int> newestContractId()
-{
-    QSqlQuery q(DM().ADOLocal());
-    if (!run(q, QStringLiteral("SELECT MAX(ID) FROM TContract"), {}) || !q.next() || q.value(0).isNull())
-        return std::nullopt;
-    return q.value(0).toInt();
-}
-
 }  // namespace contracts

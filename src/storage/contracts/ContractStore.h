@@ -150,10 +150,6 @@ struct ContractListFilter {
 // Columns: TContract.*, SalerName, ClientName; newest number first.
 QString contractListSql(const ContractListFilter& filter);
 
-// The key of the contract saved last: keys are never handed out again, so the
-// highest is the newest. nullopt when there is none or the read failed.
-std::optional<int> newestContractId();
-
 // The DB folder where contract attachments are kept (GAppPath + "DB/").
 QString contractAttachmentPath(const QString& fileName);
 // A stored name "yyyyMMddhhmmss.type" free in the DB folder and among the

@@ -2,6 +2,7 @@
 // the list read again on the saved contract, the delete rules, and the menu's
 // one list.
 #include "common/ListGrid.h"
+#include "common/TfrmPreviewDoc.h"
 #include "common/DateEdit.h"
 #include "contracts/ContractLines.h"
 #include "contracts/TfrmContract.h"
@@ -71,13 +72,13 @@ QStringList firstLines(const QStringList& messages)
 struct ScriptedEditor {
     QStringList calls;
     bool saves = true;
-    std::function<bool(int, int, const QString&)> hook()
+    std::function<int(int, int, const QString&)> hook()
     {
         return [this](int id, int position, const QString& copyFrom) {
             calls << QStringLiteral("%1,%2,%3").arg(id).arg(position).arg(copyFrom);
-            if (!saves) return false;
-            if (id > 0) return DM().execute("Update TContract Set PubContent='换画' where ID=?", {id});
-            return addContract("C010", QDateTime(kDay, QTime(9, 0)), 1, 1) > 0;
+            if (!saves) return -1;
+            if (id > 0) return DM().execute("Update TContract Set PubContent='换画' where ID=?", {id}) ? id : -1;
+            return addContract("C010", QDateTime(kDay, QTime(9, 0)), 1, 1);
         };
     }
 };
@@ -349,7 +350,8 @@ void TestContractList::menuOpensOneList()
 }
 
 // From the menu with the real editor: a contract booked and listed, its copy
-// refused for the same period, the contract deleted with its lines.
+// refused for the same period, a change saved by printing, the contract
+// deleted with its lines.
 void TestContractList::booksThroughTheEditor()
 {
     ScriptedDialogsGuard ui;
@@ -385,6 +387,17 @@ void TestContractList::booksThroughTheEditor()
     QCOMPARE(ui->messages().size(), 1);
     QVERIFY(ui->messages().first().contains("合同：" + number));
     QCOMPARE(DM().GetDataBySQL("Select count(*) from TContractDetail"), "1");
+
+    // 打印 saves and keeps the editor open: left with 取消, the list still
+    // shows what was saved.
+    whenShown<TfrmContractEdit>([](TfrmContractEdit* e) {
+        e->EditPubContent->setText("换画内容");
+        whenShown<TfrmPreviewDoc>([](TfrmPreviewDoc*) {});
+        e->cmdPrint->click();
+    });
+    list->cmdEdit->click();
+    QCOMPARE(list->DBGridEh1->value("BillID").toString(), number);
+    QCOMPARE(list->DBGridEh1->value("PubContent").toString(), QString("换画内容"));
 
     ui->confirms.enqueue(true);
     list->cmdDelete->click();

@@ -1,7 +1,7 @@
 // A contract with its lines, plan and attachments: the booking conflicts, the
 // quantities of new lines, saving all at once or nothing, two clerks booking
-// one position, deleting with everything that hangs on the contract, and what
-// the list reads (its filters, the newest contract).
+// one position, deleting with everything that hangs on the contract, and the
+// list's filters.
 #include "core/Globals.h"
 #include "storage/contracts/ContractStore.h"
 #include "support/Files.h"
@@ -34,7 +34,6 @@ private slots:
     void completeOrFailedDeleteKeepsAll();
     void listFilters_data();
     void listFilters();
-    void newestContract();
 };
 
 namespace {
@@ -391,25 +390,6 @@ void TestContractStore::listFilters()
                "RETURNING ID",
                {r.bill, sql::dbDateTime(r.rec), r.saler, client, r.trueNo});
     QCOMPARE(column(contractListSql(filter), "BillID").join(','), numbers);
-}
-
-// The highest key, whatever the number or the signing date; none without
-// contracts. The list selects it after a new contract was saved.
-void TestContractStore::newestContract()
-{
-    TempApp app;
-    QCOMPARE(newestContractId(), std::nullopt);
-    auto add = [](const QString& billId, const QDate& signedOn) {
-        return insert("Insert into TContract (BillID,RecDate) Values (?,?)", {billId, sql::dbDay(signedOn)});
-    };
-    const int first = add("C900", QDate(2024, 3, 15));
-    const int newest = add("C100", QDate(2023, 1, 1));
-    QVERIFY(first > 0 && newest > 0);
-    QCOMPARE(newestContractId(), std::optional<int>(newest));
-    // A deleted key is never handed out again: the next contract is still the newest.
-    QVERIFY(DM().execute("Delete from TContract where ID=?", {newest}));
-    const int next = add("C050", QDate(2022, 1, 1));
-    QCOMPARE(newestContractId(), std::optional<int>(next));
 }
 
 QTEST_GUILESS_MAIN(TestContractStore)
