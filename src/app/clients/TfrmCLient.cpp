@@ -113,7 +113,9 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
     connect(cmbAreaClass, &QComboBox::currentIndexChanged, this, &TfrmCLient::updateAreaButton);
     connect(cmbClientUseFor, &QComboBox::currentIndexChanged, this, &TfrmCLient::updateAreaButton);
     connect(sbCustCity, &QToolButton::clicked, this, &TfrmCLient::sbCustCityClick);
-    EditCity->installEventFilter(this);
+    editorparts::onDoubleClick(EditCity, [this] {
+        if (sbCustCity->isEnabled()) sbCustCityClick();
+    });
     connect(DBGridEh1, &ListGrid::recordActivated, this, &TfrmCLient::cmdEditClick);
     connect(cmdAdd, &QPushButton::clicked, this, &TfrmCLient::cmdAddClick);
     connect(cmdEdit, &QPushButton::clicked, this, &TfrmCLient::cmdEditClick);
@@ -167,15 +169,6 @@ void TfrmCLient::showContacts(int current)
 }
 
 void TfrmCLient::updateAreaButton() { sbCustCity->setEnabled(cmbAreaClass->currentIndex() == 1); }
-
-bool TfrmCLient::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == EditCity && event->type() == QEvent::MouseButtonDblClick && sbCustCity->isEnabled()) {
-        sbCustCityClick();
-        return true;
-    }
-    return ModalDialog::eventFilter(watched, event);
-}
 
 void TfrmCLient::sbCustCityClick()
 {

@@ -33,7 +33,6 @@ public:
 private:
     void showContacts(int current);
     void updateAreaButton();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     int id_;
     clients::Client client_;

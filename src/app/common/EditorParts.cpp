@@ -15,10 +15,12 @@
 namespace editorparts {
 
 namespace {
-class EnterFilter : public QObject {
+// Runs an action for the events of one widget that match, using them up.
+class EventAction : public QObject {
 public:
-    EnterFilter(QObject* parent, std::function<void()> action)
+    EventAction(QObject* parent, std::function<bool(const QEvent*)> matches, std::function<void()> action)
         : QObject(parent)
+        , matches_(std::move(matches))
         , action_(std::move(action))
     {
     }
@@ -26,17 +28,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                action_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
+        if (!matches_(event)) return QObject::eventFilter(watched, event);
+        action_();
+        return true;
     }
 
 private:
+    std::function<bool(const QEvent*)> matches_;
     std::function<void()> action_;
 };
 
@@ -147,7 +145,18 @@ void limitLength(QPlainTextEdit* memo, int maxLength)
 
 void onEnter(QWidget* w, std::function<void()> action)
 {
-    w->installEventFilter(new EnterFilter(w, std::move(action)));
+    const auto isEnter = [](const QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<const QKeyEvent*>(e)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    };
+    w->installEventFilter(new EventAction(w, isEnter, std::move(action)));
+}
+
+void onDoubleClick(QWidget* w, std::function<void()> action)
+{
+    const auto isDoubleClick = [](const QEvent* e) { return e->type() == QEvent::MouseButtonDblClick; };
+    w->installEventFilter(new EventAction(w, isDoubleClick, std::move(action)));
 }
 
 Editing startEditing(QWidget* editor, LoadResult loaded, const QString& readError, const QString& newCaption,

@@ -51,5 +51,7 @@ Editing startEditing(QWidget* editor, LoadResult loaded, const QString& readErro
 
 // Enter or Return in w runs action (the key is used up).
 void onEnter(QWidget* w, std::function<void()> action);
+// A double-click on w runs action: the read-only boxes that open a chooser.
+void onDoubleClick(QWidget* w, std::function<void()> action);
 
 }  // namespace editorparts

@@ -89,7 +89,8 @@ TfrmContract::TfrmContract(QWidget* parent)
     connect(cmdSaler, &QToolButton::clicked, this, &TfrmContract::chooseSaler);
     for (QLineEdit* box : {EditYWYName, EditBillID, EditClientName, EditTrueContractNo}) {
         editorparts::onEnter(box, [this] { cmdQueryClick(); });
-        box->installEventFilter(this);
+        // A double-click in any filter box picks a salesman.
+        editorparts::onDoubleClick(box, [this] { chooseSaler(); });
     }
     connect(DBGridEh1, &ListGrid::recordActivated, this, &TfrmContract::cmdEditClick);
     connect(cmdAdd, &QPushButton::clicked, this, &TfrmContract::cmdAddClick);
@@ -98,16 +99,6 @@ TfrmContract::TfrmContract(QWidget* parent)
     connect(cmdDelete, &QPushButton::clicked, this, &TfrmContract::cmdDeleteClick);
     connect(cmdExcel, &QPushButton::clicked, this, [this] { SendGridToExcel(windowTitle(), DBGridEh1); });
     connect(cmdExit, &QPushButton::clicked, this, &TfrmContract::closeWindow);
-}
-
-bool TfrmContract::eventFilter(QObject* watched, QEvent* event)
-{
-    // A double-click in any filter box picks a salesman.
-    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(watched)) {
-        chooseSaler();
-        return true;
-    }
-    return ChildWindow::eventFilter(watched, event);
 }
 
 bool TfrmContract::ReadyData() { return cmdQueryClick(); }

@@ -41,9 +41,6 @@ public:
     ListGrid* DBGridEh1;
     QPushButton *cmdAdd, *cmdEdit, *cmdCopy, *cmdDelete, *cmdExcel, *cmdExit;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Runs the editor; when it saved, lists again and selects the contract it
     // saved (contractId, or the newest contract for a new one).

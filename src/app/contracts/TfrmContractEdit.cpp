@@ -190,8 +190,8 @@ QWidget* TfrmContractEdit::buildHeader()
     dtRec->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     connect(sbClient, &QToolButton::clicked, this, &TfrmContractEdit::sbClientClick);
     connect(sbSaler, &QToolButton::clicked, this, &TfrmContractEdit::sbSalerClick);
-    EditClientName->installEventFilter(this);
-    EditSalerName->installEventFilter(this);
+    editorparts::onDoubleClick(EditClientName, [this] { sbClientClick(); });
+    editorparts::onDoubleClick(EditSalerName, [this] { sbSalerClick(); });
     // Typed amounts only: loading shows the stored totals as they are.
     connect(EditOtherCust, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
     connect(EditZK, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
@@ -281,21 +281,6 @@ QWidget* TfrmContractEdit::buildAttachments()
     connect(cmdFJView, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJViewClick);
     connect(cmdFJDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJDeleteClick);
     return g.box;
-}
-
-bool TfrmContractEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == EditClientName) {
-            sbClientClick();
-            return true;
-        }
-        if (watched == EditSalerName) {
-            sbSalerClick();
-            return true;
-        }
-    }
-    return ModalDialog::eventFilter(watched, event);
 }
 
 // Loading --------------------------------------------------------------------

@@ -88,9 +88,6 @@ public:
     QPushButton *cmdFJAdd, *cmdFJView, *cmdFJDelete;
     QPushButton *cmdSave, *cmdPrint, *cmdCancel;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buildHeader();
     QWidget* buildLines();

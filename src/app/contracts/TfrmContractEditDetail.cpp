@@ -79,7 +79,7 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const contracts::Contra
     editorparts::buttonRow(layout, {cmdOK, cmdCancel});
 
     connect(SBGetCode, &QToolButton::clicked, this, &TfrmContractEditDetail::SBGetCodeClick);
-    EditGGPCode->installEventFilter(this);
+    editorparts::onDoubleClick(EditGGPCode, [this] { SBGetCodeClick(); });
     connect(EditPriceZK, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceZKExit);
     connect(EditPrice, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceExit);
     for (AmountEdit* box : {EditQty, EditPubCust, EditMakeCust})
@@ -105,15 +105,6 @@ void TfrmContractEditDetail::showLine()
     showAmount(EditPubCust, line_.pubCust);
     showAmount(EditMakeCust, line_.makeCust);
     showAmount(EditTotal, line_.total);
-}
-
-bool TfrmContractEditDetail::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == EditGGPCode && event->type() == QEvent::MouseButtonDblClick) {
-        SBGetCodeClick();
-        return true;
-    }
-    return ModalDialog::eventFilter(watched, event);
 }
 
 void TfrmContractEditDetail::showEvent(QShowEvent* event)

@@ -148,14 +148,14 @@ QWidget* TfrmGGPEdit::buildInputs()
     for (QLineEdit* e : {cmbProvince, cmbCity, EditArea}) {
         e->setReadOnly(true);
         e->setToolTip(QStringLiteral("鼠标双击选择省市/地区"));
-        e->installEventFilter(this);
+        editorparts::onDoubleClick(e, [this] { SpeedButton1Click(); });
     }
     SpeedButton1 = editorparts::pickButton(panel, QStringLiteral("选择省市/地区"));
     dtYXStart = new DateEdit(panel);
     dtYXEnd = new DateEdit(panel);
     EditJS = memo(panel, "JS");
     EditJS->setMaximumHeight(60);
-    EditSalerName->installEventFilter(this);
+    editorparts::onDoubleClick(EditSalerName, [this] { sbSelCWJBClick(); });
     EditGGPCode->installEventFilter(this);
 
     auto label = [panel](const QString& t) { return new QLabel(t, panel); };
@@ -400,16 +400,6 @@ void TfrmGGPEdit::updateArea()
 
 bool TfrmGGPEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == EditSalerName) {
-            sbSelCWJBClick();
-            return true;
-        }
-        if (watched == cmbProvince || watched == cmbCity || watched == EditArea) {
-            SpeedButton1Click();
-            return true;
-        }
-    }
     if (watched == EditGGPCode && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {

@@ -33,7 +33,7 @@ TfrmResFJ::TfrmResFJ(int id, const QString& name, const QString& fileName, int m
     auto* g = new QGridLayout;
     EditPath = new QLineEdit(name, this);
     EditPath->setToolTip(QStringLiteral("鼠标双击选择图片文件"));
-    EditPath->installEventFilter(this);
+    editorparts::onDoubleClick(EditPath, [this] { choosePicture(); });
     SpeedButton2 = new QToolButton(this);
     SpeedButton2->setText(QStringLiteral("..."));
     PanelPIC = new QLabel(this);
@@ -71,15 +71,6 @@ bool TfrmResFJ::ReadyData()
 QString TfrmResFJ::name() const { return EditPath->text(); }
 
 int TfrmResFJ::mapType() const { return cmbMapType->currentIndex(); }
-
-bool TfrmResFJ::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == EditPath && event->type() == QEvent::MouseButtonDblClick) {
-        choosePicture();
-        return true;
-    }
-    return ModalDialog::eventFilter(watched, event);
-}
 
 void TfrmResFJ::resizeEvent(QResizeEvent* event)
 {

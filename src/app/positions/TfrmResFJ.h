@@ -35,7 +35,6 @@ public:
     QPushButton *cmdSave, *cmdCancel;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -31,7 +31,7 @@ TfrmXZEdit::TfrmXZEdit(int id, int defaultPositionId, QWidget* parent)
     EditAddress = new QLineEdit(this);
     for (QLineEdit* e : {EditGGPCode, EditAreaClass, EditAddress}) {
         e->setReadOnly(true);
-        e->installEventFilter(this);
+        editorparts::onDoubleClick(e, [this] { SpeedButton1Click(); });
     }
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setText(QStringLiteral("..."));
@@ -87,16 +87,6 @@ void TfrmXZEdit::showPosition()
     EditGGPCode->setText(record_.positionCode);
     EditAreaClass->setText(record_.areaClass);
     EditAddress->setText(record_.address);
-}
-
-bool TfrmXZEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == EditGGPCode || watched == EditAreaClass || watched == EditAddress)) {
-        SpeedButton1Click();
-        return true;
-    }
-    return ModalDialog::eventFilter(watched, event);
 }
 
 void TfrmXZEdit::SpeedButton1Click()

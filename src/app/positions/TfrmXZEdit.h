@@ -27,9 +27,6 @@ public:
     QPlainTextEdit* EditXZContent;
     QPushButton *cmdEnsure, *cmdCancel;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void showPosition();
 

@@ -87,7 +87,7 @@ TfrmParaSet::TfrmParaSet(QWidget* parent)
         swatch = new QLineEdit(this);
         swatch->setReadOnly(true);
         swatch->setFixedWidth(60);
-        swatch->installEventFilter(this);
+        editorparts::onDoubleClick(swatch, [this, swatch] { chooseColor(swatch); });
         setSwatch(swatch, 0);
         auto* pick = new QToolButton(this);
         pick->setText(QStringLiteral("..."));
@@ -179,11 +179,3 @@ void TfrmParaSet::setSwatch(QLineEdit* swatch, int stored)
 
 int TfrmParaSet::swatchColor(const QLineEdit* swatch) { return swatch->property("storedColor").toInt(); }
 
-bool TfrmParaSet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == EditFontColor || watched == EditBackColor)) {
-        chooseColor(static_cast<QLineEdit*>(watched));
-        return true;
-    }
-    return ModalDialog::eventFilter(watched, event);
-}

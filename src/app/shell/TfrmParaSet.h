@@ -27,5 +27,4 @@ public:
 private:
     void setSwatch(QLineEdit* swatch, int stored);
     static int swatchColor(const QLineEdit* swatch);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
