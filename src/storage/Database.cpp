@@ -5,6 +5,8 @@
 #include "storage/ConnectionTuning.h"
 #include "storage/Engine.h"
 #include "storage/Schema.h"
+#include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,21 +65,20 @@ bool setJournaling(QSqlDatabase& db, QString* error)
 bool applyInTransaction(QSqlDatabase& db, const QStringList& statements, int version, QString* error,
                         const std::function<bool()>& more = {})
 {
-    const storage::Engine& engine = storage::Engine::of(db);
-    if (!exec(db, engine.beginStatement(), error)) return false;
-    for (const QString& statement : statements) {
-        if (!exec(db, statement, error)) {
-            exec(db, QStringLiteral("ROLLBACK"), nullptr);
-            return false;
-        }
-    }
-    if ((more && !more()) || !engine.setSchemaVersion(db, version, error)
-        || !exec(db, QStringLiteral("COMMIT"), error)) {
-        if (error && error->isEmpty()) *error = QStringLiteral("cannot write the parameter row");
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
+    storage::Transaction transaction(db);
+    if (!transaction.active()) {
+        if (error) *error = transaction.error();
         return false;
     }
-    return true;
+    for (const QString& statement : statements)
+        if (!exec(db, statement, error)) return false;
+    if ((more && !more()) || !storage::Engine::of(db).setSchemaVersion(db, version, error)) {
+        if (error && error->isEmpty()) *error = QStringLiteral("cannot write the parameter row");
+        return false;
+    }
+    if (transaction.commit()) return true;
+    if (error) *error = transaction.error();
+    return false;
 }
 
 bool createSchema(QSqlDatabase& db, QString* error)
@@ -325,7 +326,7 @@ Outcome openServer(const ServerSettings& settings, const QString& connectionName
     }
     // "Now" is the clerk's local time, as it is in the file.
     const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
-    exec(db, QStringLiteral("SET TIME ZONE '%1'").arg(zone.isEmpty() ? QStringLiteral("UTC") : zone), nullptr);
+    exec(db, QStringLiteral("SET TIME ZONE ") + sql::sqlText(zone.isEmpty() ? QStringLiteral("UTC") : zone), nullptr);
     // Clerks starting together create or upgrade the schema one after the other.
     if (!exec(db, QStringLiteral("SELECT pg_advisory_lock(hashtext('hz-schema'))"), &out.error)) {
         db.close();

@@ -121,13 +121,6 @@ public:
     // The session's time zone is the clerk's (set on connecting).
     QString now() const override { return QStringLiteral("to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')"); }
     QString likeOperator() const override { return QStringLiteral(" ILIKE "); }
-    // Without an ESCAPE clause PostgreSQL reads a backslash as escape.
-    QString likePattern(const QString& pattern) const override
-    {
-        QString p = pattern;
-        return p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    }
-
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool lock(QSqlDatabase& db, const QString& key, QString* error) const override
     {

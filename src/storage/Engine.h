@@ -40,7 +40,6 @@ public:
     virtual QString addDays(const QString& expr, int n) const = 0;
     virtual QString now() const = 0;
     virtual QString likeOperator() const = 0;
-    virtual QString likePattern(const QString& pattern) const { return pattern; }
 
     // Transactions: the statement that opens one; taking the writers' lock
     // named key inside it (held until the transaction ends).

@@ -52,8 +52,9 @@ bool saveParaSettings(const ParaSettings& s)
 {
     const QString id = DM().GetDataBySQL(QStringLiteral("SELECT ID FROM TPara ORDER BY ID LIMIT 1"));
     if (id.isEmpty()) {
-        const QString marks = QStringLiteral("?,").repeated(16).chopped(1);
-        return DM().execute(QStringLiteral("INSERT INTO TPara (%1) VALUES (%2)").arg(kColumns, marks), values(s));
+        const QVariantList binds = values(s);
+        const QString marks = QStringLiteral("?,").repeated(binds.size()).chopped(1);
+        return DM().execute(QStringLiteral("INSERT INTO TPara (%1) VALUES (%2)").arg(kColumns, marks), binds);
     }
     QString assignments = kColumns;
     assignments.replace(QLatin1String(","), QLatin1String("=?,"));

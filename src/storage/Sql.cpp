@@ -35,20 +35,11 @@ QString likeOp() { return engine().likeOperator(); }
 
 QString sqlDay(const QDate& d) { return quoted(dbDay(d)); }
 
-QString sqlDateTime(const QDateTime& dt) { return quoted(dbDateTime(dt)); }
-
 QString sqlAddDays(const QString& expr, int n) { return engine().addDays(expr, n); }
-
-QString sqlNow() { return engine().now(); }
 
 QString sqlText(const QString& text)
 {
     return quoted(text);
-}
-
-QString sqlLike(const QString& col, const QString& pattern)
-{
-    return col + likeOp() + quoted(engine().likePattern(pattern));
 }
 
 QString sqlContains(const QString& col, const QString& text)

@@ -18,15 +18,10 @@ inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 // Literals. A day is always midnight in full form, never a bare yyyy-MM-dd.
 QString sqlDay(const QDate& d);
-QString sqlDateTime(const QDateTime& dt);
 // expr shifted by n days, keeping the time of day.
 QString sqlAddDays(const QString& expr, int n);
-// The database's current local date-time.
-QString sqlNow();
 // A quoted text literal: every value typed by a user that is not bound.
 QString sqlText(const QString& text);
-// A case-insensitive LIKE of col against pattern (pattern keeps its % wildcards).
-QString sqlLike(const QString& col, const QString& pattern);
 // The pattern for "contains text": the typed % and _ match themselves, and
 // control characters (a NUL pasted into a filter box) are left out.
 QString sqlContains(const QString& col, const QString& text);

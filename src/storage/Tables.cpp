@@ -187,19 +187,4 @@ const Column* Table::column(const QString& wanted) const
     return nullptr;
 }
 
-QStringList Table::dataColumns() const
-{
-    QStringList out;
-    for (const Column& c : columns)
-        if (c.type != Type::Key) out << c.name;
-    return out;
-}
-
-bool Table::hasKey() const
-{
-    for (const Column& c : columns)
-        if (c.type == Type::Key) return true;
-    return false;
-}
-
 }  // namespace schema

@@ -47,9 +47,6 @@ struct Table {
     int since = 1;  // the schema step that created the table
 
     const Column* column(const QString& name) const;  // case-insensitive, as SQL is
-    // Every column but the key, in declaration order.
-    QStringList dataColumns() const;
-    bool hasKey() const;
 };
 
 struct Index {
