@@ -10,6 +10,7 @@
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
+#include "contracts/ContractLines.h"
 #include "core/Pub.h"
 #include "storage/DM.h"
 #include "storage/Database.h"
@@ -43,11 +44,12 @@ namespace {
 QTextStream out(stdout);
 
 // Reads every value of every row, as a list filling its grid would.
-qint64 readAll(const QString& sql, const std::function<void(const QSqlQuery&)>& perRow = {})
+qint64 readAll(const QString& sql, const std::function<void(const QSqlQuery&)>& perRow = {},
+               const QVariantList& binds = {})
 {
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    if (!TDM::run(q, sql, binds)) {
         out << "query failed: " << q.lastError().text() << "\n" << sql << "\n";
         out.flush();
         std::exit(1);
@@ -228,11 +230,12 @@ void contractBooking(int runs, const QDate& today)
     QSqlQuery pick("SELECT ID FROM TGGP ORDER BY ID", DM().ADOLocal());
     for (int n = 0; pick.next(); ++n)
         if (n % 97 == 0 && ids.size() < 100) ids << pick.value(0).toInt();
-    QStringList idTexts;
-    for (int id : ids) idTexts << QString::number(id);
+    QVariantList idBinds;
+    for (int id : ids) idBinds << id;
+    const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
     qint64 lines = 0;
     const Timing plain = median(runs, [&] {
-        lines = readAll(QStringLiteral("SELECT * FROM TContractDetail WHERE GGPID IN (%1)").arg(idTexts.join(',')));
+        lines = readAll(QStringLiteral("SELECT * FROM TContractDetail WHERE GGPID IN (%1)").arg(marks), {}, idBinds);
     });
     printLine("plain read of 100 positions' lines (reference)", lines, plain, plain.cpu);
 
@@ -254,7 +257,7 @@ void contractBooking(int runs, const QDate& today)
     for (int id : ids) {
         contracts::PositionFacts p;
         contracts::loadPositionFacts(id, p);
-        draft.lines << contracts::ContractLine{-1, -1, id, p.code, p.address, p.type, p.style, p.areaClass, p.unit};
+        draft.lines << contracts::lineFromPosition(p, 1);
     }
     const Timing check = median(runs, [&] {
         for (int id : ids) contracts::bookingConflicts(id, start, end, QString());

@@ -78,11 +78,10 @@ TfrmPreviewDoc::~TfrmPreviewDoc()
     delete document_;
 }
 
-bool TfrmPreviewDoc::setDocument(const QTextDocument* document, int kind)
+bool TfrmPreviewDoc::setDocument(const QTextDocument* document)
 {
     delete document_;
     document_ = document->clone();
-    kind_ = kind;
     preview->updatePreview();
     if (pageCount() < 1) return false;
     preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
@@ -138,7 +137,6 @@ void TfrmPreviewDoc::applyZoomText()
 
 void TfrmPreviewDoc::cmdPrintClick()
 {
-    if (kind_ < 1 || kind_ > 11) return;
     printer_->setCopyCount(1);
     printer_->setDocName(QString());
     QPrintDialog choose(printer_, this);
@@ -167,6 +165,6 @@ bool TfrmPreviewDoc::writePdf(const QString& path) const
 void PreviewDocument(const QTextDocument* document)
 {
     TfrmPreviewDoc window;
-    if (!window.setDocument(document, TfrmPreviewDoc::kAttachmentDocument)) return;
+    if (!window.setDocument(document)) return;
     window.exec();
 }

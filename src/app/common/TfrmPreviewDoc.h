@@ -13,13 +13,10 @@ class QTextDocument;
 class TfrmPreviewDoc : public QDialog {
     Q_OBJECT
 public:
-    // Kinds of document the window prints (1 … 11); the document editor's is 10.
-    static constexpr int kAttachmentDocument = 10;
-
     explicit TfrmPreviewDoc(QWidget* parent = nullptr);
     ~TfrmPreviewDoc() override;
     // Lays out the document's pages and shows the first; false when it has none.
-    bool setDocument(const QTextDocument* document, int kind);
+    bool setDocument(const QTextDocument* document);
     int pageCount() const;
     int currentPage() const;
 
@@ -44,7 +41,6 @@ private:
 
     QPrinter* printer_;
     QTextDocument* document_ = nullptr;  // a copy, laid out for the printer
-    int kind_ = 0;
 };
 
 // Shows the document in the preview (modal); nothing when it has no pages.

@@ -43,11 +43,7 @@ TfrmProviderEdit::TfrmProviderEdit(const QString& typeCode, const QString& typeN
     EditBankno = editorparts::textBox(this, 40);
     EditDesp = new QPlainTextEdit(this);
     EditDesp->setMaximumHeight(70);
-    connect(EditDesp, &QPlainTextEdit::textChanged, this, [this] {
-        // A plain-text box has no length limit of its own.
-        const QString text = EditDesp->toPlainText();
-        if (text.size() > kDespLength) EditDesp->setPlainText(CutToLength(text, kDespLength));
-    });
+    editorparts::limitLength(EditDesp, kDespLength);
     form->addRow(QStringLiteral("供应商名称"), editorparts::requiredRow(EditName));
     form->addRow(QStringLiteral("供应商简码"), EditCode);
     form->addRow(QStringLiteral("联 系 人"), EditLinkerName);

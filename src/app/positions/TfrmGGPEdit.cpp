@@ -376,10 +376,16 @@ void TfrmGGPEdit::fillSuggestions()
                                                          {cmbZMStyle, "ZMStyle"}};
     const QList<std::pair<QComboBox*, QString>> replaced = {
         {cmbAreaClass, "AreaClass"}, {cmbSize, "Size"}, {cmbDRoute, "DRoute"}, {cmbSQ, "SQ"}};
-    for (const auto& [combo, column] : added + replaced) {
+    const QList<std::pair<QComboBox*, QString>> all = added + replaced;
+    QStringList columns;
+    for (const auto& entry : all) columns << entry.second;
+    // One pass over the positions for all nine lists.
+    const QList<QStringList> values = positions::distinctValues(columns);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QComboBox* combo = all[i].first;
         const QString typed = combo->currentText();
-        if (replaced.contains({combo, column})) combo->clear();
-        for (const QString& v : positions::distinctValues(column))
+        if (replaced.contains(all[i])) combo->clear();
+        for (const QString& v : values[i])
             if (combo->findText(v) < 0) combo->addItem(v);
         combo->setEditText(typed);
     }

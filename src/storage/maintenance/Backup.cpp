@@ -165,17 +165,12 @@ public:
         return true;
     }
 
+    // Moves a staged file in, setting aside the file it replaces.
     bool move(const QString& relative, QString* error)
     {
-        Step step{relative};
         const QString target = QDir(to_).filePath(relative);
-        if (QFileInfo::exists(target)) {
-            const QString kept = QDir(keep_).filePath(relative);
-            if (!QDir().mkpath(QFileInfo(kept).absolutePath()) || !QFile::rename(target, kept))
-                return fail(error, QStringLiteral("无法替换 %1").arg(QDir::toNativeSeparators(target)));
-            step.kept = true;
-        }
-        steps_.append(step);
+        if (QFileInfo::exists(target) && !setAside(relative, error)) return false;
+        steps_.append(Step{relative});
         if (!QDir().mkpath(QFileInfo(target).absolutePath())
             || !QFile::rename(QDir(from_).filePath(relative), target))
             return fail(error, QStringLiteral("无法写入 %1").arg(QDir::toNativeSeparators(target)));

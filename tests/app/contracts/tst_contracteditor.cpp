@@ -84,7 +84,6 @@ int addBooking(const QString& billId, const QDate& start, const QDate& end, cons
     return id;
 }
 
-int count(const QString& sql) { return DM().GetDataBySQL(sql).toInt(); }
 
 std::unique_ptr<TfrmContractEdit> editor(const Opening& opening = {})
 {

@@ -33,7 +33,6 @@ const QString kDone = QStringLiteral("导入数据结束，请在主界面中按
 const QString kCodeRequired =
     QStringLiteral("广告位编码 是系统关键信息，用来标志广告位的唯一性，必须指定对应的字段！");
 
-int count(const QString& sql) { return DM().GetDataBySQL(sql).toInt(); }
 
 void addLeafClass() { insert("Insert into TGGPClass (TypeCode, TypeName, ParTypeCode, nLeveal) Values ('0001','户外大牌','',1)"); }
 

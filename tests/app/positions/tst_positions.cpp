@@ -66,7 +66,6 @@ QString pictureFile(const TempApp& app, const QString& name)
 
 QStringList folderFiles() { return QDir(positions::attachmentFolder()).entryList(QDir::Files, QDir::Name); }
 
-int count(const QString& sql) { return DM().GetDataBySQL(sql).toInt(); }
 
 int recordOf(ListGrid* grid, const QString& code)
 {
@@ -602,7 +601,7 @@ void TestPositions::documentPreview()
     QTextCursor cursor(&document);
     for (int i = 0; i < 200; ++i) cursor.insertText(QString("第%1行\n").arg(i));
     TfrmPreviewDoc preview;
-    QVERIFY(preview.setDocument(&document, TfrmPreviewDoc::kAttachmentDocument));
+    QVERIFY(preview.setDocument(&document));
     QVERIFY(preview.pageCount() > 1);
     preview.cmdLast->click();
     QCOMPARE(preview.lblPage->text(), QString("%1 / %1").arg(preview.pageCount()));

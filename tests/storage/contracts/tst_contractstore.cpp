@@ -84,7 +84,7 @@ Contract contractOf(const QString& billId, int clientId, const QDate& start, con
     return c;
 }
 
-QString count(const QString& table, const QString& where = QStringLiteral("1=1"))
+QString rowsIn(const QString& table, const QString& where = QStringLiteral("1=1"))
 {
     return DM().GetDataBySQL(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where));
 }
@@ -198,10 +198,10 @@ void TestContractStore::savesEverythingAndUpdatesInPlace()
     loaded.pubStart = QDateTime();  // unticked
     QCOMPARE(saveContract(loaded).outcome, SaveOutcome::Saved);
     QCOMPARE(saveContract(loaded).outcome, SaveOutcome::Saved);
-    QCOMPARE(count("TContract"), "1");
+    QCOMPARE(rowsIn("TContract"), "1");
     QCOMPARE(joined("SELECT ID FROM TContractDetail ORDER BY ID", ","),
              QStringLiteral("%1,%2").arg(keptId).arg(loaded.lines[1].id));
-    QCOMPARE(count("TContractDetailSK"), "1");
+    QCOMPARE(rowsIn("TContractDetailSK"), "1");
     Contract again;
     loadContract(c.id, again);
     QVERIFY(!again.pubStart.isValid());
@@ -239,7 +239,7 @@ void TestContractStore::refusedSaves()
 
     Contract empty = contractOf("", client, march(21), march(25), {p2});
     QCOMPARE(saveContract(empty).outcome, SaveOutcome::Refused);
-    QCOMPARE(count("TContract"), "2");
+    QCOMPARE(rowsIn("TContract"), "2");
 }
 
 // A table missing midway (after the header and the lines are written) fails
@@ -258,7 +258,7 @@ void TestContractStore::failureWritesNothing()
     QVERIFY(result.message.startsWith("存储数据库发生错误！"));
     QCOMPARE(c.id, -1);
     QCOMPARE(c.lines[0].id, -1);
-    QCOMPARE(count("TContract") + count("TContractDetail") + count("TContractDetailSK"), "000");
+    QCOMPARE(rowsIn("TContract") + rowsIn("TContractDetail") + rowsIn("TContractDetailSK"), "000");
     QCOMPARE(DM().GetDataBySQL("SELECT ClientType FROM TBuy WHERE ID=?", {client}), "0");
 }
 
@@ -303,7 +303,7 @@ void TestContractStore::racingClerksBookOnce()
         std::sort(pair.begin(), pair.end());
         QCOMPARE(pair, (QList<int>{int(SaveOutcome::Saved), int(SaveOutcome::Conflicts)}));
     }
-    QCOMPARE(count("TContractDetail"), QString::number(kPositions));
+    QCOMPARE(rowsIn("TContractDetail"), QString::number(kPositions));
 }
 
 void TestContractStore::deleteCascade()
@@ -324,7 +324,7 @@ void TestContractStore::deleteCascade()
     }
     QCOMPARE(deleteContract(gone.id), DeleteOutcome::Deleted);
     for (const char* table : {"TContract", "TContractDetail", "TContractDetailSK", "TContractFJ", "TContractHK", "TChgRec"})
-        QCOMPARE(count(table), "1");
+        QCOMPARE(rowsIn(table), "1");
     QVERIFY(!QFile::exists(contractAttachmentPath("HT-1.doc")));
     QVERIFY(QFile::exists(contractAttachmentPath("HT-2.doc")));
     QCOMPARE(DM().GetDataBySQL("SELECT MainBillID FROM TContractHK"), "HT-2");
@@ -342,7 +342,7 @@ void TestContractStore::completeOrFailedDeleteKeepsAll()
     QString error;
     QCOMPARE(deleteContract(c.id, &error), DeleteOutcome::Failed);
     QVERIFY(!error.isEmpty());
-    QCOMPARE(count("TContract") + count("TContractDetail"), "11");
+    QCOMPARE(rowsIn("TContract") + rowsIn("TContractDetail"), "11");
 }
 
 void TestContractStore::listFilters_data()

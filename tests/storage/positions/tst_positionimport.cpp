@@ -37,7 +37,6 @@ QVariantMap stored(const QString& code)
     return out;
 }
 
-int count(const QString& sql) { return DM().GetDataBySQL(sql).toInt(); }
 
 const QStringList kHeader = {"广告位编码", "类别", "样式", "区域", "方位", "线路", "详细地址(位置)", "规格尺寸",
                              "宽度", "高度", "面积", "刊例价", "计价单位", "备注描述", "纬度", "经度"};

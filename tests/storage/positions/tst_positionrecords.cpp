@@ -46,7 +46,6 @@ void book(int ggpId, int fromDay, int toDay)
     insert("Insert into TContractDetail (MainID, GGPID) Values (?,?)", {contract, ggpId});
 }
 
-int count(const QString& sql) { return DM().GetDataBySQL(sql).toInt(); }
 }  // namespace
 
 class TestPositionRecords : public QObject {

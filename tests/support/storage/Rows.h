@@ -16,6 +16,9 @@ inline int insert(const QString& sql, const QVariantList& binds = {})
     return id.value_or(-1);
 }
 
+// The number a query gives (a "Select count(*) …"); 0 when it fails.
+inline int count(const QString& sql, const QVariantList& binds = {}) { return DM().GetDataBySQL(sql, binds).toInt(); }
+
 // One column of every row of a query; "<failed>" when it does not run.
 inline QStringList column(const QString& sql, const QString& name = QStringLiteral("Name"))
 {
