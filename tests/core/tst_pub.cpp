@@ -32,7 +32,6 @@ private slots:
     void copyFileStreamErrors();
     void copyFileStreamLockedFolder();
     void copyFileStreamImmutableFolder();
-    void leftChars();
     void leftUtf8Bytes();
     void removeControlChars();
 };
@@ -110,6 +109,13 @@ void TestPub::cutToLength_data()
     QTest::newRow("combining accent stays with its letter") << QStringLiteral("aé") << 2 << "a";
     QTest::newRow("chinese") << QStringLiteral("广告公司") << 2 << "广告";
     QTest::newRow("negative length") << QStringLiteral("abc") << -1 << "";
+    QTest::newRow("shorter than the limit") << QStringLiteral("abc") << 5 << "abc";
+    QTest::newRow("plain cut") << QStringLiteral("abc") << 2 << "ab";
+    QTest::newRow("zero length") << QStringLiteral("abc") << 0 << "";
+    QTest::newRow("emoji after two, cut in it") << QStringLiteral("ab😀c") << 3 << "ab";
+    QTest::newRow("emoji after two, cut after it") << QStringLiteral("ab😀c") << 4 << "ab😀";
+    QTest::newRow("combining mark, cut before it") << QStringLiteral("xe\u0301y") << 2 << "x";
+    QTest::newRow("combining mark, cut after it") << QStringLiteral("xe\u0301y") << 3 << QStringLiteral("xe\u0301");
 }
 
 void TestPub::cutToLength()
@@ -298,21 +304,6 @@ void TestPub::copyFileStreamImmutableFolder()
 
     QVERIFY2(reason.contains(dst) && reason.contains(QString::fromLocal8Bit(std::strerror(EPERM))), qPrintable(reason));
     QCOMPARE(readAll(dst), QByteArray("keep"));
-}
-
-void TestPub::leftChars()
-{
-    QCOMPARE(CutToLength(QStringLiteral("abc"), 5), QStringLiteral("abc"));
-    QCOMPARE(CutToLength(QStringLiteral("abc"), 2), QStringLiteral("ab"));
-    QCOMPARE(CutToLength(QStringLiteral("abc"), 0), QString());
-    // An emoji is two UTF-16 units: a cut between them drops it whole.
-    const QString emoji = QStringLiteral("ab😀c");
-    QCOMPARE(CutToLength(emoji, 3), QStringLiteral("ab"));
-    QCOMPARE(CutToLength(emoji, 4), QStringLiteral("ab😀"));
-    // A letter keeps its combining mark.
-    const QString combined = QStringLiteral("xe\u0301y");
-    QCOMPARE(CutToLength(combined, 2), QStringLiteral("x"));
-    QCOMPARE(CutToLength(combined, 3), QStringLiteral("xe\u0301"));
 }
 
 void TestPub::leftUtf8Bytes()
