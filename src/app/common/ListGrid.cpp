@@ -767,6 +767,11 @@ bool ListGrid::locate(const QString& field, const QVariant& value)
 
 QVariant ListGrid::value(const QString& field) const { return model_->value(currentRecord(), field); }
 
+int ListGrid::currentId(const QString& keyField) const
+{
+    return currentRecord() < 0 ? -1 : value(keyField).toInt();
+}
+
 QList<int> ListGrid::selectedRecords() const
 {
     QList<int> rows;

@@ -186,6 +186,8 @@ public:
     void setCurrentRecord(int record);
     bool locate(const QString& field, const QVariant& value);
     QVariant value(const QString& field) const;
+    // The key of the current record; -1 when there is none.
+    int currentId(const QString& keyField = QStringLiteral("ID")) const;
     QVariant value(int record, const QString& field) const { return model_->value(record, field); }
     // Selected records in display order; none when nothing is selected (callers
     // that act on the current row then say so themselves).

@@ -12,7 +12,7 @@ MasterList::MasterList(ListGrid* grid, Rules rules)
 
 int MasterList::currentId() const
 {
-    return grid_->currentRecord() < 0 ? -1 : grid_->value(QStringLiteral("ID")).toInt();
+    return grid_->currentId();
 }
 
 void MasterList::editCurrent(const std::function<bool(int)>& edit) const

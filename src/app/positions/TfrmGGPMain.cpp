@@ -314,7 +314,7 @@ void TfrmGGPMain::ReadyList()
 
 int TfrmGGPMain::currentId() const
 {
-    return DBGridEh2->currentRecord() < 0 ? -1 : DBGridEh2->value(QStringLiteral("ID")).toInt();
+    return DBGridEh2->currentId();
 }
 
 bool TfrmGGPMain::listEmpty() const { return !DBGridEh2->isOpen() || DBGridEh2->recordCount() == 0; }

@@ -126,7 +126,7 @@ bool TfrmOperator::ReadyDepart(int currentId)
 
 int TfrmOperator::departId() const
 {
-    return gridDepart->currentRecord() < 0 ? -1 : gridDepart->value(QStringLiteral("ID")).toInt();
+    return gridDepart->currentId();
 }
 
 TfrmOperator::~TfrmOperator() = default;

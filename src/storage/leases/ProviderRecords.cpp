@@ -12,44 +12,21 @@
 
 namespace providers {
 
-bool loadClasses(QList<ProviderClass>& out)
-{
-    out.clear();
-    QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(QStringLiteral("Select * from TProviderClass Order by TypeCode"))) return false;
-    while (q.next())
-        out << ProviderClass{q.value("TypeCode").toString(), q.value("TypeName").toString(),
-                             q.value("ParTypeCode").toString(), q.value("nLeveal").toInt()};
-    return true;
-}
-
 namespace {
-// A null QString binds as NULL; main classes store an empty parent code.
-QString parentText(const QString& parentCode) { return parentCode.isNull() ? QStringLiteral("") : parentCode; }
+const QString kClassTable = QStringLiteral("TProviderClass");
 }  // namespace
+
+bool loadClasses(QList<ProviderClass>& out) { return classtables::loadClasses(kClassTable, out); }
 
 std::optional<ProviderClass> addClass(const QString& parentCode, const QString& name, QString* error)
 {
-    const positions::CodeResult code = leases::nextProviderClassCode(parentCode);
-    if (!code.ok()) {
-        if (error) *error = code.error;
-        return std::nullopt;
-    }
-    ProviderClass c{code.code, CutToLength(name, kClassNameLength), parentText(parentCode),
-                    parentCode.isEmpty() ? 0 : 1};
-    if (!masterdata::write(QStringLiteral("Insert into TProviderClass (TypeCode,TypeName,ParTypeCode,nLeveal) "
-                                     "Values(?,?,?,?)"),
-                      {c.code, c.name, c.parentCode, c.level})) {
-        if (error) error->clear();
-        return std::nullopt;
-    }
-    return c;
+    return classtables::addClass(kClassTable, leases::nextProviderClassCode(parentCode), parentCode,
+                                 parentCode.isEmpty() ? 0 : 1, name, error);
 }
 
 bool renameClass(const QString& code, const QString& name)
 {
-    return masterdata::write(QStringLiteral("Update TProviderClass Set TypeName=? Where TypeCode=?"),
-                        {CutToLength(name, kClassNameLength), code});
+    return classtables::renameClass(kClassTable, code, name);
 }
 
 InUse classInUse(const QString& code)
@@ -60,10 +37,7 @@ InUse classInUse(const QString& code)
     });
 }
 
-bool deleteClass(const QString& code)
-{
-    return DM().execute(QStringLiteral("Delete from TProviderClass Where TypeCode=?"), {code});
-}
+bool deleteClass(const QString& code) { return classtables::deleteClass(kClassTable, code); }
 
 QString providerListSql(const QString& classCode, const QString& filter)
 {

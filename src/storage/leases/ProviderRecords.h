@@ -2,6 +2,7 @@
 // Providers (the landlords of leased sites) and their two-level classes:
 // class codes, the list query with its filter, one provider's row, and the
 // checks that keep classes and providers in use from being deleted.
+#include "storage/ClassTables.h"
 #include "storage/MasterData.h"
 
 #include <QList>
@@ -10,14 +11,9 @@
 
 namespace providers {
 
-inline constexpr int kClassNameLength = 30;
-
-struct ProviderClass {
-    QString code;        // four digits per level
-    QString name;
-    QString parentCode;  // empty for a main class
-    int level = 0;       // 0 main class, 1 sub-class
-};
+using classtables::kClassNameLength;
+// level 0 main class, 1 sub-class.
+using ProviderClass = classtables::ClassRow;
 
 // Every class in code order (a sub-class follows its main class).
 bool loadClasses(QList<ProviderClass>& out);

@@ -1,46 +1,23 @@
 #include "storage/positions/PositionClasses.h"
 
-#include "core/Pub.h"
-#include "storage/DM.h"
 #include "storage/Sql.h"
 #include "storage/positions/PositionCodes.h"
 
-#include <QSqlQuery>
 
 namespace positions {
 
-bool loadClasses(QList<PositionClass>& out)
-{
-    out.clear();
-    QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(QStringLiteral("Select * from TGGPClass Order by TypeCode"))) return false;
-    while (q.next())
-        out << PositionClass{sql::readText(q.value("TypeCode")), sql::readText(q.value("TypeName")),
-                             sql::readText(q.value("ParTypeCode")), q.value("nLeveal").toInt()};
-    return true;
-}
+namespace {
+const QString kTable = QStringLiteral("TGGPClass");
+}  // namespace
+
+bool loadClasses(QList<PositionClass>& out) { return classtables::loadClasses(kTable, out); }
 
 std::optional<PositionClass> addClass(const QString& parentCode, int level, const QString& name, QString* error)
 {
-    if (error) error->clear();
-    const CodeResult code = nextClassCode(parentCode);
-    if (!code.ok()) {
-        if (error) *error = code.error;
-        return std::nullopt;
-    }
-    PositionClass c{code.code, CutToLength(name, kClassNameLength), parentCode.isNull() ? QStringLiteral("") : parentCode,
-                    level};
-    if (!masterdata::write(QStringLiteral("Insert into TGGPClass (TypeCode,TypeName,ParTypeCode,nLeveal) Values(?,?,?,?)"),
-                           {c.code, c.name, c.parentCode, c.level}))
-        return std::nullopt;
-    return c;
+    return classtables::addClass(kTable, nextClassCode(parentCode), parentCode, level, name, error);
 }
 
-bool renameClass(const QString& code, const QString& name)
-{
-    return masterdata::write(QStringLiteral("Update TGGPClass Set TypeName=? Where TypeCode=?"),
-                             {CutToLength(name, kClassNameLength), code});
-}
+bool renameClass(const QString& code, const QString& name) { return classtables::renameClass(kTable, code, name); }
 
 InUse classInUse(const QString& code)
 {
@@ -50,9 +27,6 @@ InUse classInUse(const QString& code)
     });
 }
 
-bool deleteClass(const QString& code)
-{
-    return DM().execute(QStringLiteral("Delete from TGGPClass Where TypeCode=?"), {code});
-}
+bool deleteClass(const QString& code) { return classtables::deleteClass(kTable, code); }
 
 }  // namespace positions

@@ -1,6 +1,7 @@
 #pragma once
 // The class tree of positions (TGGPClass): reading it, adding, renaming and
 // deleting classes. Codes come from nextClassCode (PositionCodes.h).
+#include "storage/ClassTables.h"
 #include "storage/MasterData.h"
 
 #include <QList>
@@ -9,16 +10,11 @@
 
 namespace positions {
 
-inline constexpr int kClassNameLength = 30;
+using classtables::kClassNameLength;
 // Level 2 (grandchildren) is the deepest level.
 inline constexpr int kDeepestClassLevel = 2;
 
-struct PositionClass {
-    QString code;        // four digits per level
-    QString name;
-    QString parentCode;  // empty for a root
-    int level = 0;       // 0 root, 1 child, 2 grandchild
-};
+using PositionClass = classtables::ClassRow;
 
 // Every class in code order: a parent precedes its children.
 bool loadClasses(QList<PositionClass>& out);

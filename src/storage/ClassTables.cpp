@@ -1,0 +1,52 @@
+#include "storage/ClassTables.h"
+
+#include "core/Pub.h"
+#include "storage/DM.h"
+#include "storage/MasterData.h"
+#include "storage/Sql.h"
+
+#include <QSqlQuery>
+
+namespace classtables {
+
+bool loadClasses(const QString& table, QList<ClassRow>& out)
+{
+    out.clear();
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.exec(QStringLiteral("Select * from %1 Order by TypeCode").arg(table))) return false;
+    while (q.next())
+        out << ClassRow{sql::readText(q.value("TypeCode")), sql::readText(q.value("TypeName")),
+                        sql::readText(q.value("ParTypeCode")), q.value("nLeveal").toInt()};
+    return true;
+}
+
+std::optional<ClassRow> addClass(const QString& table, const positions::CodeResult& code, const QString& parentCode,
+                                 int level, const QString& name, QString* error)
+{
+    if (error) error->clear();
+    if (!code.ok()) {
+        if (error) *error = code.error;
+        return std::nullopt;
+    }
+    // Top classes keep an empty parent code, never NULL.
+    ClassRow c{code.code, CutToLength(name, kClassNameLength), parentCode.isNull() ? QStringLiteral("") : parentCode,
+               level};
+    if (!masterdata::write(
+            QStringLiteral("Insert into %1 (TypeCode,TypeName,ParTypeCode,nLeveal) Values(?,?,?,?)").arg(table),
+            {c.code, c.name, c.parentCode, c.level}))
+        return std::nullopt;
+    return c;
+}
+
+bool renameClass(const QString& table, const QString& code, const QString& name)
+{
+    return masterdata::write(QStringLiteral("Update %1 Set TypeName=? Where TypeCode=?").arg(table),
+                             {CutToLength(name, kClassNameLength), code});
+}
+
+bool deleteClass(const QString& table, const QString& code)
+{
+    return DM().execute(QStringLiteral("Delete from %1 Where TypeCode=?").arg(table), {code});
+}
+
+}  // namespace classtables
