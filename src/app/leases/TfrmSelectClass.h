@@ -1,29 +1,20 @@
 #pragma once
 // 选择分类: the provider class chooser; only a class without sub-classes can
 // be chosen.
-#include "storage/MasterData.h"
-#include "storage/leases/ProviderRecords.h"
-#include "shell/WindowRules.h"
+#include "common/ClassChooser.h"
 
 #include <optional>
 
-class QPushButton;
-class QTreeWidget;
-
-class TfrmSelectClass : public ModalDialog {
+class TfrmSelectClass : public ClassChooser {
     Q_OBJECT
 public:
     explicit TfrmSelectClass(QWidget* parent = nullptr);
     bool ReadyData() override;
-    // Takes the current class if it has no sub-classes.
-    void cmdSelectClick();
-    const CodeName& chosen() const { return chosen_; }
 
-    QTreeWidget* TreeView1;
-    QPushButton *cmdSelect, *cmdExit;
-
-private:
-    CodeName chosen_;
+    // The shared chooser's controls under this window's names.
+    QTreeWidget* TreeView1 = tree_;
+    QPushButton* cmdSelect = select_;
+    QPushButton* cmdExit = close_;
 };
 
 // A provider class without sub-classes; nullopt when none was chosen.
