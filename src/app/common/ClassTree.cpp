@@ -1,6 +1,7 @@
 #include "common/ClassTree.h"
 
 #include "common/Dialogs.h"
+#include "common/EditorParts.h"
 #include "core/Pub.h"
 
 namespace classtree {
@@ -28,6 +29,45 @@ void renameNode(QTreeWidgetItem* node, const QString& caption, int maxLength,
     const QString stored = CutToLength(*name, maxLength);
     node->setText(0, stored);
     node->setData(0, NameRole, stored);
+}
+
+bool addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption, const AddClass& add,
+             const QString& refusedMessage)
+{
+    const std::optional<QString> name = dialogs().inputText(caption, caption, QString());
+    if (!name || name->isEmpty()) return false;
+    QString error;
+    const std::optional<classtables::ClassRow> added = add(*name, &error);
+    if (!added) {
+        dialogs().warning(error.isEmpty() ? refusedMessage : error);
+        return false;
+    }
+    QTreeWidgetItem* item = node(added->code, added->name, added->parentCode, added->level);
+    if (!parent) {
+        tree->addTopLevelItem(item);
+        return true;
+    }
+    parent->addChild(item);
+    parent->setExpanded(true);
+    return true;
+}
+
+bool deleteNode(QTreeWidgetItem* node, const std::function<InUse(const QString&)>& inUse, const QString& usedMessage,
+                const QString& failedMessage, const std::function<bool(const QString&)>& remove)
+{
+    if (node->childCount() > 0) {
+        dialogs().warning(QStringLiteral("指定分类下有子分类，不能直接删除！请先删除子分类！"));
+        return false;
+    }
+    const QString classCode = code(node);
+    if (!editorparts::mayDelete(inUse(classCode), usedMessage, failedMessage, QStringLiteral("您确认删除吗？")))
+        return false;
+    if (!remove(classCode)) {
+        dialogs().warning(failedMessage);
+        return false;
+    }
+    delete node;
+    return true;
 }
 
 }  // namespace classtree

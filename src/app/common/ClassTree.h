@@ -6,6 +6,10 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
+
+#include "storage/ClassTables.h"
+#include "storage/MasterData.h"
 
 namespace classtree {
 
@@ -43,5 +47,19 @@ void renameNode(QTreeWidgetItem* node, const QString& caption, int maxLength,
                 const std::function<bool(const QString& code, const QString& name)>& rename,
                 const QString& refusedMessage);
 inline int level(const QTreeWidgetItem* item) { return item->data(0, LevelRole).toInt(); }
+
+// Asks for a new class's name (caption as title and prompt) and stores it
+// through add(name, &error); its node then goes under parent, expanded (a top
+// node when parent is null). The refusal's reason, or refusedMessage when the
+// database gave none; nothing happens when the user cancelled. True when added.
+using AddClass = std::function<std::optional<classtables::ClassRow>(const QString& name, QString* error)>;
+bool addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption, const AddClass& add,
+             const QString& refusedMessage);
+
+// Deletes the node's class: refused while it has sub-classes, then the in-use
+// check (inUse(code)) and the question; failedMessage when the check or the
+// delete fails. True when the class and its node are gone.
+bool deleteNode(QTreeWidgetItem* node, const std::function<InUse(const QString&)>& inUse, const QString& usedMessage,
+                const QString& failedMessage, const std::function<bool(const QString&)>& remove);
 
 }  // namespace classtree

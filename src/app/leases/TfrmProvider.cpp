@@ -164,7 +164,7 @@ bool TfrmProvider::ReadyList()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node) return false;
-    const QString code = node == allNode() ? QString() : node->data(0, classtree::CodeRole).toString();
+    const QString code = node == allNode() ? QString() : classtree::code(node);
     cmdAdd->setEnabled(node != allNode());
     if (DBGridEh1->open(providers::providerListSql(code, EditName->text()))) return true;
     dialogs().warning(kReadError);
@@ -173,39 +173,24 @@ bool TfrmProvider::ReadyList()
 
 void TfrmProvider::cmdAddRootClick()
 {
-    const QString caption = QStringLiteral("输入供应商主分类名称");
-    const std::optional<QString> name = dialogs().inputText(caption, caption, QString());
-    if (!name || name->isEmpty()) return;
-    QString error;
-    const std::optional<providers::ProviderClass> added = providers::addClass(QString(), *name, &error);
-    if (!added) {
-        dialogs().warning(error.isEmpty() ? kReadError : error);
-        return;
-    }
-    TreeView1->addTopLevelItem(classtree::node(added->code, added->name, added->parentCode, added->level));
-    if (!TreeView1->currentItem()) TreeView1->setCurrentItem(allNode());
+    const auto addMain = [](const QString& name, QString* error) { return providers::addClass(QString(), name, error); };
+    if (classtree::addNode(TreeView1, nullptr, QStringLiteral("输入供应商主分类名称"), addMain, kReadError)
+        && !TreeView1->currentItem())
+        TreeView1->setCurrentItem(allNode());
 }
 
 void TfrmProvider::cmdAddSubClick()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node) return;
-    if (node->data(0, classtree::LevelRole).toInt() != 0) {
+    if (classtree::level(node) != 0) {
         dialogs().warning(QStringLiteral("选择根分类再添加下级"));
         return;
     }
-    const QString caption = QStringLiteral("输入供应商二级分类名称");
-    const std::optional<QString> name = dialogs().inputText(caption, caption, QString());
-    if (!name || name->isEmpty()) return;
-    QString error;
-    const std::optional<providers::ProviderClass> added =
-        providers::addClass(node->data(0, classtree::CodeRole).toString(), *name, &error);
-    if (!added) {
-        dialogs().warning(error.isEmpty() ? kReadError : error);
-        return;
-    }
-    node->addChild(classtree::node(added->code, added->name, added->parentCode, added->level));
-    node->setExpanded(true);
+    const auto addSub = [node](const QString& name, QString* error) {
+        return providers::addClass(classtree::code(node), name, error);
+    };
+    classtree::addNode(TreeView1, node, QStringLiteral("输入供应商二级分类名称"), addSub, kReadError);
 }
 
 void TfrmProvider::cmdEditClassClick()
@@ -220,21 +205,9 @@ void TfrmProvider::cmdDelClassClick()
 {
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
-    if (node->childCount() > 0) {
-        dialogs().warning(QStringLiteral("指定分类下有子分类，不能直接删除！请先删除子分类！"));
-        return;
-    }
-    const QString code = node->data(0, classtree::CodeRole).toString();
     // Every provider of the class counts, also those a name filter hides.
-    const QString failed = QStringLiteral("删除数据发生错误，可能该分类已经被使用。");
-    if (!editorparts::mayDelete(providers::classInUse(code), QStringLiteral("选定分类下有供应商资料，不能删除！"), failed,
-                                QStringLiteral("您确认删除吗？")))
-        return;
-    if (!providers::deleteClass(code)) {
-        dialogs().warning(failed);
-        return;
-    }
-    delete node;
+    classtree::deleteNode(node, providers::classInUse, QStringLiteral("选定分类下有供应商资料，不能删除！"),
+                          QStringLiteral("删除数据发生错误，可能该分类已经被使用。"), providers::deleteClass);
 }
 
 void TfrmProvider::cmdAddClick()

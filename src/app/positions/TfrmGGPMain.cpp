@@ -329,16 +329,10 @@ void TfrmGGPMain::rebuildAndReturnTo(int id)
 
 void TfrmGGPMain::cmdAddRootClick()
 {
-    const QString caption = QStringLiteral("输入客户主分类名称");
-    const std::optional<QString> name = dialogs().inputText(caption, caption, QString());
-    if (!name || name->isEmpty()) return;
-    QString error;
-    const std::optional<positions::PositionClass> added = positions::addClass(QString(), 0, *name, &error);
-    if (!added) {
-        dialogs().warning(error.isEmpty() ? kClassReadError : error);
-        return;
-    }
-    Tree->addTopLevelItem(classtree::node(added->code, added->name, added->parentCode, added->level));
+    classtree::addNode(
+        Tree, nullptr, QStringLiteral("输入客户主分类名称"),
+        [](const QString& name, QString* error) { return positions::addClass(QString(), 0, name, error); },
+        kClassReadError);
 }
 
 void TfrmGGPMain::cndAddSonClick()
@@ -349,20 +343,12 @@ void TfrmGGPMain::cndAddSonClick()
         dialogs().warning(QStringLiteral("选择一级或二级分类再添加下级"));
         return;
     }
-    const QString caption = QStringLiteral("输入广告位子分类名称");
-    const std::optional<QString> name = dialogs().inputText(caption, caption, QString());
-    if (!name || name->isEmpty()) return;
-    QString error;
-    const std::optional<positions::PositionClass> added =
-        positions::addClass(classtree::code(node), classtree::level(node) + 1, *name, &error);
-    if (!added) {
-        dialogs().warning(error.isEmpty() ? kClassReadError : error);
-        return;
-    }
-    node->addChild(classtree::node(added->code, added->name, added->parentCode, added->level));
-    node->setExpanded(true);
+    const auto addChild = [node](const QString& name, QString* error) {
+        return positions::addClass(classtree::code(node), classtree::level(node) + 1, name, error);
+    };
     // The class has a child now: positions are added to its children.
-    cmdAddClient->setEnabled(false);
+    if (classtree::addNode(Tree, node, QStringLiteral("输入广告位子分类名称"), addChild, kClassReadError))
+        cmdAddClient->setEnabled(false);
 }
 
 void TfrmGGPMain::cmdEditClick()
@@ -377,20 +363,9 @@ void TfrmGGPMain::cmdDeleteClick()
 {
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
-    if (node->childCount() > 0) {
-        dialogs().warning(QStringLiteral("指定分类下有子分类，不能直接删除！请先删除子分类！"));
-        return;
-    }
-    const QString code = classtree::code(node);
-    if (!editorparts::mayDelete(positions::classInUse(code),
-                                QStringLiteral("指定分类下有广告位资料，不能删除！请先将这些广告位变更到其他分类。"),
-                                kClassReadError, QStringLiteral("您确认删除吗？")))
-        return;
-    if (!positions::deleteClass(code)) {
-        dialogs().warning(kClassReadError);
-        return;
-    }
-    delete node;
+    classtree::deleteNode(node, positions::classInUse,
+                          QStringLiteral("指定分类下有广告位资料，不能删除！请先将这些广告位变更到其他分类。"),
+                          kClassReadError, positions::deleteClass);
 }
 
 // ---- positions ----
