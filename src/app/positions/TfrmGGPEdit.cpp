@@ -122,7 +122,7 @@ QWidget* TfrmGGPEdit::buildInputs()
     EditAreaCount = new AmountEdit(panel);
     EditPrice = new AmountEdit(panel);
     EditCBPrice = new AmountEdit(panel);
-    cmbUnit = fixedList(panel, {QStringLiteral("天"), QStringLiteral("月"), QStringLiteral("年")});
+    cmbUnit = fixedList(panel, positions::kPriceUnits);
     cmbUseStu = fixedList(panel, {QStringLiteral("禁用"), QStringLiteral("启用")});
     cmbUseStu->setCurrentIndex(1);
     EditSalerName = new QLineEdit(panel);

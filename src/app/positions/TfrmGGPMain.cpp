@@ -85,7 +85,7 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
         GridColumn("GWidth", "宽度", 50).format("0.00").right(),
         GridColumn("GHeight", "高度", 50).format("0.00").right(),
         GridColumn("AreaCount", "面积(㎡)", 60).format("0.00").right(),
-        GridColumn("Unit", "单位", 40).pick({"天", "月", "年"}),
+        GridColumn("Unit", "单位", 40).pick(positions::kPriceUnits),
         GridColumn("Price", "预售价", 70).format("0.00").right(),
         GridColumn("SalerName", "业务员", 60).hide(),
         GridColumn("UseStu", "启用状态", 60).pick({"禁用", "启用"}),

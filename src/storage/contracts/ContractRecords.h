@@ -1,6 +1,8 @@
 #pragma once
 // Contract records: numbers, the columns derived from dates, line arithmetic
 // and the texts of the state values.
+#include "storage/positions/PositionRecords.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -49,7 +51,7 @@ inline const QStringList kCheckStuTexts{QStringLiteral("未结算"), QStringLite
 inline const QStringList kPlanDealStuTexts{QStringLiteral("未回款"), QStringLiteral("已回款")};
 inline const QStringList kReceiptTypeTexts{QStringLiteral("首次收款"), QStringLiteral("应收回款")};
 inline const QStringList kChangeDealStuTexts{QStringLiteral("未执行换画"), QStringLiteral("已执行")};
-inline const QStringList kUnitTexts{QStringLiteral("天"), QStringLiteral("月"), QStringLiteral("年")};
+inline const QStringList& kUnitTexts = positions::kPriceUnits;
 // The text of a stored value; empty for a value outside the list (NULL included).
 QString valueText(const QStringList& texts, const QVariant& value);
 

@@ -1,5 +1,7 @@
 #include "storage/positions/PositionImport.h"
 
+#include "storage/positions/PositionRecords.h"
+
 #include "storage/DM.h"
 #include "storage/Transaction.h"
 
@@ -56,10 +58,10 @@ RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns)
         const int c = sheetColumns.value(i, -1);
         const QString text = c >= 0 ? cells.value(c).trimmed() : QString();
         if (f.column == kUnit) {
-            int unit = priceUnits().indexOf(text);
+            int unit = kPriceUnits.indexOf(text);
             if (unit < 0) {
                 if (!text.isEmpty())
-                    out.note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text, priceUnits()[kDefaultPriceUnit]);
+                    out.note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text, kPriceUnits[kDefaultPriceUnit]);
                 unit = kDefaultPriceUnit;
             }
             out.values << unit;
@@ -121,12 +123,6 @@ QList<int> matchImportColumns(const QStringList& sheetColumns)
         out << found;
     }
     return out;
-}
-
-const QStringList& priceUnits()
-{
-    static const QStringList units = {QStringLiteral("天"), QStringLiteral("月"), QStringLiteral("年")};
-    return units;
 }
 
 ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetColumns, const QString& classCode,

@@ -29,9 +29,7 @@ constexpr int kImportCodeField = 0;
 // (regardless of letter case), -1 when none does.
 QList<int> matchImportColumns(const QStringList& sheetColumns);
 
-// The price units of TGGP.Unit, by index.
-const QStringList& priceUnits();
-// A unit text that is none of them is imported as this one (index 0, "天"), the
+// A unit text that is none of kPriceUnits is imported as this one (index 0, "天"), the
 // unit the editor shows for such a position.
 constexpr int kDefaultPriceUnit = 0;
 

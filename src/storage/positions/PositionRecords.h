@@ -14,6 +14,10 @@
 
 namespace positions {
 
+// The price units of TGGP.Unit by index (the lines that book or rent a
+// position copy the position's unit).
+inline const QStringList kPriceUnits{QStringLiteral("天"), QStringLiteral("月"), QStringLiteral("年")};
+
 // The browser's filters; an empty text adds no condition.
 struct BrowserFilter {
     QString classCode;    // the class and every class below it; empty: all
