@@ -46,14 +46,12 @@ QString sha256Of(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// The entries of one kind in file order: the selection list walked from its end.
-QList<Entry> inFileOrder(const QStringList& entries, Kind kind)
+// The entries of one kind in file order: the selection walked from its end.
+QList<Entry> inFileOrder(const QList<Entry>& entries, Kind kind)
 {
     QList<Entry> out;
-    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        const Entry e = updatelist::parse(entries[i]);
-        if (e.kind == kind) out << e;
-    }
+    for (auto e = entries.crbegin(); e != entries.crend(); ++e)
+        if (e->kind == kind) out << *e;
     return out;
 }
 
@@ -134,8 +132,8 @@ std::optional<UpdateRun::Plan> UpdateRun::planOnline()
     std::optional<Plan> plan = selectEntries(workFolder, readTextLines(listFile).value_or(QStringList()));
     if (!plan) return std::nullopt;
     emit status(QStringLiteral("开始下载文件……"));
-    for (const QString& entry : plan->entries)
-        if (!download(*plan, entry)) return std::nullopt;
+    for (const Entry& e : plan->entries)
+        if (!download(*plan, e)) return std::nullopt;
     if (!checkFiles(*plan)) return std::nullopt;
     return plan;
 }
@@ -167,7 +165,11 @@ std::optional<UpdateRun::Plan> UpdateRun::selectEntries(const QString& workFolde
         dialogs_.information(QStringLiteral("没有需要更新的内容，您的版本已经是最新！"));
         return std::nullopt;
     }
-    const Plan plan{workFolder, selection.entries, selection.newest};
+    Plan plan{workFolder, {}, selection.newest};
+    for (const QString& text : selection.entries) {
+        const Entry e = updatelist::parse(text);
+        if (e.kind != Kind::Other) plan.entries << e;
+    }
     if (!checkEntries(plan)) return std::nullopt;
     emit caption(QStringLiteral("恒展户外广告管理单机版自动升级  %1 To %2").arg(installedVersion_, plan.newest));
     return plan;
@@ -177,9 +179,7 @@ std::optional<UpdateRun::Plan> UpdateRun::selectEntries(const QString& workFolde
 // carries a checksum that cannot be one: such a list is damaged or forged.
 bool UpdateRun::checkEntries(const Plan& plan)
 {
-    for (const QString& text : plan.entries) {
-        const Entry e = updatelist::parse(text);
-        if (e.kind == Kind::Other) continue;
+    for (const Entry& e : plan.entries) {
         if (!updatelist::isSafeLocalName(e.localName)) {
             dialogs_.warning(QStringLiteral("更新目录中的文件名不安全：") + e.localName + kNothingChanged);
             return false;
@@ -193,10 +193,8 @@ bool UpdateRun::checkEntries(const Plan& plan)
     return true;
 }
 
-bool UpdateRun::download(const Plan& plan, const QString& entryText)
+bool UpdateRun::download(const Plan& plan, const Entry& e)
 {
-    const Entry e = updatelist::parse(entryText);
-    if (e.kind == Kind::Other) return true;
     emit status(QStringLiteral("开始下载") + e.remoteName + QStringLiteral("……"));
     const std::optional<QByteArray> body = downloader_.get(serverFile(kindFolder(e.kind) + e.remoteName));
     if (body && saveDownload(localFile(plan.workFolder, e), *body)) return true;
@@ -214,9 +212,7 @@ bool UpdateRun::saveDownload(const QString& path, const QByteArray& bytes)
 // Every file must be there and match its checksum before anything is changed.
 bool UpdateRun::checkFiles(const Plan& plan)
 {
-    for (const QString& text : plan.entries) {
-        const Entry e = updatelist::parse(text);
-        if (e.kind == Kind::Other) continue;
+    for (const Entry& e : plan.entries) {
         const QString path = localFile(plan.workFolder, e);
         if (!QFileInfo(path).isFile()) {
             dialogs_.warning(QStringLiteral("更新包中缺少文件：") + QDir::toNativeSeparators(path) + kNothingChanged);

@@ -5,6 +5,7 @@
 // replace the program files, record the new version and start the main
 // program again.
 #include "updater/Downloader.h"
+#include "updater/UpdateList.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -42,7 +43,9 @@ signals:
 private:
     struct Plan {
         QString workFolder;  // with CLIENT/ and SQL/; ends with "/"
-        QStringList entries;
+        // Scripts and files in the selection's order (reverse file order):
+        // downloads walk it from the start, applying from the end.
+        QList<updatelist::Entry> entries;
         QString newest;
     };
 
@@ -51,7 +54,7 @@ private:
     std::optional<Plan> planOffline();
     std::optional<Plan> selectEntries(const QString& workFolder, const QStringList& lines);
     bool checkEntries(const Plan& plan);
-    bool download(const Plan& plan, const QString& entryText);
+    bool download(const Plan& plan, const updatelist::Entry& e);
     bool saveDownload(const QString& path, const QByteArray& bytes);
     bool checkFiles(const Plan& plan);
     void apply(const Plan& plan);
