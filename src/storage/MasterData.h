@@ -1,7 +1,7 @@
 #pragma once
 // What the master-data windows (staff, clients, providers) share: the shape of
 // a chooser's answer, the outcome of loading one row and of an in-use check,
-// and running several statements as one unit.
+// and writes whose empty texts are stored as empty texts.
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>

@@ -50,7 +50,6 @@ LoadResult loadRenovation(int id, Renovation& r)
     r.positionCode = sql::readText(row.value("GGPCode"));
     r.areaClass = sql::readText(row.value("AreaClass"));
     r.address = sql::readText(row.value("Address"));
-    r.recorderName = sql::readText(row.value("OpName"));
     return result;
 }
 

@@ -26,7 +26,6 @@ struct Renovation {
     QString positionCode, areaClass, address;
     QDateTime ocrTime;
     int recorder = -1;
-    QString recorderName;
     QString content;
 };
 LoadResult loadRenovation(int id, Renovation& r);
