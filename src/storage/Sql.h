@@ -16,6 +16,14 @@ namespace sql {
 inline constexpr const char* kUnsetDate = "1899-12-30 00:00:00";
 inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
+// A list query with the values bound to its "?" marks, in order: whole
+// numbers chosen in a window (a department, a position) go here rather than
+// into the text.
+struct BoundQuery {
+    QString text;
+    QVariantList binds;
+};
+
 // Literals. A day is always midnight in full form, never a bare yyyy-MM-dd.
 QString sqlDay(const QDate& d);
 // expr shifted by n days, keeping the time of day.

@@ -106,7 +106,8 @@ TfrmCLientList::~TfrmCLientList() = default;
 
 bool TfrmCLientList::openList(const clients::ClientFilter& filter, int currentId)
 {
-    if (!DBGridEh1->open(clients::clientListSql(filter))) {
+    const sql::BoundQuery list = clients::clientListSql(filter);
+    if (!DBGridEh1->open(list.text, list.binds)) {
         dialogs().warning(QStringLiteral("读取数据发生错误！"));
         return false;
     }

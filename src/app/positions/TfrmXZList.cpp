@@ -110,7 +110,8 @@ positions::RenovationFilter TfrmXZList::filter() const
 
 bool TfrmXZList::ReadyList()
 {
-    if (DBGridEh1->open(positions::renovationListSql(filter()))) return true;
+    const sql::BoundQuery list = positions::renovationListSql(filter());
+    if (DBGridEh1->open(list.text, list.binds)) return true;
     dialogs().warning(QStringLiteral("导入休整情况数据列表数据失败!"));
     return false;
 }

@@ -140,7 +140,8 @@ bool TfrmOperator::ReadyEmployees()
         employeeChanged();
         return true;
     }
-    const bool ok = DBGridEh1->open(staff::employeeListSql(departId(), chooser_));
+    const sql::BoundQuery list = staff::employeeListSql(departId(), chooser_);
+    const bool ok = DBGridEh1->open(list.text, list.binds);
     if (!ok) dialogs().warning(kReadError);
     employeeChanged();
     return ok;

@@ -10,15 +10,22 @@
 
 namespace clients {
 
-QString clientListSql(const ClientFilter& filter)
+sql::BoundQuery clientListSql(const ClientFilter& filter)
 {
     QString sql = QStringLiteral("select * from TBuy where ClientType=1 and UserType=0 ");
+    QVariantList binds;
     if (!filter.text.isEmpty())
         sql += QStringLiteral(" and (") + sql::sqlContains(QStringLiteral("Name"), filter.text) + QStringLiteral(" or ")
                + sql::sqlContains(QStringLiteral("Code"), filter.text) + QStringLiteral(")");
-    if (filter.areaClass >= 0) sql += QStringLiteral(" and AreaClass=") + QString::number(filter.areaClass);
-    if (filter.useFor >= 0) sql += QStringLiteral(" and ClientUseFor=") + QString::number(filter.useFor);
-    return sql + QStringLiteral(" Order by Code, ID");
+    if (filter.areaClass >= 0) {
+        sql += QStringLiteral(" and AreaClass=?");
+        binds << filter.areaClass;
+    }
+    if (filter.useFor >= 0) {
+        sql += QStringLiteral(" and ClientUseFor=?");
+        binds << filter.useFor;
+    }
+    return {sql + QStringLiteral(" Order by Code, ID"), binds};
 }
 
 namespace {

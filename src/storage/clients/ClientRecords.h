@@ -2,6 +2,7 @@
 // Formal clients (TBuy rows with ClientType 1) and their contacts: the list
 // query with its filters, reading and saving a client with its contacts as one
 // unit, and the delete with its in-use check.
+#include "storage/Sql.h"
 #include "storage/MasterData.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ struct ClientFilter {
     int useFor = -1;     // 0 一般顾客, 1 广告公司
 };
 // Formal clients only: prospects and rows of other user types never show.
-QString clientListSql(const ClientFilter& filter = {});
+sql::BoundQuery clientListSql(const ClientFilter& filter = {});
 
 struct Client {
     int id = -1;

@@ -26,19 +26,21 @@ const RecordMap<Renovation>& renovationMap()
 }
 }  // namespace
 
-QString renovationListSql(const RenovationFilter& f)
+sql::BoundQuery renovationListSql(const RenovationFilter& f)
 {
     QString sql = kSelect + QStringLiteral("where 1=1 ");
-    if (f.positionId > 0)
-        sql += QStringLiteral(" and GGPID=") + QString::number(f.positionId);
-    else if (!f.position.isEmpty())
+    QVariantList binds;
+    if (f.positionId > 0) {
+        sql += QStringLiteral(" and GGPID=?");
+        binds << f.positionId;
+    } else if (!f.position.isEmpty())
         sql += QStringLiteral(" and GGPID in (Select ID from TGGP where ") + sql::sqlContains("GGPCode", f.position)
                + QStringLiteral(" or ") + sql::sqlContains("Address", f.position) + QStringLiteral(")");
     if (!f.content.isEmpty()) sql += QStringLiteral(" and ") + sql::sqlContains("XZContent", f.content);
     if (f.byDate)
         sql += QStringLiteral(" And OcrTime>=") + sql::sqlDay(f.start) + QStringLiteral(" And OcrTime<")
                + sql::sqlDay(f.end.addDays(1));
-    return sql + QStringLiteral(" Order by OcrTime Desc, ID Desc");
+    return {sql + QStringLiteral(" Order by OcrTime Desc, ID Desc"), binds};
 }
 
 LoadResult loadRenovation(int id, Renovation& r)

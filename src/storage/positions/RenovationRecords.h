@@ -1,6 +1,7 @@
 #pragma once
 // Renovation records of positions (TXZDetail): the list query, one record,
 // saving and deleting. The position is always named by its ID: codes repeat.
+#include "storage/Sql.h"
 #include "storage/MasterData.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ struct RenovationFilter {
     QDate start, end;     // both days included
     QString content;      // part of the content
 };
-QString renovationListSql(const RenovationFilter& filter);
+sql::BoundQuery renovationListSql(const RenovationFilter& filter);
 
 struct Renovation {
     int id = -1;

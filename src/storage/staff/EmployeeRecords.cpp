@@ -10,10 +10,11 @@ QString departListSql()
     return QStringLiteral("select * from TDepart Order by DepartName, ID");
 }
 
-QString employeeListSql(int departId, bool onDutyOnly)
+sql::BoundQuery employeeListSql(int departId, bool onDutyOnly)
 {
-    return QStringLiteral("select * from TEmployee where DepartID=") + QString::number(departId)
-           + (onDutyOnly ? QStringLiteral(" and WorkStu=1 ") : QString()) + QStringLiteral(" Order by Code, ID");
+    return {QStringLiteral("select * from TEmployee where DepartID=?")
+                + (onDutyOnly ? QStringLiteral(" and WorkStu=1 ") : QString()) + QStringLiteral(" Order by Code, ID"),
+            {departId}};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Departments and employees (the salesmen of every other window): list
 // queries, one employee's row, and the changes the staff window makes.
+#include "storage/Sql.h"
 #include "storage/MasterData.h"
 
 #include <QString>
@@ -10,7 +11,7 @@ namespace staff {
 
 QString departListSql();
 // The employees of a department; a chooser lists only those on duty.
-QString employeeListSql(int departId, bool onDutyOnly);
+sql::BoundQuery employeeListSql(int departId, bool onDutyOnly);
 
 struct Employee {
     int id = -1;

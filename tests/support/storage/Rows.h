@@ -20,13 +20,17 @@ inline int insert(const QString& sql, const QVariantList& binds = {})
 inline int count(const QString& sql, const QVariantList& binds = {}) { return DM().GetDataBySQL(sql, binds).toInt(); }
 
 // One column of every row of a query; "<failed>" when it does not run.
-inline QStringList column(const QString& sql, const QString& name = QStringLiteral("Name"))
+inline QStringList column(const sql::BoundQuery& query, const QString& name = QStringLiteral("Name"))
 {
     QStringList out;
     QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(sql)) return {QStringLiteral("<failed>")};
+    if (!TDM::run(q, query.text, query.binds)) return {QStringLiteral("<failed>")};
     while (q.next()) out << q.value(name).toString();
     return out;
+}
+inline QStringList column(const QString& sql, const QString& name = QStringLiteral("Name"))
+{
+    return column(sql::BoundQuery{sql, {}}, name);
 }
 
 // The first column of every row, joined; "<failed>" when the query does not run.
