@@ -1,7 +1,7 @@
 #pragma once
 // The client editor: a formal client with its contacts, saved together.
 #include "storage/clients/ClientRecords.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class ListGrid;
 class QComboBox;

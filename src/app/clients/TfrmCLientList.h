@@ -2,7 +2,7 @@
 // 客户信息管理: the formal clients, kept here and chosen here by other windows.
 #include "storage/clients/ClientRecords.h"
 #include "storage/MasterData.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // 全国区县选择: picks a province, a city or a county from the area database
 // and answers with the names joined by backslashes.
 #include "storage/clients/AreaRecords.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QPushButton;
 class ListGrid;

@@ -2,7 +2,7 @@
 // 新增/修改联系人信息: one contact of a client, edited in the client editor's
 // cache; nothing reaches the database here.
 #include "storage/clients/ClientRecords.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QLineEdit;
 class QPushButton;

@@ -2,7 +2,7 @@
 // The class chooser both class trees use: 选中, Enter or a double-click takes
 // the current class (one without sub-classes when only leaves may be chosen),
 // 退出 leaves without a choice.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 #include "storage/ClassTables.h"
 #include "storage/MasterData.h"
 

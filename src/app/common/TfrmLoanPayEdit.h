@@ -2,7 +2,7 @@
 // 新增/修改支付约定: one agreed instalment of a plan, in the wording of whoever
 // asks: payments (a lease's schedule, a contract's plan in the editor) or
 // collections (the collection plan, whose window caption is left empty).
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 // 合同登记与管理: the contracts with a few filters; adding, changing, copying
 // and deleting them, and the list to a spreadsheet or the print preview.
 #include "storage/contracts/ContractStore.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // with the contract in one go; nothing reaches the database before 保存 or 打印
 // except the attachment files, which are copied at once.
 #include "contracts/ContractEditing.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 #include "storage/contracts/ContractStore.h"
 
 class AmountEdit;

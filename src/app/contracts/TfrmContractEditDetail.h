@@ -1,7 +1,7 @@
 #pragma once
 // 新增/修改合同发布广告位明细记录: one position line of a contract, edited for
 // the contract editor's cache; nothing reaches the database here.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 #include "storage/contracts/ContractStore.h"
 
 class AmountEdit;

@@ -1,7 +1,7 @@
 #pragma once
 // The small number prompt of the contract editor's batch tools: the prompt in
 // the caption and beside one number box.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QLabel;
 class QLineEdit;

@@ -2,7 +2,7 @@
 // 供应商档案维护: provider classes and the providers filed under them; the
 // lease editor's provider chooser.
 #include "storage/MasterData.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // 新增／修改供应商信息: the provider editor.
 #include "storage/leases/ProviderRecords.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QLineEdit;
 class QPlainTextEdit;

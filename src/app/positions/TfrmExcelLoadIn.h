@@ -3,7 +3,7 @@
 // spreadsheet file (.xls, .xlsx or .csv), its columns mapped to position
 // columns, appended to a chosen class.
 #include "core/SheetFile.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <memory>
 #include <optional>

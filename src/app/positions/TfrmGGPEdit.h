@@ -3,7 +3,7 @@
 // and documents. Attachment changes are held until the position is saved and
 // written with it in one transaction.
 #include "storage/positions/PositionRecords.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <QStringList>
 

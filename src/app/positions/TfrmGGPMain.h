@@ -2,7 +2,7 @@
 // 广告位状态查询: the position browser. The one window in which positions and
 // their class tree are maintained, and the chooser through which every other
 // window picks positions (one, or several marked in TGGP.SelectStu).
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <QList>
 #include <QString>

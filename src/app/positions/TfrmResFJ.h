@@ -2,7 +2,7 @@
 // 新增/修改广告牌附件: a picture attachment with its name and use. A chosen
 // picture is copied into the attachment folder under a fresh name on
 // confirmation; the file it replaces stays until the position is saved.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <QImage>
 

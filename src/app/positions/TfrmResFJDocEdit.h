@@ -4,7 +4,7 @@
 // "<name>_p<n>.png", its background picture as "<name>_pbg.<type>". Saving
 // always writes a fresh file, so the one it replaces stays until the position
 // is saved.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QComboBox;
 class QFontComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 // 自定义数据列设置: names, list widths and shown state of the five custom
 // columns of positions.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class ListGrid;
 class QCheckBox;

@@ -1,7 +1,7 @@
 #pragma once
 // 新增/修改休整信息: one renovation record of a position.
 #include "storage/positions/RenovationRecords.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QDateTimeEdit;
 class QLineEdit;

@@ -2,7 +2,7 @@
 // 修整情况表: the renovation records of positions, filtered by position,
 // registration period and content; new records, changes and deletes.
 #include "storage/positions/RenovationRecords.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class DateEdit;
 class ListGrid;

@@ -3,7 +3,7 @@
 #include "common/Dialogs.h"
 #include "core/Globals.h"
 #include "shell/TfrmHWGGMain.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 #include "storage/maintenance/Backup.h"
 
 #include <QApplication>

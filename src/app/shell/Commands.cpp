@@ -22,7 +22,7 @@
 #include "shell/TfrmHWGGMain.h"
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 // 关于: product title and installed version.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QLabel;
 

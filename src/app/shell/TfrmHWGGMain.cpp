@@ -7,7 +7,7 @@
 #include "storage/PasswordStore.h"
 #include "shell/TfrmPassSet.h"
 #include "shell/Commands.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // 参数设置: the editable settings of the parameter row.
 #include "storage/ParaSettings.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QComboBox;
 class QLineEdit;

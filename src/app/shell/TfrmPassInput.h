@@ -1,7 +1,7 @@
 #pragma once
 // The password prompt: one masked box; both buttons only close it and the
 // typed text is returned either way.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QLineEdit;
 

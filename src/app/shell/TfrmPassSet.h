@@ -1,6 +1,6 @@
 #pragma once
 // 参数修改密码设置: changes the login/management password.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QLineEdit;
 

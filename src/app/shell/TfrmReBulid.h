@@ -1,7 +1,7 @@
 #pragma once
 // 系统重建: empties the business data, or the business data and the basic
 // information, after a trial period.
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QCheckBox;
 class QPushButton;

@@ -2,7 +2,7 @@
 // 业务员信息管理: departments and their employees; in chooser mode
 // (选择操作员) it picks an employee on duty.
 #include "storage/MasterData.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // 业务员信息: the employee editor.
 #include "storage/staff/EmployeeRecords.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #pragma once
 // 选择部门: the department chooser.
 #include "storage/MasterData.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <optional>
 

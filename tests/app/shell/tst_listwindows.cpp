@@ -4,7 +4,7 @@
 // a focused button still clicks on Enter.
 #include "common/ListGrid.h"
 #include "shell/Commands.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 #include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/storage/TempApp.h"

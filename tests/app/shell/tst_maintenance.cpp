@@ -4,7 +4,7 @@
 #include "shell/Commands.h"
 #include "shell/TfrmHWGGMain.h"
 #include "shell/TfrmReBulid.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 #include "storage/DM.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"

@@ -11,7 +11,7 @@
 #include "shell/TfrmHWGGMain.h"
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 #include "support/ScriptedDialogs.h"
 #include "support/storage/TempApp.h"
 

@@ -1,4 +1,4 @@
-#include "shell/WindowRules.h"
+#include "common/WindowRules.h"
 
 #include <QKeyEvent>
 #include <QPointer>
