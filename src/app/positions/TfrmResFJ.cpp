@@ -125,7 +125,7 @@ void TfrmResFJ::cmdSaveClick()
     if (!source_.isEmpty()) {
         // Always a fresh name: the file of an existing attachment is replaced
         // only when the position is saved.
-        const QString fresh = positions::newAttachmentName(QStringLiteral(".JPG"));
+        const QString fresh = positions::replacementAttachmentName(fileName_, QStringLiteral(".JPG"));
         try {
             CopyFileStream(source_, positions::attachmentPath(fresh));
         } catch (const FileCopyError&) {

@@ -21,6 +21,12 @@ QString attachmentPath(const QString& fileName) { return attachmentFolder() + fi
 
 QString newAttachmentName(const QString& ext) { return NewStampedFileName(attachmentFolder(), ext); }
 
+QString replacementAttachmentName(const QString& replaced, const QString& defaultExt)
+{
+    const QString suffix = QFileInfo(replaced).suffix();
+    return newAttachmentName(suffix.isEmpty() ? defaultExt : QLatin1Char('.') + suffix);
+}
+
 QStringList attachmentFileSet(const QString& fileName)
 {
     if (fileName.isEmpty()) return {};

@@ -12,6 +12,10 @@ QString attachmentPath(const QString& fileName);
 // A free name for a new file: the moment "yyyyMMddhhmmss" and ext (".JPG"); when
 // a file of that name exists already, "_2", "_3" … is added before ext.
 QString newAttachmentName(const QString& ext);
+// A free name for the file that replaces the file replaced: its extension as
+// it is written ("old.jpg" gives ".jpg", not ".JPG"), or defaultExt when
+// nothing is replaced or the replaced name has no extension.
+QString replacementAttachmentName(const QString& replaced, const QString& defaultExt);
 // The file and the files that belong to it (the pictures of a document,
 // stored as its name without the type followed by "_p" and a number).
 QStringList attachmentFileSet(const QString& fileName);

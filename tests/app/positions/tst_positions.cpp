@@ -485,7 +485,7 @@ void TestPositions::replacedPictureSwitchesOnSave()
     ScriptedDialogsGuard ui;
     TempApp app;
     const int id = addPosition("P");
-    QFile(positions::attachmentPath("old.JPG")).open(QIODevice::WriteOnly);
+    QFile(positions::attachmentPath("old.jpg")).open(QIODevice::WriteOnly);
     insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName, MapType) Values (?, '旧', 0, 'old.JPG', 2)", {id});
     const QString replacement = pictureFile(app, "new.jpg");
     auto replace = [&](TfrmGGPEdit& editor) {
@@ -497,7 +497,7 @@ void TestPositions::replacedPictureSwitchesOnSave()
             d->cmdSave->click();
         });
         editor.cmdEditClick();
-        QVERIFY(editor.attachments()[0].fileName != "old.JPG");
+        QVERIFY(editor.attachments()[0].fileName != "old.jpg");
         QCOMPARE(folderFiles().size(), 2);
     };
     {
@@ -505,8 +505,8 @@ void TestPositions::replacedPictureSwitchesOnSave()
         QVERIFY(editor.ReadyData());
         replace(editor);
         editor.reject();
-        QCOMPARE(folderFiles(), QStringList{"old.JPG"});
-        QCOMPARE(column("Select FileName from TGGPFJ", "FileName"), QStringList{"old.JPG"});
+        QCOMPARE(folderFiles(), QStringList{"old.jpg"});
+        QCOMPARE(column("Select FileName from TGGPFJ", "FileName"), QStringList{"old.jpg"});
     }
     TfrmGGPEdit editor("", id, 0);
     QVERIFY(editor.ReadyData());
@@ -514,7 +514,9 @@ void TestPositions::replacedPictureSwitchesOnSave()
     editor.SaveData();
     const QStringList stored = column("Select FileName from TGGPFJ", "FileName");
     QCOMPARE(folderFiles(), stored);
-    QVERIFY(stored != QStringList{"old.JPG"});
+    QVERIFY(stored != QStringList{"old.jpg"});
+    // The new file keeps the replaced one's extension as written.
+    QVERIFY2(stored.value(0).endsWith(".jpg"), qPrintable(stored.value(0)));
 }
 
 void TestPositions::pictureDialogChecks()

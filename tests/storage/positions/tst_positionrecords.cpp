@@ -3,6 +3,7 @@
 // binding and marks, custom-column settings and renovation records.
 #include "storage/DM.h"
 #include "storage/Sql.h"
+#include "storage/positions/AttachmentFiles.h"
 #include "storage/positions/CustomColumns.h"
 #include "storage/positions/PositionCodes.h"
 #include "storage/positions/PositionClasses.h"
@@ -56,6 +57,8 @@ private slots:
     void classTree();
     void classInUse();
     void saveWithAttachments();
+    void replacedFileKeepsItsExtension_data();
+    void replacedFileKeepsItsExtension();
     void failedSaveWritesNothing();
     void deleteTakesWhatHangsOnIt();
     void bindingRules();
@@ -208,6 +211,28 @@ void TestPositionRecords::saveWithAttachments()
     QCOMPARE(stored[0].name, QString("新名"));
     QCOMPARE(stored[0].mapType, 1);
     QCOMPARE(column("Select Address from TGGP", "Address"), QStringList{"新址"});
+}
+
+void TestPositionRecords::replacedFileKeepsItsExtension_data()
+{
+    QTest::addColumn<QString>("replaced");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("lower case") << "20240305101010.jpg" << ".jpg";
+    QTest::newRow("upper case") << "20240305101010.JPG" << ".JPG";
+    QTest::newRow("mixed, longer") << "x.Jpeg" << ".Jpeg";
+    QTest::newRow("dots in the name") << "大牌.2024.jpg" << ".jpg";
+    QTest::newRow("nothing replaced") << "" << ".JPG";
+    QTest::newRow("no extension") << "old" << ".JPG";
+}
+
+void TestPositionRecords::replacedFileKeepsItsExtension()
+{
+    QFETCH(QString, replaced);
+    QFETCH(QString, suffix);
+    TempApp app;
+    const QString fresh = positions::replacementAttachmentName(replaced, ".JPG");
+    QVERIFY2(fresh.endsWith(suffix), qPrintable(fresh));
+    QCOMPARE(fresh.size(), 14 + suffix.size());
 }
 
 void TestPositionRecords::failedSaveWritesNothing()
