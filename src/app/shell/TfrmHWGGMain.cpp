@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 
@@ -127,6 +128,7 @@ TfrmHWGGMain::TfrmHWGGMain(QWidget* parent)
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     windows::setChildArea(mdi_);
+    windows::deleteOnlyWithoutModal(this);
     buildMenus();
     buildToolBar();
     TimerCheck.setSingleShot(true);
@@ -143,6 +145,19 @@ TfrmHWGGMain::~TfrmHWGGMain()
 }
 
 TfrmHWGGMain* TfrmHWGGMain::instance() { return gMain; }
+
+void TfrmHWGGMain::showAtLastPlace()
+{
+    // Without a window manager "maximised" means nothing: first at the screen's size.
+    if (windows::placeOnScreen(this, screen()->availableGeometry()) && !isMaximized()) show();
+    else showMaximized();
+}
+
+void TfrmHWGGMain::closeEvent(QCloseEvent* event)
+{
+    windows::rememberPlace(this, nullptr);
+    QMainWindow::closeEvent(event);
+}
 
 QAction* TfrmHWGGMain::action(const QString& id) const { return actions_.value(id); }
 

@@ -21,6 +21,9 @@ public:
     // The action of a menu or tool-bar command id (null for an unknown id).
     QAction* action(const QString& id) const;
 
+    // Shows the window where it was when the program last ended, or maximised.
+    void showAtLastPlace();
+
     // Start-up steps on the creation of the window.
     void FormCreate();
     // The checks when the window first shows: first-run notice, then the login
@@ -39,6 +42,9 @@ public:
 
 signals:
     void loginFailed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Asks for the password when one is set and says why a refused one failed.
