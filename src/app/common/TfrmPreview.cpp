@@ -100,17 +100,11 @@ void PrintTable::fill(const GridTable& table)
 
 namespace {
 
-QFont bodyFont()
-{
-    QFont f;
-    f.setPointSizeF(9);
-    return f;
-}
+QFont bodyFont() { return printFont(9); }
 
 QFont titleFont()
 {
-    QFont f;
-    f.setPointSizeF(14);
+    QFont f = printFont(14);
     f.setBold(true);
     return f;
 }
@@ -277,13 +271,11 @@ bool PrintTablePages(const PrintTable& table, QPagedPaintDevice* device)
 // ---------------------------------------------------------------- window
 
 TfrmPreview::TfrmPreview(QWidget* parent)
-    : QPrintPreviewDialog(parent)
+    : PreviewWindow(QStringLiteral("打印预览窗口"), parent)
 {
-    setWindowTitle(QStringLiteral("打印预览窗口"));
-    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { PrintTablePages(table_, printer); });
 }
+
+void TfrmPreview::paintPages(QPrinter* printer) const { PrintTablePages(table_, printer); }
 
 void TfrmPreview::ReadyData1(const QString& title, ListGrid* grid) { readyTable(title, grid->table()); }
 
@@ -294,6 +286,7 @@ void TfrmPreview::readyTable(const QString& title, GridTable table)
     table.title = title;
     table_.fill(table);
     choosePageOrientation();
+    showFirstPage();
 }
 
 void TfrmPreview::choosePageOrientation()

@@ -2,11 +2,11 @@
 // The grid print preview "打印预览窗口": the rows and columns of a grid as a
 // paginated table (title, header rows from "|", widths in proportion, the
 // footer after the last record, the header repeated and the page number on every
-// page), shown in Qt's print preview, from where it goes to paper or PDF.
+// page), shown in the shared preview window, from where it goes to paper or PDF.
 #include "common/GridTable.h"
+#include "common/PreviewWindow.h"
 
 #include <QList>
-#include <QPrintPreviewDialog>
 #include <QRectF>
 #include <QStringList>
 #include <QVector>
@@ -98,7 +98,7 @@ private:
 // device cannot be painted on.
 bool PrintTablePages(const PrintTable& table, QPagedPaintDevice* device);
 
-class TfrmPreview : public QPrintPreviewDialog {
+class TfrmPreview : public PreviewWindow {
     Q_OBJECT
 public:
     explicit TfrmPreview(QWidget* parent = nullptr);
@@ -108,6 +108,9 @@ public:
     void ReadyData1(const QString& title, ListGrid* grid);
     // The control filled from a cell grid (row 0 the titles).
     void ReadyAlignGrid(const QString& title, CellGrid* grid);
+
+protected:
+    void paintPages(QPrinter* printer) const override;
 
 private:
     void readyTable(const QString& title, GridTable table);

@@ -3,15 +3,22 @@
 #include "common/CellGrid.h"
 #include "common/ListGrid.h"
 #include "common/TfrmPreview.h"
+#include "common/TfrmPreviewDoc.h"
 #include "storage/DM.h"
 #include "support/ScriptedDialogs.h"
 #include "support/storage/TempApp.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 
@@ -76,6 +83,9 @@ private slots:
     void listGridToPdf();
     void nothingQueried();
     void previewWindowOpens();
+    void documentPdfKeepsCharacters();
+    void bothPreviewsWorkAlike_data();
+    void bothPreviewsWorkAlike();
 };
 
 void TestPreview::headerRows_data()
@@ -186,17 +196,12 @@ void TestPreview::listGridToPdf()
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath("list.pdf");
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QVERIFY(PrintTablePages(table, &writer));
-    }
+    QVERIFY(preview.writePdf(pdf));
     QProcess run;
     run.start(pdftotext, {"-layout", pdf, "-"});
     QVERIFY(run.waitForFinished(30000));
-    // The CJK font maps some characters to the glyphs of their radicals, which the
-    // text extraction then reports (日 as U+2F47); compatibility mapping undoes it.
-    const QString text = QString::fromUtf8(run.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    // As written: no character comes back as its radical (日 as ⽇).
+    const QString text = QString::fromUtf8(run.readAllStandardOutput());
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
     auto lineWith = [&lines](const QString& needle) {
         for (int i = 0; i < lines.size(); ++i) {
@@ -250,6 +255,83 @@ void TestPreview::previewWindowOpens()
     });
     PrintAlignGridPreview("发布率统计", &grid);
     QCOMPARE(title, QStringLiteral("打印预览窗口"));
+    QCOMPARE(ui->log, QStringList());
+}
+
+// A contract's text is found and copied in its PDF as printed.
+void TestPreview::documentPdfKeepsCharacters()
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString printed = "广告发布合同 日期 客户名称 业务员 发布内容 户外广告位 长江路口大牌";
+    QTextDocument document;
+    QTextCursor(&document).insertText(printed);
+    TfrmPreviewDoc preview;
+    QVERIFY(preview.setDocument(&document));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("contract.pdf");
+    QVERIFY(preview.writePdf(pdf));
+    QProcess run;
+    run.start(pdftotext, {pdf, "-"});
+    QVERIFY(run.waitForFinished(30000));
+    const QString text = QString::fromUtf8(run.readAllStandardOutput()).simplified();
+    QVERIFY2(text.contains(printed), qPrintable(text));
+}
+
+void TestPreview::bothPreviewsWorkAlike_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::newRow("list preview") << true;
+    QTest::newRow("document preview") << false;
+}
+
+// The list's preview and the contract's document preview are one window: the
+// same labelled buttons, paging, zoom, page direction and PDF.
+void TestPreview::bothPreviewsWorkAlike()
+{
+    QFETCH(bool, list);
+    ScriptedDialogsGuard ui;
+    ListGrid grid;
+    grid.setColumns({GridColumn("Name", "名称", 120)});
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back({QString("第%1行").arg(i)});
+    grid.setRecords({"Name"}, rows);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 200; ++i) cursor.insertText(QString("第%1行\n").arg(i));
+
+    std::unique_ptr<PreviewWindow> window;
+    if (list) {
+        auto* preview = new TfrmPreview;
+        preview->ReadyData1("列表", &grid);
+        window.reset(preview);
+    } else {
+        auto* preview = new TfrmPreviewDoc;
+        QVERIFY(preview->setDocument(&document));
+        window.reset(preview);
+    }
+    QStringList buttons;
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) buttons << b->text();
+    QCOMPARE(buttons, (QStringList{"第一页", "前一页", "下一页", "末页", "纵向", "横向", "打印", "导出PDF", "关闭"}));
+
+    const int pages = window->pageCount();
+    QVERIFY(pages > 1);
+    QCOMPARE(window->lblPage->text(), QString("1 / %1").arg(pages));
+    window->cmdLast->click();
+    QCOMPARE(window->lblPage->text(), QString("%1 / %1").arg(pages));
+    window->cmdPrior->click();
+    QCOMPARE(window->currentPage(), pages - 1);
+    window->cmb->setEditText("150");
+    window->applyZoomText();
+    QCOMPARE(window->cmb->currentText(), QString("150%"));
+
+    window->cmdLandscape->click();
+    QCOMPARE(window->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    QVERIFY(!window->cmdLandscape->isEnabled() && window->cmdPortrait->isEnabled());
+    QVERIFY(window->pageCount() > pages);  // fewer lines to a page across
+
+    QTemporaryDir dir;
+    QVERIFY(window->writePdf(dir.filePath("pages.pdf")));
     QCOMPARE(ui->log, QStringList());
 }
 
