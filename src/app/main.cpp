@@ -5,14 +5,12 @@
 #include "shell/AppDialogs.h"
 #include "shell/Commands.h"
 #include "shell/OpenDataModule.h"
+#include "shell/Startup.h"
 #include "shell/TfrmHWGGMain.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QScreen>
+#include <QPointer>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -20,12 +18,7 @@ int main(int argc, char** argv)
     PinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AdDesk"));
-    // Standard buttons and dialogs in Chinese, like the rest of the program.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    startup::prepareApplication();
     setDialogs(std::make_unique<AppDialogs>());
     commands::registerCommands();
 
@@ -40,11 +33,12 @@ int main(int argc, char** argv)
     auto* main = new TfrmHWGGMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main, &TfrmHWGGMain::loginFailed, &app, [] { QCoreApplication::exit(1); });
-    // Without a window manager "maximised" means nothing: start at the screen's size.
-    main->setGeometry(main->screen()->availableGeometry());
-    main->showMaximized();
+    main->showAtLastPlace();
     QTimer::singleShot(0, main, [main] { main->FormShow(); });
+    QPointer<TfrmHWGGMain> closed = main;
     const int code = app.exec();
+    // Its deletion waits for the event loop, which has ended.
+    delete closed.data();
     DM().disconnect();
     return code;
 }
