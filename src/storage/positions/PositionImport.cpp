@@ -3,6 +3,7 @@
 #include "storage/positions/PositionRecords.h"
 
 #include "storage/DM.h"
+#include "storage/Sql.h"
 #include "storage/Transaction.h"
 
 #include <QLocale>
@@ -151,8 +152,7 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
             continue;
         }
         const bool onMap = valueOf(row.values, kLatitude) > 0 && valueOf(row.values, kLongitude) > 0;
-        for (const QVariant& v : row.values) q.addBindValue(v);
-        for (const QVariant& v : QVariantList{classCode, 1, 0, 0, onMap ? 1 : 0}) q.addBindValue(v);
+        sql::bindAll(q, row.values + QVariantList{classCode, 1, 0, 0, onMap ? 1 : 0});
         if (!q.exec()) {
             result.error = QStringLiteral("第%1行：%2").arg(SheetTable::sheetRow(r)).arg(q.lastError().text());
             return result;
