@@ -86,7 +86,7 @@ bool takePositionPrice(ContractLine& line)
 }  // namespace
 
 TfrmContractEdit::TfrmContractEdit(const Opening& opening, QWidget* parent)
-    : ModalDialog(parent)
+    : EditorDialog(parent)
     , opening_(opening)
 {
     setWindowTitle(QStringLiteral("新增/修改广告发布合同"));
@@ -729,7 +729,7 @@ void TfrmContractEdit::done(int result)
     if (result != QDialog::Accepted)
         for (const QString& path : std::as_const(addedFiles_)) QFile::remove(path);
     addedFiles_.clear();
-    ModalDialog::done(result);
+    EditorDialog::done(result);
 }
 
 void TfrmContractEdit::cmdPrintClick()

@@ -79,7 +79,7 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const ContractLine& lin
 
 void TfrmContractEditDetail::showEvent(QShowEvent* event)
 {
-    ModalDialog::showEvent(event);
+    EditorDialog::showEvent(event);
     refreshListPrice();
 }
 

@@ -269,7 +269,7 @@ bool TfrmGGPEdit::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return ModalDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 void TfrmGGPEdit::SBGetCodeClick()
@@ -368,7 +368,7 @@ void TfrmGGPEdit::done(int result)
         positions::removeAttachmentFiles(ListFJAdded);
         ListFJAdded.clear();
     }
-    ModalDialog::done(result);
+    EditorDialog::done(result);
 }
 
 bool EditPosition(const QString& classCode, int id, int copyId)
