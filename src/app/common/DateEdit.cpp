@@ -7,8 +7,19 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
+namespace {
+// Tab leaves the box at once instead of walking its year, month and day.
+class DayBox : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+}  // namespace
+
 DateEdit::DateEdit(QWidget* parent, bool withTickBox)
-    : QWidget(parent), edit_(new QDateTimeEdit(this))
+    : QWidget(parent), edit_(new DayBox(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

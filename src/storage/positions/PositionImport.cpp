@@ -139,6 +139,7 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
             result.error = QStringLiteral("第%1行：%2").arg(SheetTable::sheetRow(r)).arg(q.lastError().text());
             return result;
         }
+        q.finish();  // the insert returns the new key, which the import does not read
         ++result.imported;
         if (!row.note.isEmpty()) result.notes << ImportSkip{SheetTable::sheetRow(r), row.note};
     }

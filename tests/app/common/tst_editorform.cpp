@@ -131,6 +131,7 @@ void TestEditorForm::typedValuesAreRead()
     form::EditorForm<Sample> f(nullptr, sampleFields());
     f.fill(Sample{});
     QTest::keyClicks(f.box("名称"), "abcdefghijkl");  // ten places
+    f.box<QLineEdit>("报价")->clear();
     QTest::keyClicks(f.box("报价"), "1234.567");
     f.box<QComboBox>("单位")->setCurrentIndex(1);
     f.box<DateEdit>("开始")->setChecked(true);
@@ -232,9 +233,9 @@ void TestEditorForm::leavingAsksOnlyAfterChanges()
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     QWidget* name = editor.inputs->box("名称");
-    if (change == "typed") QTest::keyClicks(name, "乙");
+    if (change == "typed") QTest::keyClicks(name, "b");
     if (change == "undone") {
-        QTest::keyClicks(name, "乙");
+        QTest::keyClicks(name, "b");
         QTest::keyClick(name, Qt::Key_Backspace);
     }
     if (change == "chosen") {
