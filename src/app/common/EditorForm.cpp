@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -87,6 +88,10 @@ int indexOf(const QWidget* box) { return static_cast<const QComboBox*>(box)->cur
 
 void setIndexOf(QWidget* box, int index) { static_cast<QComboBox*>(box)->setCurrentIndex(index); }
 
+int numberOf(const QWidget* box) { return static_cast<const QSpinBox*>(box)->value(); }
+
+void setNumberOf(QWidget* box, int value) { static_cast<QSpinBox*>(box)->setValue(value); }
+
 QDateTime dateOf(const QWidget* box)
 {
     auto* d = static_cast<const DateEdit*>(box);
@@ -136,6 +141,11 @@ QWidget* FormPanel::makeBox(const Look& look)
         return combo;
     }
     case Kind::Memo: return memoBox(this, look);
+    case Kind::Number: {
+        auto* spin = new QSpinBox(this);
+        spin->setRange(look.low, look.high);
+        return spin;
+    }
     case Kind::Chooser: return editorparts::readOnlyBox(this);
     }
     return nullptr;
@@ -233,6 +243,7 @@ QStringList FormPanel::snapshot() const
     for (const Placed& p : placed_) {
         switch (p.look.kind) {
         case Kind::Pick: values << QString::number(indexOf(p.box)); break;
+        case Kind::Number: values << QString::number(numberOf(p.box)); break;
         case Kind::Chooser: values << QString::number(chosenIdOf(p.box)) + textOf(p.box); break;
         default: values << textOf(p.box); break;
         }

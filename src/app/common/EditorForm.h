@@ -37,6 +37,7 @@ enum class Kind {
     Pick,     // a fixed list; the index is the value
     Memo,     // several lines, limited to the column's length
     Chooser,  // a read-only name with a "..." button that chooses id and name
+    Number,   // a whole number between low and high, with arrows
 };
 
 // Where and how a field's box is shown; the same for every record type.
@@ -45,6 +46,7 @@ struct Look {
     Kind kind = Kind::Text;
     int length = 0;           // Text, Suggest, Memo: characters the column holds (0: no limit)
     QStringList items;        // Suggest: the suggestions; Pick: the list
+    int low = 0, high = 0;    // Number: its range
     bool tick = true;         // Date: with its tick box (unticked: no date)
     QString dateFormat;       // Date: display format, the day when empty
     int span = 1;             // grid columns the box takes
@@ -109,6 +111,8 @@ double amountOf(const QWidget* box);
 void setAmountOf(QWidget* box, double value);
 int indexOf(const QWidget* box);
 void setIndexOf(QWidget* box, int index);
+int numberOf(const QWidget* box);
+void setNumberOf(QWidget* box, int value);
 // Date boxes: an invalid date-time or the unset date unticks the box.
 QDateTime dateOf(const QWidget* box);
 void setDateOf(QWidget* box, const QDateTime& value);
@@ -156,6 +160,20 @@ Field<R> pick(const QString& caption, int R::*member, const QStringList& items)
     const int last = int(items.size()) - 1;
     f.fill = [member, last](QWidget* box, const R& r) { setIndexOf(box, qBound(0, r.*member, last)); };
     f.read = [member](const Look&, QWidget* box, R& r) { r.*member = indexOf(box); };
+    f.isEmpty = [](const R&) { return false; };
+    return f;
+}
+
+template <class R>
+Field<R> number(const QString& caption, int R::*member, int low, int high)
+{
+    Field<R> f;
+    f.caption = caption;
+    f.kind = Kind::Number;
+    f.low = low;
+    f.high = high;
+    f.fill = [member](QWidget* box, const R& r) { setNumberOf(box, r.*member); };
+    f.read = [member](const Look&, QWidget* box, R& r) { r.*member = numberOf(box); };
     f.isEmpty = [](const R&) { return false; };
     return f;
 }

@@ -12,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@ struct Sample {
     QDateTime start;
     QString kind;
     int unit = 0;
+    int days = 1;
     QString note;
     int salerId = 0;
     QString salerName;
@@ -42,6 +44,7 @@ form::Fields<Sample> sampleFields()
         date("开始", &Sample::start),
         suggest("类别", &Sample::kind, {"墙面", "楼顶"}, 10),
         pick("单位", &Sample::unit, {"天", "月", "年"}),
+        number("天数", &Sample::days, 1, 100),
         memo("备注", &Sample::note, 20),
         chooser("业务员", &Sample::salerId, &Sample::salerName, "选择业务员", [] { return nextChoice; })
             .required("请选择业务员！"),
@@ -64,6 +67,7 @@ const QList<KindCase>& kindCases()
         {"开始", [](Sample& s) { s.start = QDateTime(); }, sql::kUnsetDate},
         {"类别", [](Sample& s) { s.kind = "不在建议里"; }, "不在建议里"},
         {"单位", [](Sample& s) { s.unit = 2; }, "年"},
+        {"天数", [](Sample& s) { s.days = 30; }, "30"},
         {"备注", [](Sample& s) { s.note = "第一行\n第二行"; }, "第一行\n第二行"},
         {"业务员", [](Sample& s) { s.salerId = 7; s.salerName = "张三"; }, "张三"},
     };
@@ -73,6 +77,7 @@ const QList<KindCase>& kindCases()
 QString shownText(QWidget* box)
 {
     if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
+    if (auto* spin = qobject_cast<QSpinBox*>(box)) return spin->text();
     return form::textOf(box);
 }
 
@@ -188,7 +193,7 @@ void TestEditorForm::tabFollowsTheFields()
     auto* date = f->box<DateEdit>("开始");
     // The date box with its tick is one stop, Tab leaves a memo, a chooser is its box, then its button.
     const QList<QWidget*> path{f->box("报价"), f->box("宽度"), date->editor(), f->box("类别"), f->box("单位"),
-                               f->box("备注"), f->box("业务员"), f->button("业务员")};
+                               f->box("天数"), f->box("备注"), f->box("业务员"), f->button("业务员")};
     f->box("名称")->setFocus();
     for (QWidget* next : path) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
