@@ -3,6 +3,7 @@
 #include "storage/positions/PositionRecords.h"
 
 #include "storage/DM.h"
+#include "storage/Sql.h"
 #include "storage/Transaction.h"
 
 #include <QLocale>
@@ -134,7 +135,7 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
             result.skipped << ImportSkip{SheetTable::sheetRow(r), row.skip};
             continue;
         }
-        for (const QVariant& v : positionMap().insertValues(row.position)) q.addBindValue(v);
+        sql::bindAll(q, positionMap().insertValues(row.position));
         if (!q.exec()) {
             result.error = QStringLiteral("第%1行：%2").arg(SheetTable::sheetRow(r)).arg(q.lastError().text());
             return result;
