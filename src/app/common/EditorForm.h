@@ -87,7 +87,6 @@ struct Field : Look {
     }
     Field& wide(int columns) { span = columns; return *this; }
     Field& tall(int pixels) { height = pixels; return *this; }
-    Field& marked() { mark = true; return *this; }
     Field& inCellBefore() { joined = true; return *this; }
     Field& newRow() { rowStart = true; return *this; }
     Field& after(const QString& word) { unit = word; return *this; }
