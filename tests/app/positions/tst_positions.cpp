@@ -488,7 +488,7 @@ void TestPositions::replacedPictureSwitchesOnSave()
     TempApp app;
     const int id = addPosition("P");
     QFile(positions::attachmentPath("old.jpg")).open(QIODevice::WriteOnly);
-    insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName, MapType) Values (?, '旧', 0, 'old.JPG', 2)", {id});
+    insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName, MapType) Values (?, '旧', 0, 'old.jpg', 2)", {id});
     const QString replacement = pictureFile(app, "new.jpg");
     auto replace = [&](TfrmGGPEdit& editor) {
         editor.DBGridEh1->setCurrentRecord(0);
