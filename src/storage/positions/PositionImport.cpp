@@ -147,18 +147,18 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
         }
         const RowValues row = rowValues(sheet.rows[r], sheetColumns);
         if (!row.skip.isEmpty()) {
-            result.skipped << ImportSkip{SheetTable::sheetRow(r), row.skip};
+            result.skipped << ImportSkip{sheet.sheetRow(r), row.skip};
             continue;
         }
         const bool onMap = valueOf(row.values, kLatitude) > 0 && valueOf(row.values, kLongitude) > 0;
         for (const QVariant& v : row.values) q.addBindValue(v);
         for (const QVariant& v : QVariantList{classCode, 1, 0, 0, onMap ? 1 : 0}) q.addBindValue(v);
         if (!q.exec()) {
-            result.error = QStringLiteral("第%1行：%2").arg(SheetTable::sheetRow(r)).arg(q.lastError().text());
+            result.error = QStringLiteral("第%1行：%2").arg(sheet.sheetRow(r)).arg(q.lastError().text());
             return result;
         }
         ++result.imported;
-        if (!row.note.isEmpty()) result.notes << ImportSkip{SheetTable::sheetRow(r), row.note};
+        if (!row.note.isEmpty()) result.notes << ImportSkip{sheet.sheetRow(r), row.note};
     }
     if (progress && !progress(total, total)) {
         result.cancelled = true;
