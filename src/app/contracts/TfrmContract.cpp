@@ -1,9 +1,9 @@
 #include "contracts/TfrmContract.h"
 
+#include "common/Choosers.h"
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
 #include "contracts/ContractEditing.h"
-#include "staff/TfrmOperator.h"
 
 #include <QLineEdit>
 #include <QTableView>

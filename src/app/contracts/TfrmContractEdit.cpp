@@ -1,7 +1,7 @@
 #include "contracts/TfrmContractEdit.h"
 
-#include "clients/TfrmCLientList.h"
 #include "common/AmountEdit.h"
+#include "common/Choosers.h"
 #include "common/DateEdit.h"
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
@@ -16,9 +16,6 @@
 #include "contracts/TfrmInputAFloat.h"
 #include "core/Money.h"
 #include "core/Pub.h"
-#include "positions/TfrmGGPClassSelect.h"
-#include "positions/TfrmGGPMain.h"
-#include "staff/TfrmOperator.h"
 #include "storage/ParaSettings.h"
 #include "storage/clients/ClientRecords.h"
 #include "storage/contracts/ContractRecords.h"

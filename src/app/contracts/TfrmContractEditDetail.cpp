@@ -1,11 +1,11 @@
 #include "contracts/TfrmContractEditDetail.h"
 
 #include "common/AmountEdit.h"
+#include "common/Choosers.h"
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
 #include "contracts/ContractLines.h"
-#include "positions/TfrmGGPMain.h"
 #include "storage/contracts/ContractRecords.h"
 
 #include <QComboBox>

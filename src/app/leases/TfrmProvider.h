@@ -1,6 +1,7 @@
 #pragma once
 // 供应商档案维护: provider classes and the providers filed under them; the
 // lease editor's provider chooser.
+#include "common/Choosers.h"
 #include "common/ListWindow.h"
 #include "common/WindowRules.h"
 #include "storage/MasterData.h"
@@ -40,5 +41,3 @@ private:
 
 // The provider window of the menu; false (nothing shown) when the classes cannot be read.
 bool ShowProviders();
-// A provider; nullopt when none was chosen.
-std::optional<IdName> SelectProvider();

@@ -1,7 +1,7 @@
 #include "positions/TfrmGGPEdit.h"
 
-#include "clients/TfrmCustAreaSelect.h"
 #include "common/AmountEdit.h"
+#include "common/Choosers.h"
 #include "common/DateEdit.h"
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
@@ -10,7 +10,6 @@
 #include "core/Pub.h"
 #include "positions/TfrmResFJ.h"
 #include "positions/TfrmResFJDocEdit.h"
-#include "staff/TfrmOperator.h"
 #include "storage/Sql.h"
 #include "storage/positions/AttachmentFiles.h"
 #include "storage/positions/CustomColumns.h"

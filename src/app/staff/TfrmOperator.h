@@ -1,6 +1,7 @@
 #pragma once
 // 业务员信息管理: departments and their employees; in chooser mode
 // (选择操作员) it picks an employee on duty.
+#include "common/Choosers.h"
 #include "common/ListWindow.h"
 #include "common/WindowRules.h"
 #include "storage/MasterData.h"
@@ -39,5 +40,3 @@ private:
 
 // The staff window for keeping departments and employees.
 bool OpenSalerList();
-// An employee on duty; nullopt when none was chosen.
-std::optional<IdName> SelectSaler();

@@ -1,5 +1,6 @@
 #pragma once
 // 选择部门: the department chooser.
+#include "common/Choosers.h"
 #include "common/ListWindow.h"
 #include "common/WindowRules.h"
 #include "storage/MasterData.h"
@@ -14,6 +15,3 @@ public:
 
     QPushButton *chooseButton, *exitButton;
 };
-
-// A department; nullopt when none was chosen.
-std::optional<IdName> SelectDepart();
