@@ -173,7 +173,9 @@ void TestListOrder::stableOrderEndingInKey()
 
 void TestListOrder::typedTextsMatchThemselves()
 {
-    QVERIFY(insert("Insert into TBuy (Name, Code, ClientType, UserType) Values ('百分_100%''s', 'ZZ%_', 1, 0)") > 0);
+    // The copied rows brought their keys along: the next key is given, not drawn.
+    QVERIFY(DM().execute("Insert into TBuy (ID, Name, Code, ClientType, UserType)"
+                         " Values ((Select max(ID) + 1 from TBuy), '百分_100%''s', 'ZZ%_', 1, 0)"));
     QCOMPARE(column(clients::clientListSql({QStringLiteral("_100%'"), -1, -1})), QStringList{"百分_100%'s"});
     QCOMPARE(column(clients::clientListSql({QStringLiteral("Z%_"), -1, -1})), QStringList{"百分_100%'s"});
     QVERIFY(column(clients::clientListSql({QStringLiteral("%%"), -1, -1})).isEmpty());

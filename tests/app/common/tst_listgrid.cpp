@@ -184,6 +184,7 @@ void TestListGrid::readBrokenOffHalfwayFails()
 {
     // abs() of the smallest integer fails on the row that holds it, after the
     // rows before it were read.
+    if (TempApp::onServer()) QSKIP("a server sends every row at once: no read breaks off halfway");
     QVERIFY(DM().execute("INSERT INTO TGridTest (ID, Code, Unit) VALUES (5, 'Z', -9223372036854775807 - 1)"));
     ListGrid grid;
     grid.setColumns(declaredColumns());
