@@ -43,7 +43,9 @@ QString copyTable(const QString& table)
     QSqlQuery to(DM().ADOLocal());
     to.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(',')));
     while (from.next()) {
-        for (int i = 0; i < record.count(); ++i) to.bindValue(i, from.value(i));
+        QVariantList values;
+        for (int i = 0; i < record.count(); ++i) values << from.value(i);
+        sql::bindAll(to, values);
         if (!to.exec()) return table + QStringLiteral(": ") + to.lastError().text();
     }
     return {};
