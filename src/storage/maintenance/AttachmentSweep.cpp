@@ -84,6 +84,7 @@ int sweep(const QString& appPath, const QDateTime& now)
         removed += sweepFolder(QDir(data).filePath(QStringLiteral("FJImage")),
                                {QStringLiteral("SELECT FileName FROM TGGPFJ")}, before);
     }
+    QDir().mkpath(data);  // on a server nothing else may have made it
     QSaveFile marker(QDir(data).filePath(kMarker));
     if (marker.open(QIODevice::WriteOnly)) {
         marker.write(now.toString(Qt::ISODateWithMs).toLatin1());
