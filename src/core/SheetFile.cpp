@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <freexl.h>
 
@@ -22,36 +23,48 @@ const QString kNotSpreadsheet = QStringLiteral("不是可以导入的电子表�
 constexpr qint64 kMaxCells = 5'000'000;
 const QString kTooLarge = QStringLiteral("工作表太大（超过 500 万个单元格），请只保留要导入的行和列");
 
-// Where the text of a sheet ends: rows up to the last one with text, columns
-// up to the last one with text in any row. Trailing empty rows and columns
-// (formatted but never filled) are no part of the list.
-struct Extent {
-    qint64 rows = 0;
-    qint64 columns = 0;
-    bool fits() const { return rows * columns <= kMaxCells; }
+// One cell holding text, where it lies (both from 0).
+struct TextCell {
+    int row = 0;
+    int column = 0;
+    QString text;
 };
 
-void extend(Extent& e, qint64 row, qint64 column, const QString& text)
+// The rows holding text, as wide as the last column holding text in any row.
+// Trailing empty rows and columns (formatted but never filled) are no part of
+// the list; neither are empty rows between.
+std::optional<SheetRows> gather(const QList<TextCell>& cells, QString& error)
 {
-    if (text.isEmpty()) return;
-    e.rows = qMax(e.rows, row + 1);
-    e.columns = qMax(e.columns, column + 1);
+    QList<int> rows;
+    int columns = 0;
+    for (const TextCell& c : cells) {
+        rows << c.row;
+        columns = qMax(columns, c.column + 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (qint64(rows.size()) * columns > kMaxCells) {
+        error = kTooLarge;
+        return std::nullopt;
+    }
+    SheetRows out;
+    out.cells = QList<QStringList>(rows.size(), QStringList(columns));
+    for (const TextCell& c : cells) {
+        const auto at = std::lower_bound(rows.cbegin(), rows.cend(), c.row) - rows.cbegin();
+        out.cells[at][c.column] = c.text;
+    }
+    for (const int row : rows) out.numbers << row + 1;
+    return out;
 }
 
-// Rows cut or padded to the extent, every row as wide as the widest.
-QList<QStringList> fitted(QList<QStringList> rows, const Extent& e)
+// The cells holding text of rows given whole.
+QList<TextCell> textCells(const QList<QStringList>& rows)
 {
-    rows.resize(e.rows);
-    for (QStringList& row : rows) row.resize(e.columns);
-    return rows;
-}
-
-Extent extentOf(const QList<QStringList>& rows)
-{
-    Extent e;
+    QList<TextCell> cells;
     for (qsizetype r = 0; r < rows.size(); ++r)
-        for (qsizetype c = 0; c < rows[r].size(); ++c) extend(e, r, c, rows[r][c]);
-    return e;
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty()) cells << TextCell{int(r), int(c), rows[r][c]};
+    return cells;
 }
 
 // ---- .xls through freexl ----
@@ -91,7 +104,7 @@ public:
 
     QStringList sheetNames() const override { return names_; }
 
-    std::optional<QList<QStringList>> rows(int sheet) override
+    std::optional<SheetRows> rows(int sheet) override
     {
         unsigned int rowCount = 0;
         unsigned short columnCount = 0;
@@ -103,21 +116,17 @@ public:
             error_ = kTooLarge;
             return std::nullopt;
         }
-        QList<QStringList> out;
-        out.reserve(rowCount);
+        QList<TextCell> cells;
         for (unsigned int r = 0; r < rowCount; ++r) {
-            QStringList row;
-            row.reserve(columnCount);
             for (unsigned short c = 0; c < columnCount; ++c) {
                 FreeXL_CellValue cell;
                 rc = freexl_get_cell_value(handle_, r, c, &cell);
                 if (rc != FREEXL_OK) return fail(rc);
-                row << text(cell);
+                QString value = text(cell);
+                if (!value.isEmpty()) cells << TextCell{int(r), int(c), std::move(value)};
             }
-            out << row;
         }
-        const Extent e = extentOf(out);
-        return fitted(std::move(out), e);
+        return gather(cells, error_);
     }
 
 private:
@@ -177,23 +186,17 @@ public:
 
     QStringList sheetNames() const override { return book_.sheetNames(); }
 
-    std::optional<QList<QStringList>> rows(int sheet) override
+    std::optional<SheetRows> rows(int sheet) override
     {
         const std::optional<QList<XlsxCell>> cells = book_.cells(sheet);
         if (!cells) {
             error_ = book_.errorString();
             return std::nullopt;
         }
-        Extent e;
-        for (const XlsxCell& cell : *cells) extend(e, cell.row, cell.column, cell.text);
-        if (!e.fits()) {
-            error_ = kTooLarge;
-            return std::nullopt;
-        }
-        QList<QStringList> out = fitted({}, e);
+        QList<TextCell> texts;
         for (const XlsxCell& cell : *cells)
-            if (cell.row < e.rows && cell.column < e.columns) out[cell.row][cell.column] = text(cell);
-        return out;
+            if (!cell.text.isEmpty()) texts << TextCell{cell.row, cell.column, text(cell)};
+        return gather(texts, error_);
     }
 
 private:
@@ -220,18 +223,13 @@ public:
     {
     }
     QStringList sheetNames() const override { return {name_}; }
-    std::optional<QList<QStringList>> rows(int sheet) override
+    std::optional<SheetRows> rows(int sheet) override
     {
         if (sheet != 0) {
             error_ = QStringLiteral("没有这个工作表");
             return std::nullopt;
         }
-        const Extent e = extentOf(rows_);
-        if (!e.fits()) {
-            error_ = kTooLarge;
-            return std::nullopt;
-        }
-        return fitted(rows_, e);
+        return gather(textCells(rows_), error_);
     }
 
     // Fields separated by commas, quoted with '"' (doubled inside); a quoted
@@ -326,16 +324,23 @@ std::unique_ptr<SheetFile> SheetFile::open(const QString& path, QString& error)
 
 std::optional<SheetTable> SheetFile::table(int sheet)
 {
-    std::optional<QList<QStringList>> all = rows(sheet);
+    std::optional<SheetRows> all = rows(sheet);
     if (!all) return std::nullopt;
     SheetTable table;
-    if (all->isEmpty()) return table;
-    const QStringList header = all->takeFirst();
+    if (all->cells.isEmpty()) return table;
+    // The header is the sheet's first row, blank when that row holds nothing.
+    const bool hasHeader = all->numbers.first() == 1;
+    const QStringList header = hasHeader ? all->cells.first() : QStringList(all->cells.first().size());
     for (qsizetype c = 0; c < header.size(); ++c) {
         const QString name = header[c].trimmed();
         table.columns << (name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name);
     }
-    table.rows = std::move(*all);
+    table.rows = std::move(all->cells);
+    table.rowNumbers = std::move(all->numbers);
+    if (hasHeader) {
+        table.rows.removeFirst();
+        table.rowNumbers.removeFirst();
+    }
     return table;
 }
 

@@ -15,16 +15,27 @@
 #include <memory>
 #include <optional>
 
-// One sheet as the import sees it: the first row names the columns, every
-// further row is a data row.
+// The rows of a sheet that hold any text, with the number the spreadsheet
+// shows for each (from 1, ascending). Rows without text are no rows: a sheet
+// with one cell far down costs one row, not a million.
+struct SheetRows {
+    QList<int> numbers;
+    QList<QStringList> cells;  // every row as wide as the widest; blank cells are empty texts
+};
+
+// One sheet as the import sees it: the sheet's first row names the columns,
+// every further row holding text is a data row.
 struct SheetTable {
     // The header texts, trimmed; a blank header cell is named "F" + its column
     // number (F1, F2, …), so that every column can be chosen by name.
     QStringList columns;
     // Every data row as long as columns; blank cells are empty texts.
     QList<QStringList> rows;
-    // The row's number as the spreadsheet shows it (the header is row 1).
-    static int sheetRow(int dataRow) { return dataRow + 2; }
+    // The number the spreadsheet shows for each data row; when empty, the rows
+    // follow the header one by one.
+    QList<int> rowNumbers;
+    // The data row's number as the spreadsheet shows it (the header is row 1).
+    int sheetRow(int dataRow) const { return dataRow < rowNumbers.size() ? rowNumbers[dataRow] : dataRow + 2; }
 };
 
 class SheetFile {
@@ -36,12 +47,12 @@ public:
     static std::unique_ptr<SheetFile> open(const QString& path, QString& error);
 
     virtual QStringList sheetNames() const = 0;
-    // The cells of one sheet as texts, row by row, up to the last row and
-    // column holding any text (every row as wide). Numbers are written without
-    // a needless fraction ("12", "3.5"), dates as "yyyy-MM-dd" (with " HH:mm:ss"
-    // when they hold a time). nullopt with errorString() when the sheet cannot
-    // be read or is too large for a position list (over five million cells).
-    virtual std::optional<QList<QStringList>> rows(int sheet) = 0;
+    // The rows of one sheet holding text, as texts, up to the last column
+    // holding any text. Numbers are written without a needless fraction ("12",
+    // "3.5"), dates as "yyyy-MM-dd" (with " HH:mm:ss" when they hold a time).
+    // nullopt with errorString() when the sheet cannot be read or is too large
+    // for a position list (rows times columns over five million cells).
+    virtual std::optional<SheetRows> rows(int sheet) = 0;
     // The sheet's first row as the column names and the rest as data.
     std::optional<SheetTable> table(int sheet);
 

@@ -9,6 +9,10 @@ namespace {
 
 const QString kWorkbook = QStringLiteral("xl/workbook.xml");
 
+// What a kept text or cell costs beyond its characters, near enough.
+constexpr qint64 kStringCost = 32;
+constexpr qint64 kCellCost = qint64(sizeof(XlsxCell)) + 32;
+
 // The number formats every spreadsheet program knows by their id alone; the
 // dates among them are written as one code each, enough to tell them apart.
 QString builtInFormat(int id)
@@ -61,8 +65,9 @@ QString collectText(QXmlStreamReader& xml)
 
 }  // namespace
 
-XlsxReader::XlsxReader(const QString& path)
+XlsxReader::XlsxReader(const QString& path, qint64 maxBytes)
     : zip_(std::make_unique<ZipReader>(path))
+    , maxBytes_(maxBytes)
 {
     if (!zip_->isOpen()) {
         error_ = zip_->errorString();
@@ -81,17 +86,43 @@ XlsxReader::~XlsxReader() = default;
 
 QStringList XlsxReader::sheetNames() const { return names_; }
 
+bool XlsxReader::hold(qint64 bytes)
+{
+    held_ += bytes;
+    return held_ <= maxBytes_ || tooLarge();
+}
+
+bool XlsxReader::tooLarge()
+{
+    error_ = QStringLiteral("工作簿太大（读取它需要超过 %1 MB 内存），请只保留要导入的行和列")
+                 .arg(QString::number(double(maxBytes_) / (1 << 20), 'g', 3));
+    return false;
+}
+
+std::optional<QByteArray> XlsxReader::readPart(const QString& entry)
+{
+    if (zip_->declaredSize(entry) > maxBytes_ - held_) {
+        tooLarge();
+        return std::nullopt;
+    }
+    std::optional<QByteArray> bytes = zip_->read(entry, maxBytes_ - held_);
+    if (!bytes) error_ = zip_->errorString();
+    return bytes;
+}
+
 bool XlsxReader::readWorkbook()
 {
     QHash<QString, QString> targets;  // relationship id -> entry
-    QXmlStreamReader rels(zip_->read(QStringLiteral("xl/_rels/workbook.xml.rels")).value_or(QByteArray()));
+    QXmlStreamReader rels(readPart(QStringLiteral("xl/_rels/workbook.xml.rels")).value_or(QByteArray()));
     while (!rels.atEnd()) {
         rels.readNext();
         if (rels.isStartElement() && rels.name() == QLatin1String("Relationship"))
             targets.insert(rels.attributes().value("Id").toString(),
                            entryOf(rels.attributes().value("Target").toString()));
     }
-    QXmlStreamReader xml(zip_->read(kWorkbook).value_or(QByteArray()));
+    const std::optional<QByteArray> workbook = readPart(kWorkbook);
+    if (!workbook) return false;
+    QXmlStreamReader xml(*workbook);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
@@ -117,16 +148,16 @@ bool XlsxReader::readSharedStrings()
 {
     const QString entry = QStringLiteral("xl/sharedStrings.xml");
     if (!zip_->contains(entry)) return true;
-    const std::optional<QByteArray> bytes = zip_->read(entry);
-    if (!bytes) {
-        error_ = zip_->errorString();
-        return false;
-    }
+    const std::optional<QByteArray> bytes = readPart(entry);
+    if (!bytes || !hold(bytes->size())) return false;
     QXmlStreamReader xml(*bytes);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si")) strings_ << collectText(xml);
+        if (!xml.isStartElement() || xml.name() != QLatin1String("si")) continue;
+        strings_ << collectText(xml);
+        if (!hold(kStringCost + strings_.last().size() * qint64(sizeof(QChar)))) return false;
     }
+    held_ -= bytes->size();
     if (xml.hasError()) {
         error_ = xml.errorString();
         return false;
@@ -138,7 +169,7 @@ void XlsxReader::readStyles()
 {
     // Without styles every number is a plain number.
     QHash<int, QString> custom;  // numFmtId -> code
-    QXmlStreamReader xml(zip_->read(QStringLiteral("xl/styles.xml")).value_or(QByteArray()));
+    QXmlStreamReader xml(readPart(QStringLiteral("xl/styles.xml")).value_or(QByteArray()));
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -161,11 +192,13 @@ std::optional<QList<XlsxCell>> XlsxReader::cells(int sheet)
         error_ = QStringLiteral("没有这个工作表");
         return std::nullopt;
     }
-    const std::optional<QByteArray> bytes = zip_->read(paths_[sheet]);
-    if (!bytes) {
-        error_ = zip_->errorString();
+    const qint64 heldBefore = held_;
+    const auto give = [this, heldBefore] {
+        held_ = heldBefore;
         return std::nullopt;
-    }
+    };
+    const std::optional<QByteArray> bytes = readPart(paths_[sheet]);
+    if (!bytes || !hold(bytes->size())) return give();
     QList<XlsxCell> out;
     QXmlStreamReader xml(*bytes);
     int row = -1, column = -1;
@@ -173,18 +206,14 @@ std::optional<QList<XlsxCell>> XlsxReader::cells(int sheet)
         xml.readNext();
         if (!xml.isStartElement()) continue;
         if (xml.name() == QLatin1String("row")) {
-            const int r = xml.attributes().value("r").toInt();
-            row = r > 0 ? r - 1 : row + 1;
+            if (!nextRow(xml.attributes().value("r"), row)) return give();
             column = -1;
             continue;
         }
         if (xml.name() != QLatin1String("c")) continue;
         XlsxCell cell;
         const QString ref = xml.attributes().value("r").toString();
-        if (!parseReference(ref, cell.row, cell.column)) {
-            cell.row = qMax(row, 0);
-            cell.column = column + 1;
-        }
+        if (!placeCell(ref, qMax(row, 0), column, cell)) return give();
         row = cell.row;
         column = cell.column;
         const QString type = xml.attributes().value("t").toString();
@@ -199,7 +228,7 @@ std::optional<QList<XlsxCell>> XlsxReader::cells(int sheet)
                     const int index = v.toInt(&ok);
                     if (!ok || index < 0 || index >= strings_.size()) {
                         error_ = QStringLiteral("单元格 %1 引用的文字不存在").arg(ref);
-                        return std::nullopt;
+                        return give();
                     }
                     cell.text = strings_[index];
                 } else {
@@ -211,13 +240,47 @@ std::optional<QList<XlsxCell>> XlsxReader::cells(int sheet)
                 xml.skipCurrentElement();
             }
         }
+        if (!hold(kCellCost + cell.text.size() * qint64(sizeof(QChar)))) return give();
         out << cell;
     }
     if (xml.hasError()) {
         error_ = xml.errorString();
-        return std::nullopt;
+        return give();
     }
+    held_ = heldBefore;
     return out;
+}
+
+bool XlsxReader::nextRow(QStringView ref, int& row)
+{
+    if (ref.isEmpty()) {
+        if (++row < kMaxRows) return true;
+        error_ = QStringLiteral("第 %1 行之后的行超出了工作表的范围").arg(kMaxRows);
+        return false;
+    }
+    bool ok = false;
+    const int r = ref.toInt(&ok);
+    if (!ok || r < 1 || r > kMaxRows) {
+        error_ = QStringLiteral("行号“%1”无法识别，文件可能已损坏").arg(ref);
+        return false;
+    }
+    row = r - 1;
+    return true;
+}
+
+bool XlsxReader::placeCell(const QString& ref, int row, int previousColumn, XlsxCell& cell)
+{
+    if (!ref.isEmpty()) {
+        if (parseReference(ref, cell.row, cell.column)) return true;
+        error_ = QStringLiteral("单元格地址“%1”无法识别，文件可能已损坏").arg(ref);
+        return false;
+    }
+    // Without an address a cell follows the one before it.
+    cell.row = row;
+    cell.column = previousColumn + 1;
+    if (cell.column < kMaxColumns) return true;
+    error_ = QStringLiteral("第 %1 行的单元格超出了工作表的范围").arg(row + 1);
+    return false;
 }
 
 bool XlsxReader::parseReference(QStringView ref, int& row, int& column)
@@ -226,13 +289,13 @@ bool XlsxReader::parseReference(QStringView ref, int& row, int& column)
     int c = 0;
     while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
         c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        if (c > 16384) return false;
+        if (c > kMaxColumns) return false;
         ++i;
     }
-    if (i == 0 || i == ref.size()) return false;
+    if (i == 0 || i == ref.size() || !ref[i].isDigit()) return false;
     bool ok = false;
     const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1 || r > 1048576) return false;
+    if (!ok || r < 1 || r > kMaxRows) return false;
     row = r - 1;
     column = c - 1;
     return true;

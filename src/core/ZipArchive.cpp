@@ -3,9 +3,32 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
+
+// What an entry is, by the Unix mode a Unix tool keeps in its attributes
+// (other systems have no links or devices in an archive).
+ZipEntry::Kind kindOf(zip_t* zip, zip_uint64_t index, const QString& name)
+{
+    if (name.endsWith(QLatin1Char('/'))) return ZipEntry::Kind::Folder;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0 || system != ZIP_OPSYS_UNIX)
+        return ZipEntry::Kind::File;
+    switch ((attributes >> 16) & S_IFMT) {
+    case 0:  // no mode kept
+    case S_IFREG:
+        return ZipEntry::Kind::File;
+    case S_IFDIR:
+        return ZipEntry::Kind::Folder;
+    case S_IFLNK:
+        return ZipEntry::Kind::Link;
+    default:
+        return ZipEntry::Kind::Special;
+    }
+}
 
 QString openErrorText(int code)
 {
@@ -44,6 +67,32 @@ QStringList ZipReader::entries() const
     return names;
 }
 
+QList<ZipEntry> ZipReader::entryList() const
+{
+    QList<ZipEntry> list;
+    if (!zip_) return list;
+    const zip_int64_t n = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(zip_, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+        ZipEntry entry;
+        entry.name = QString::fromUtf8(st.name);
+        entry.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        entry.packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+        entry.kind = kindOf(zip_, zip_uint64_t(i), entry.name);
+        list << entry;
+    }
+    return list;
+}
+
+qint64 ZipReader::declaredSize(const QString& name) const
+{
+    zip_stat_t st;
+    if (!zip_ || zip_stat(zip_, name.toUtf8().constData(), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return -1;
+    return qint64(st.size);
+}
+
 bool ZipReader::contains(const QString& name) const
 {
     return zip_ && zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_ENC_GUESS) >= 0;
@@ -65,6 +114,10 @@ bool ZipReader::readInto(const QString& name, Sink&& sink)
         error_ = QStringLiteral("cannot read %1 in %2: %3").arg(name, path_, QString::fromUtf8(zip_strerror(zip_)));
         return false;
     }
+    // A deflated stream may run on past what the directory declares: that is
+    // no sound entry, and reading on is how a small archive fills a disk.
+    const qint64 declared = declaredSize(name);
+    qint64 total = 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     bool ok = true;
     for (;;) {
@@ -76,6 +129,12 @@ bool ZipReader::readInto(const QString& name, Sink&& sink)
             break;
         }
         if (n == 0) break;
+        total += n;
+        if (declared >= 0 && total > declared) {
+            error_ = QStringLiteral("%1 in %2 unpacks to more than the %3 bytes it declares").arg(name, path_).arg(declared);
+            ok = false;
+            break;
+        }
         if (!sink(buffer.constData(), qint64(n))) {
             ok = false;
             break;
@@ -87,7 +146,13 @@ bool ZipReader::readInto(const QString& name, Sink&& sink)
 
 std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
 {
+    const qint64 declared = declaredSize(name);
+    if (declared > maxBytes) {
+        error_ = QStringLiteral("%1 in %2 is larger than %3 bytes").arg(name, path_).arg(maxBytes);
+        return std::nullopt;
+    }
     QByteArray bytes;
+    if (declared > 0) bytes.reserve(declared);  // read whole without doubling on the way
     const bool ok = readInto(name, [&](const char* data, qint64 size) {
         if (bytes.size() + size > maxBytes) {
             error_ = QStringLiteral("%1 in %2 is larger than %3 bytes").arg(name, path_).arg(maxBytes);
@@ -100,7 +165,7 @@ std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
     return bytes;
 }
 
-bool ZipReader::extract(const QString& name, const QString& destination)
+bool ZipReader::extract(const QString& name, const QString& destination, const Progress& progress)
 {
     if (!zip_) return false;
     QSaveFile out(destination);
@@ -108,9 +173,15 @@ bool ZipReader::extract(const QString& name, const QString& destination)
         error_ = QStringLiteral("cannot write %1: %2").arg(destination, out.errorString());
         return false;
     }
+    qint64 written = 0;
     const bool ok = readInto(name, [&](const char* data, qint64 size) {
-        if (out.write(data, size) == size) return true;
-        error_ = QStringLiteral("cannot write %1: %2").arg(destination, out.errorString());
+        if (out.write(data, size) != size) {
+            error_ = QStringLiteral("cannot write %1: %2").arg(destination, out.errorString());
+            return false;
+        }
+        written += size;
+        if (!progress || progress(written)) return true;
+        error_.clear();
         return false;
     });
     if (!ok) {

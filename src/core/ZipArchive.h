@@ -15,9 +15,20 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 struct zip;  // libzip's archive
+
+// One entry as the archive's directory describes it, before anything is read:
+// the sizes are what the archive claims.
+struct ZipEntry {
+    enum class Kind { File, Folder, Link, Special };  // Special: a device, pipe or socket
+    QString name;
+    qint64 size = 0;        // unpacked
+    qint64 packedSize = 0;  // as stored
+    Kind kind = Kind::File;
+};
 
 class ZipReader {
 public:
@@ -37,11 +48,22 @@ public:
 
     // Entry names in stored order; folders end in "/".
     QStringList entries() const;
+    // Every entry in stored order with its declared sizes and kind.
+    QList<ZipEntry> entryList() const;
     bool contains(const QString& name) const;
-    // The bytes of one entry; nullopt when it is missing, damaged or larger than maxBytes.
+    // The unpacked size the entry declares; -1 when there is no such entry.
+    qint64 declaredSize(const QString& name) const;
+    // The bytes of one entry; nullopt when it is missing, damaged, larger than
+    // maxBytes or larger than it declares. An entry that declares more than
+    // maxBytes is refused before any of it is read.
     std::optional<QByteArray> read(const QString& name, qint64 maxBytes = kDefaultMaxBytes);
-    // Unpacks one entry to a file; the file is replaced only when the entry was read whole.
-    bool extract(const QString& name, const QString& destination);
+    // Told the bytes written so far; false stops the work.
+    using Progress = std::function<bool(qint64 bytes)>;
+    // Unpacks one entry to a file; the file is replaced only when the entry was
+    // read whole. An entry that unpacks to more than it declares is refused as
+    // damaged as soon as it does; progress (when given) stopping it fails with
+    // an empty errorString().
+    bool extract(const QString& name, const QString& destination, const Progress& progress = {});
 
 private:
     template <class Sink>

@@ -6,6 +6,7 @@
 #include "core/XlsxReader.h"
 #include "core/ZipArchive.h"
 #include "support/Files.h"
+#include "support/HostileZip.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,11 +66,24 @@ private slots:
     void refused();
     void damagedSheet();
     void extent();
+    void unreadableAddress_data();
+    void unreadableAddress();
+    void memoryCap_data();
+    void memoryCap();
     void dateFormats_data();
     void dateFormats();
     void cellTexts();
 
 private:
+    // A workbook of one sheet "表1" holding rows (the XML of <row> elements).
+    void writeWorkbook(const QString& name, const QByteArray& rows)
+    {
+        ZipWriter zip(dir_.filePath(name));
+        zip.add("xl/workbook.xml", "<workbook><sheets><sheet name=\"表1\"/></sheets></workbook>");
+        zip.add("xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+        QVERIFY(zip.commit());
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -84,12 +98,13 @@ void TestSheetFile::xls()
     const std::optional<SheetTable> table = file->table(0);
     QVERIFY2(table, qPrintable(file->errorString()));
     QCOMPARE(table->columns, kHeader);
-    QCOMPARE(table->rows.size(), 4);
+    QCOMPARE(table->rows.size(), 3);
     QCOMPARE(table->rows[0], (QStringList{"CD0001", "大牌", "人民南路一段", "12.5", "月", "104.06", "30.67", "2024-03-05"}));
     // A code typed as a number reads as its digits, without a fraction.
     QCOMPARE(table->rows[1], (QStringList{"1002", "灯箱", "春熙路", "6", "年", "0", "0", "2024-03-05 08:30:00"}));
-    QCOMPARE(table->rows[2], QStringList(8));
-    QCOMPARE(table->rows[3].mid(0, 3), (QStringList{"", "灯箱", "没有编码的一行"}));
+    // The empty row between is no row; the next keeps its number.
+    QCOMPARE(table->rows[2].mid(0, 3), (QStringList{"", "灯箱", "没有编码的一行"}));
+    QCOMPARE(table->rowNumbers, (QList<int>{2, 3, 5}));
     const std::optional<SheetTable> second = file->table(1);
     QVERIFY(second);
     QCOMPARE(second->columns, QStringList{"备注"});
@@ -118,11 +133,12 @@ void TestSheetFile::xlsx()
     const std::optional<SheetTable> table = file->table(0);
     QVERIFY2(table, qPrintable(file->errorString()));
     QCOMPARE(table->columns, (QStringList{"广告位编码", "宽度", "刊例价", "上画日期", "备注", "时长"}));
-    QCOMPARE(table->rows.size(), 4);
+    QCOMPARE(table->rows.size(), 3);
     QCOMPARE(table->rows[0], (QStringList{"CD0001", "12.5", "36000", "2024-03-05", "含,逗号与\"引号\"", "01:30:00"}));
     QCOMPARE(table->rows[1], (QStringList{"1002", "", "", "2024-12-31 18:45:00", "", ""}));
-    QCOMPARE(table->rows[2], QStringList(6));
-    QCOMPARE(table->rows[3], (QStringList{"", "", "", "", "隔一行", ""}));
+    QCOMPARE(table->rows[2], (QStringList{"", "", "", "", "隔一行", ""}));
+    QCOMPARE(table->rowNumbers, (QList<int>{2, 3, 5}));
+    QCOMPARE(table->sheetRow(2), 5);
     QCOMPARE(file->table(1)->columns, QStringList{"A"});
 }
 
@@ -167,7 +183,7 @@ void TestSheetFile::headerNames()
     QVERIFY(table);
     QCOMPARE(table->columns, (QStringList{"编码", "F2", "备注", "F4"}));
     QCOMPARE(table->rows, (QList<QStringList>{{"A", "B", "C", "D"}}));
-    QCOMPARE(SheetTable::sheetRow(0), 2);
+    QCOMPARE(table->sheetRow(0), 2);
 }
 
 void TestSheetFile::refused_data()
@@ -222,31 +238,107 @@ void TestSheetFile::damagedSheet()
     QVERIFY(!file->rows(0));
     QVERIFY(!file->errorString().isEmpty());
     // Cells without references, and a target given from the archive's root.
-    QCOMPARE(*file->rows(1), (QList<QStringList>{{"甲", "2"}}));
+    QCOMPARE(file->rows(1)->cells, (QList<QStringList>{{"甲", "2"}}));
 }
 
 void TestSheetFile::extent()
 {
-    // Cells formatted but never filled end no sheet; a text far out makes it too large to read.
-    const auto workbook = [this](const QString& name, const QByteArray& rows) {
-        ZipWriter zip(dir_.filePath(name));
-        zip.add("xl/workbook.xml", "<workbook><sheets><sheet name=\"表1\"/></sheets></workbook>");
-        zip.add("xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
-        QVERIFY(zip.commit());
-    };
-    workbook("formatted.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编码</t></is></c><c r=\"C1\" s=\"1\"/></row>"
-                               "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"
-                               "<row r=\"900000\"><c r=\"XFD900000\" s=\"1\"/></row>");
-    workbook("far.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编码</t></is></c></row>"
-                         "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>");
+    // Cells formatted but never filled end no sheet; a cell far out costs one
+    // row; rows times columns beyond the limit make the sheet too large to read.
+    QByteArray manyRows;
+    for (int r = 2; r <= 400; ++r) manyRows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r).toLatin1();
+    writeWorkbook("formatted.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编码</t></is></c><c r=\"C1\" s=\"1\"/></row>"
+                                    "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"
+                                    "<row r=\"900000\"><c r=\"XFD900000\" s=\"1\"/></row>");
+    writeWorkbook("far.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编码</t></is></c></row>"
+                              "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>");
+    writeWorkbook("wide.xlsx", manyRows + "<row r=\"401\"><c r=\"XFD401\"><v>1</v></c></row>");
     QString error;
     std::unique_ptr<SheetFile> file = SheetFile::open(dir_.filePath("formatted.xlsx"), error);
     QVERIFY2(file, qPrintable(error));
-    QCOMPARE(*file->rows(0), (QList<QStringList>{{"编码"}, {"1"}}));
+    QCOMPARE(file->rows(0)->cells, (QList<QStringList>{{"编码"}, {"1"}}));
     file = SheetFile::open(dir_.filePath("far.xlsx"), error);
+    QVERIFY2(file, qPrintable(error));
+    const std::optional<SheetTable> far = file->table(0);
+    QVERIFY2(far, qPrintable(file->errorString()));
+    QCOMPARE(far->rows.size(), 1);
+    QCOMPARE(far->rows[0].size(), XlsxReader::kMaxColumns);
+    QCOMPARE(far->rows[0].last(), QStringLiteral("1"));
+    QCOMPARE(far->sheetRow(0), XlsxReader::kMaxRows);
+    file = SheetFile::open(dir_.filePath("wide.xlsx"), error);
     QVERIFY2(file, qPrintable(error));
     QVERIFY(!file->rows(0));
     QVERIFY2(file->errorString().contains("太大"), qPrintable(file->errorString()));
+}
+
+void TestSheetFile::unreadableAddress_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("named");
+    const auto cell = [](const char* ref) {
+        return QByteArray("<row r=\"2\"><c r=\"") + ref + "\"><v>1</v></c></row>";
+    };
+    QTest::newRow("column beyond the sheet") << cell("ZZZZZ99999999") << "ZZZZZ99999999";
+    QTest::newRow("row beyond the sheet") << cell("A1048577") << "A1048577";
+    QTest::newRow("row 0") << cell("B0") << "B0";
+    QTest::newRow("column past XFD") << cell("XFE2") << "XFE2";
+    QTest::newRow("digits first") << cell("2A") << "2A";
+    QTest::newRow("sign in the row") << cell("A+2") << "A+2";
+    QTest::newRow("row number too large") << QByteArray("<row r=\"99999999\"><c><v>1</v></c></row>") << "99999999";
+    QTest::newRow("row number no number") << QByteArray("<row r=\"x\"><c><v>1</v></c></row>") << "x";
+    QTest::newRow("cells past the last column")
+        << QByteArray("<row r=\"2\"><c r=\"XFD2\"><v>1</v></c><c><v>2</v></c></row>") << "第 2 行";
+}
+
+// An address the reader cannot place refuses the sheet, naming it, rather
+// than putting the value in some other cell.
+void TestSheetFile::unreadableAddress()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, named);
+    writeWorkbook("bad.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编码</t></is></c></row>" + row);
+    QString error;
+    std::unique_ptr<SheetFile> file = SheetFile::open(dir_.filePath("bad.xlsx"), error);
+    QVERIFY2(file, qPrintable(error));
+    QVERIFY(!file->table(0));
+    QVERIFY2(file->errorString().contains(named), qPrintable(file->errorString()));
+}
+
+void TestSheetFile::memoryCap_data()
+{
+    QTest::addColumn<QString>("part");  // what breaks the cap
+    QTest::newRow("sheet that unpacks large") << "sheet";
+    QTest::newRow("sheet declared small, unpacks large") << "lying sheet";
+    QTest::newRow("shared strings") << "strings";
+    QTest::newRow("cells") << "cells";
+}
+
+// Within a cap of 64 KB: a file that needs more is refused, whatever part needs it.
+void TestSheetFile::memoryCap()
+{
+    QFETCH(QString, part);
+    constexpr qint64 cap = 64 << 10;
+    const QString path = dir_.filePath("cap.xlsx");
+    QByteArray sheet = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    QByteArray strings = "<sst><si><t>编码</t></si>";
+    if (part == "sheet" || part == "lying sheet") sheet += QByteArray(1 << 20, ' ');
+    if (part == "strings")
+        for (int i = 0; i < 3000; ++i) strings += "<si><t>" + QByteArray::number(i).repeated(4) + "</t></si>";
+    if (part == "cells")  // few bytes each as written, more as kept
+        for (int r = 2; r < 1200; ++r) sheet += "<row><c><v>" + QByteArray::number(r) + "</v></c></row>";
+    QVERIFY(writeRawZip(path, {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"表1\"/></sheets></workbook>"},
+                               {"xl/sharedStrings.xml", strings + "</sst>"},
+                               {"xl/worksheets/sheet1.xml", sheet + "</sheetData></worksheet>"}}));
+    if (part == "lying sheet") QVERIFY(declareSize(path, "xl/worksheets/sheet1.xml", 2000));
+
+    XlsxReader book(path, cap);
+    const bool refused = !book.isOpen() || !book.cells(0);
+    QVERIFY(refused);
+    QVERIFY(!book.errorString().isEmpty());
+    if (part != "lying sheet") QVERIFY2(book.errorString().contains("太大"), qPrintable(book.errorString()));
+    // The same file is read without the low cap (the lying one is damaged whatever the cap).
+    XlsxReader roomy(path);
+    QCOMPARE(roomy.isOpen() && roomy.cells(0).has_value(), part != "lying sheet");
 }
 
 void TestSheetFile::dateFormats_data()

@@ -1,6 +1,7 @@
 // Zip archives written and read back through ZipWriter and ZipReader.
 #include "core/ZipArchive.h"
 #include "support/Files.h"
+#include "support/HostileZip.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,8 @@ private slots:
     void writeErrors();
     void failedWriteKeepsOldArchive();
     void damagedEntry();
+    void entryKinds();
+    void sizeGuards();
 
 private:
     QTemporaryDir dir_;
@@ -183,6 +186,60 @@ void TestZipArchive::damagedEntry()
     QVERIFY(in.isOpen());
     QVERIFY(!in.read("data"));
     QVERIFY2(in.errorString().contains("CRC"), qPrintable(in.errorString()));
+}
+
+void TestZipArchive::entryKinds()
+{
+    const QString path = dir_.filePath("kinds.zip");
+    QVERIFY(writeRawZip(path, {{"folder/", "", S_IFDIR | 0755},
+                               {"folder/file.txt", QByteArray(5000, 'x')},
+                               {"link", "/etc/passwd", S_IFLNK | 0777},
+                               {"pipe", "", S_IFIFO | 0644},
+                               {"device", "", S_IFCHR | 0644}}));
+    const QList<ZipEntry> entries = ZipReader(path).entryList();
+    QCOMPARE(entries.size(), 5);
+    const QList<ZipEntry::Kind> kinds = {ZipEntry::Kind::Folder, ZipEntry::Kind::File, ZipEntry::Kind::Link,
+                                         ZipEntry::Kind::Special, ZipEntry::Kind::Special};
+    for (int i = 0; i < entries.size(); ++i) QVERIFY2(entries[i].kind == kinds[i], qPrintable(entries[i].name));
+    QCOMPARE(entries[1].size, 5000);
+    QVERIFY(entries[1].packedSize < 100);
+    // Written by this program (no Unix mode kept): plain files.
+    ZipWriter plain(dir_.filePath("plain.zip"));
+    plain.add("a.txt", "a");
+    QVERIFY(plain.commit());
+    QVERIFY(ZipReader(dir_.filePath("plain.zip")).entryList().value(0).kind == ZipEntry::Kind::File);
+}
+
+void TestZipArchive::sizeGuards()
+{
+    const QString path = dir_.filePath("bomb.zip");
+    const QByteArray zeros(4 << 20, '\0');
+    QVERIFY(writeRawZip(path, {{"honest", zeros}, {"liar", zeros}}));
+    QVERIFY(declareSize(path, "liar", 1000));
+    ZipReader in(path);
+    QVERIFY(in.isOpen());
+    // Declared beyond what the caller takes: refused before a byte is read.
+    QVERIFY(!in.read("honest", 1 << 20));
+    QVERIFY2(in.errorString().contains("larger than"), qPrintable(in.errorString()));
+    // Declared small, unpacks large: refused as soon as it passes its declared size.
+    QVERIFY(!in.read("liar"));
+    QVERIFY(!in.errorString().isEmpty());
+    const QString target = dir_.filePath("out.dat");
+    writeFile(target, "old");
+    qint64 most = 0;
+    QVERIFY(!in.extract("liar", target, [&](qint64 bytes) {
+        most = bytes;
+        return true;
+    }));
+    QVERIFY(most <= 1000);
+    QVERIFY(!in.errorString().isEmpty());
+    QCOMPARE(readAll(target), QByteArray("old"));
+    // Stopped by its progress: no reason, the target untouched.
+    QVERIFY(!in.extract("honest", target, [](qint64) { return false; }));
+    QVERIFY(in.errorString().isEmpty());
+    QCOMPARE(readAll(target), QByteArray("old"));
+    QVERIFY(in.extract("honest", target));
+    QCOMPARE(QFileInfo(target).size(), zeros.size());
 }
 
 QTEST_GUILESS_MAIN(TestZipArchive)

@@ -3,8 +3,10 @@
 // of ours is refused before anything changes.
 #include "core/ZipArchive.h"
 #include "support/Files.h"
+#include "support/HostileZip.h"
 #include "storage/DM.h"
 #include "storage/maintenance/Backup.h"
+#include "storage/maintenance/RestoreJournal.h"
 #include "support/storage/AllTables.h"
 #include "support/storage/TempApp.h"
 
@@ -13,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -85,6 +88,39 @@ QByteArray foreignDatabase(const QString& folder)
     return f.readAll();
 }
 
+// The data folder's files a restore replaces (the database compared by its rows).
+QMap<QString, QByteArray> dataFiles(const TempApp& app)
+{
+    QMap<QString, QByteArray> files = filesOf(app.file("DB"));
+    for (const QString& name : files.keys())
+        if (name.startsWith(backup::kDatabaseEntry) || name == "ZYDB.log") files.remove(name);
+    return files;
+}
+
+// What a restore may leave beside the data folder: nothing once settled.
+QStringList leftovers(const TempApp& app)
+{
+    return QDir(app.path()).entryList({"DB-*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Limits a test archive can pass or break without writing gigabytes, in
+// force for the guard's life.
+class SmallLimits {
+public:
+    explicit SmallLimits(qint64 reserveBytes = 0)
+    {
+        backup::RestoreLimits limits;
+        limits.totalBytes = 4 << 20;
+        limits.ratioFromBytes = 64 << 10;
+        limits.reserveBytes = reserveBytes;
+        standing_ = backup::setRestoreLimits(limits);
+    }
+    ~SmallLimits() { backup::setRestoreLimits(standing_); }
+
+private:
+    std::optional<backup::RestoreLimits> standing_;
+};
+
 // Garbage over the second half: the header reads, the pages do not.
 QByteArray damaged(QByteArray bytes)
 {
@@ -102,6 +138,9 @@ private slots:
     void refusedArchivesChangeNothing_data();
     void refusedArchivesChangeNothing();
     void restoreWaitsForAnotherProgram();
+    void killedRestoreSettlesAtNextStart();
+    void failedMoveAfterCommitPutsOldBack();
+    void restoreReportsProgressAndCancels();
     void restoreReplacesUnreadableDatabase();
     void entryNames_data();
     void entryNames();
@@ -153,16 +192,25 @@ void TestBackup::unwriteableTargetFails()
 void TestBackup::refusedArchivesChangeNothing_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char* kind : {"parent step", "parent step with backslashes", "absolute path", "drive letter",
-                             "no database", "damaged database", "foreign zip", "foreign database", "not a zip"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
+    QTest::addColumn<QString>("reason");  // part of the message
+    const QList<QPair<const char*, QString>> kinds = {
+        {"parent step", "数据文件夹以外"}, {"parent step with backslashes", "数据文件夹以外"},
+        {"absolute path", "数据文件夹以外"}, {"drive letter", "数据文件夹以外"}, {"no database", "没有数据库"},
+        {"damaged database", ""}, {"foreign zip", "没有数据库"}, {"foreign database", ""}, {"not a zip", "不是有效的备份文件"},
+        {"link", "链接"}, {"entry below a link", "链接"}, {"pipe", "特殊文件"}, {"name twice", "不止一次"},
+        {"file and folder", "既是文件又是文件夹"}, {"over the total", "上限 4 MB"}, {"packed too tight", "压缩比超过 200 倍"},
+        {"larger than declared", "p1.jpg"}, {"no room on the disk", "磁盘空间不足"}};
+    for (const auto& [kind, reason] : kinds) QTest::newRow(kind) << QString::fromLatin1(kind) << reason;
 }
 
 void TestBackup::refusedArchivesChangeNothing()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     if (kind == "foreign database") SKIP_ON_SERVER();
     TempApp app;
+    // No disk has a petabyte to spare.
+    const SmallLimits limits(kind == "no room on the disk" ? qint64(1) << 50 : 0);
     const std::optional<QByteArray> database = ZipReader(withGoodBackup(app)).read(databaseEntry());
     QVERIFY(database);
     QString error;
@@ -178,16 +226,38 @@ void TestBackup::refusedArchivesChangeNothing()
     if (kind == "foreign zip") QVERIFY(zipOf(archive, {{"word/document.xml", "<w/>"}, {"FJImage/p1.jpg", "x"}}));
     if (kind == "foreign database") QVERIFY(zipOf(archive, {{db, foreignDatabase(app.path())}}));
     if (kind == "not a zip") writeFile(archive, "just text");
+    const RawEntry raw{db.toUtf8(), *database};
+    const QByteArray zeros(6 << 20, '\0');  // packs a thousandfold
+    if (kind == "link") QVERIFY(writeRawZip(archive, {raw, {"FJImage/p", "/etc/passwd", S_IFLNK | 0777}}));
+    if (kind == "entry below a link")
+        QVERIFY(writeRawZip(archive, {raw, {"FJImage/p", "/tmp", S_IFLNK | 0777}, {"FJImage/p/x.jpg", "x"}}));
+    if (kind == "pipe") QVERIFY(writeRawZip(archive, {raw, {"FJImage/p", "", S_IFIFO | 0644}}));
+    if (kind == "name twice") {
+        QVERIFY(writeRawZip(archive, {raw, {"GGPMain.txt", "1"}, {"GGPMain.txX", "2"}}));
+        writeFile(archive, readAll(archive).replace("GGPMain.txX", "GGPMain.txt"));
+    }
+    if (kind == "no room on the disk") QVERIFY(zipOf(archive, {{db, *database}}));
+    if (kind == "file and folder") QVERIFY(writeRawZip(archive, {raw, {"FJImage/a", "1"}, {"FJImage/a/b.jpg", "2"}}));
+    if (kind == "over the total") QVERIFY(zipOf(archive, {{db, *database}, {"FJImage/big.jpg", zeros.left(5 << 20)}}));
+    if (kind == "packed too tight") QVERIFY(zipOf(archive, {{db, *database}, {"FJImage/big.jpg", zeros.left(1 << 20)}}));
+    if (kind == "larger than declared") {
+        // Declares 1000 bytes and unpacks to 6 MB: every figure checked beforehand passes.
+        QVERIFY(writeRawZip(archive, {raw, {"FJImage/p1.jpg", zeros}}));
+        QVERIFY(declareSize(archive, "FJImage/p1.jpg", 1000));
+        QCOMPARE(ZipReader(archive).entryList().value(1).size, 1000);
+    }
 
     // What a later change could touch: the data folder's files and the rows.
     const QStringList rows = allRows();
     const auto before = diskState(app);
     QVERIFY(!backup::restore(app.path(), archive, &error));
     QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(reason) && !error.endsWith("："), qPrintable(error));
     QVERIFY(DM().isConnected());
     QCOMPARE(allRows(), rows);
     QCOMPARE(diskState(app), before);
     QVERIFY(!QFile::exists(app.file("x")));
+    QVERIFY(!QFile::exists("/tmp/x.jpg"));
 }
 
 // The update program may hold the file: the new file must not inherit its journal.
@@ -227,6 +297,107 @@ void TestBackup::restoreReplacesUnreadableDatabase()
     QVERIFY2(backup::restore(app.path(), archive, &error), qPrintable(error));
     QVERIFY(DM().isConnected());
     QCOMPARE(allRows(), rows);
+}
+
+// Every step of the swap killed in turn: the next start finds the old data or
+// the new, never a mix, and nothing beside the data folder. A start killed
+// while it settles the restore settles it at the start after.
+void TestBackup::killedRestoreSettlesAtNextStart()
+{
+    SKIP_ON_SERVER();
+    const auto unhook = qScopeGuard([] { restorejournal::setStepHook({}); });
+    QSet<QString> outcomes;
+    bool finished = false;
+    for (int killAt = 1; !finished && killAt < 100; ++killAt) {
+        TempApp app;
+        const QString archive = withGoodBackup(app);
+        const QStringList newRows = allRows();
+        const auto newFiles = dataFiles(app);
+        // The old state differs in rows, in a replaced file, in a file the archive lacks and one it adds.
+        QVERIFY(DM().execute("DELETE FROM TContract"));
+        writeFile(app.file("DB/GGPMain.txt"), "changed since");
+        writeFile(app.file("DB/FJImage/later.jpg"), "added since");
+        QVERIFY(QFile::remove(app.file("DB/contract-1.doc")));
+        const QStringList oldRows = allRows();
+        const auto oldFiles = dataFiles(app);
+
+        int steps = 0;
+        restorejournal::setStepHook([&] { return ++steps < killAt; });
+        QString error;
+        finished = backup::restore(app.path(), archive, &error);
+        steps = 0;
+        const int recoveryKill = killAt % 3 + 1;
+        restorejournal::setStepHook([&] { return ++steps < recoveryKill; });
+        DM().disconnect();
+        restorejournal::recover(app.path(), &error);  // killed itself
+        restorejournal::setStepHook({});
+        QVERIFY2(restorejournal::recover(app.path(), &error), qPrintable(error));
+        QVERIFY(app.reconnect());
+
+        const bool isOld = allRows() == oldRows && dataFiles(app) == oldFiles;
+        const bool isNew = allRows() == newRows && dataFiles(app) == newFiles;
+        QVERIFY2(isOld || isNew, qPrintable(QStringLiteral("killed at step %1").arg(killAt)));
+        QVERIFY2(leftovers(app).isEmpty(), qPrintable(leftovers(app).join(' ')));
+        outcomes.insert(isNew ? "new" : "old");
+    }
+    QVERIFY(finished);
+    QCOMPARE(outcomes, (QSet<QString>{"old", "new"}));
+}
+
+// The database is in; then a file cannot move: everything goes back.
+void TestBackup::failedMoveAfterCommitPutsOldBack()
+{
+    SKIP_ON_SERVER();
+    TempApp app;
+    const QString archive = withGoodBackup(app);
+    QVERIFY(DM().execute("DELETE FROM TContract"));
+    const QStringList rows = allRows();
+    QVERIFY(QFile::remove(app.file("DB/FJImage/north/p1.jpg")));
+    writeFile(app.file("DB/FJImage/north/p1.jpg/in-the-way.txt"), "a folder where a picture goes");
+    const auto files = dataFiles(app);
+    QString error;
+    QVERIFY(!backup::restore(app.path(), archive, &error));
+    QVERIFY2(error.contains("p1.jpg"), qPrintable(error));
+    QVERIFY(DM().isConnected());
+    QCOMPARE(allRows(), rows);
+    QCOMPARE(dataFiles(app), files);
+    QVERIFY(leftovers(app).isEmpty());
+}
+
+void TestBackup::restoreReportsProgressAndCancels()
+{
+    TempApp app;
+    const QString archive = withGoodBackup(app);
+    QVERIFY(DM().execute("DELETE FROM TContract"));
+    const QStringList rows = allRows();
+    const auto files = dataFiles(app);
+    qint64 total = 0;
+    for (const ZipEntry& e : ZipReader(archive).entryList()) total += e.size;
+
+    QList<backup::ProgressStep> seen;
+    QString error;
+    const auto cancelAtOnce = [&](const backup::ProgressStep& step) {
+        seen << step;
+        return !step.cancellable;
+    };
+    QVERIFY(!backup::restore(app.path(), archive, &error, cancelAtOnce));
+    QCOMPARE(error, backup::kRestoreCancelled);
+    QVERIFY(DM().isConnected());
+    QCOMPARE(allRows(), rows);
+    QCOMPARE(dataFiles(app), files);
+    QVERIFY(leftovers(app).isEmpty());
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last().total, total);
+    QVERIFY(seen.last().done <= total);
+
+    // Once the files move, nothing stops it.
+    seen.clear();
+    QVERIFY2(backup::restore(app.path(), archive, &error, [&](const backup::ProgressStep& step) {
+        seen << step;
+        return step.cancellable;
+    }), qPrintable(error));
+    QVERIFY(!seen.last().cancellable);
+    QVERIFY(allRows() != rows);
 }
 
 void TestBackup::entryNames_data()

@@ -16,7 +16,8 @@ namespace {
 
 const QString kSuffix = QStringLiteral("GGBK");
 
-// A modal "busy" box whose text follows the steps of the work.
+// A modal box whose text and bar follow the steps of the work, with 取消
+// while stopping it still leaves the old data.
 class BusyBox {
 public:
     explicit BusyBox(const QString& title)
@@ -25,19 +26,31 @@ public:
         box_.setWindowTitle(title);
         box_.setWindowModality(Qt::ApplicationModal);
         box_.setCancelButton(nullptr);
+        box_.setAutoReset(false);
+        box_.setAutoClose(false);
         box_.setMinimumDuration(0);
         box_.show();
     }
     backup::Progress progress()
     {
-        return [this](const QString& step) {
-            box_.setLabelText(step);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return [this](const backup::ProgressStep& step) {
+            box_.setLabelText(step.text);
+            if (step.cancellable != cancellable_) {
+                cancellable_ = step.cancellable;
+                box_.setCancelButtonText(cancellable_ ? QStringLiteral("取消") : QString());
+            }
+            // Bytes in thousandths: the bar's range is an int.
+            box_.setMaximum(step.total > 0 ? kSteps : 0);
+            if (step.total > 0) box_.setValue(int(step.done * kSteps / step.total));
+            QApplication::processEvents(cancellable_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            return !box_.wasCanceled();
         };
     }
 
 private:
+    static constexpr int kSteps = 1000;
     QProgressDialog box_;
+    bool cancellable_ = false;
 };
 
 QString withSuffix(const QString& file)
@@ -83,6 +96,10 @@ void RestoreDatabase()
     {
         BusyBox busy(QStringLiteral("还原数据库"));
         ok = backup::restore(GAppPath, chosen, &reason, busy.progress());
+    }
+    if (!ok && reason == backup::kRestoreCancelled) {
+        dialogs().information(QStringLiteral("还原已取消，原有数据没有改动。"));
+        return;
     }
     if (!ok) {
         dialogs().error(QStringLiteral("数据文件还原失败，原有数据没有改动！\n") + reason);

@@ -2,6 +2,8 @@
 
 #include "common/Dialogs.h"
 #include "storage/DM.h"
+#include "storage/maintenance/AttachmentSweep.h"
+#include "storage/maintenance/RestoreJournal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +24,16 @@ void appendToLog(const QString& databasePath, const QString& reason)
 
 bool OpenDataModule(const QString& appPath)
 {
-    if (DM().DataModuleCreate(appPath)) return true;
+    // A restore that did not end is finished or undone before its data is read.
+    QString unfinished;
+    if (!restorejournal::recover(appPath, &unfinished)) {
+        appendToLog(TDM::databasePath(appPath), unfinished);
+        dialogs().warning(unfinished);
+    }
+    if (DM().DataModuleCreate(appPath)) {
+        attachmentsweep::sweep(appPath);
+        return true;
+    }
     const QString reason = DM().lastError();
     appendToLog(TDM::databasePath(appPath), reason);
     dialogs().warning(reason.isEmpty() ? TDM::kOpenFailedMessage

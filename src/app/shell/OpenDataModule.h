@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 
-// Connects the data module to the program folder's database. When that fails
+// Settles a restore a killed run left unfinished, then connects the data
+// module to the program folder's database and removes attachment files no
+// row names (storage/maintenance/AttachmentSweep.h). When connecting fails
 // the user sees the one start-up message with the reason below it, the reason
 // is appended to DB/ZYDB.log, and the program runs on unconnected.
 bool OpenDataModule(const QString& appPath);

@@ -6,20 +6,27 @@
 #include "storage/Database.h"
 #include "storage/Schema.h"
 #include "storage/Tables.h"
+#include "storage/maintenance/RestoreJournal.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <optional>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace backup {
 
@@ -136,68 +143,11 @@ void addDataFolder(ZipWriter& zip, const QString& folder, const QString& archive
 {
     const QString archive = QFileInfo(archivePath).absoluteFilePath();
     const QDir data(folder);
-    for (const QFileInfo& file : data.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-        if (!isDatabaseFile(file.fileName()) && file.absoluteFilePath() != archive)
-            zip.addFile(file.fileName(), file.absoluteFilePath());
-    QDirIterator it(data.filePath(kAttachmentFolder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        zip.addFile(data.relativeFilePath(path), path);
-    }
+    for (const QString& name : restorejournal::dataFiles(folder))
+        if (data.absoluteFilePath(name) != archive) zip.addFile(name, data.filePath(name));
 }
 
 // ------------------------------------------------------------ restore
-
-// Moves files from a staging folder into the data folder, keeping each file it
-// replaces, so that the whole move can be undone.
-class FileSwap {
-public:
-    FileSwap(QString from, QString to, QString keep)
-        : from_(std::move(from)), to_(std::move(to)), keep_(std::move(keep)) {}
-
-    // Moves a file of the data folder out of the way, for good unless undone.
-    bool setAside(const QString& relative, QString* error)
-    {
-        const QString target = QDir(to_).filePath(relative);
-        const QString kept = QDir(keep_).filePath(relative);
-        if (!QDir().mkpath(QFileInfo(kept).absolutePath()) || !QFile::rename(target, kept))
-            return fail(error, QStringLiteral("无法替换 %1").arg(QDir::toNativeSeparators(target)));
-        steps_.append(Step{relative, true, false});
-        return true;
-    }
-
-    // Moves a staged file in, setting aside the file it replaces.
-    bool move(const QString& relative, QString* error)
-    {
-        const QString target = QDir(to_).filePath(relative);
-        if (QFileInfo::exists(target) && !setAside(relative, error)) return false;
-        steps_.append(Step{relative});
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())
-            || !QFile::rename(QDir(from_).filePath(relative), target))
-            return fail(error, QStringLiteral("无法写入 %1").arg(QDir::toNativeSeparators(target)));
-        steps_.last().moved = true;
-        return true;
-    }
-
-    void undo()
-    {
-        for (auto step = steps_.crbegin(); step != steps_.crend(); ++step) {
-            const QString target = QDir(to_).filePath(step->relative);
-            if (step->moved) QFile::rename(target, QDir(from_).filePath(step->relative));
-            if (step->kept) QFile::rename(QDir(keep_).filePath(step->relative), target);
-        }
-        steps_.clear();
-    }
-
-private:
-    struct Step {
-        QString relative;
-        bool kept = false;
-        bool moved = false;
-    };
-    QString from_, to_, keep_;
-    QList<Step> steps_;
-};
 
 bool isJournal(const QString& name)
 {
@@ -206,41 +156,145 @@ bool isJournal(const QString& name)
     return journal.match(name).hasMatch();
 }
 
-bool checkEntries(const ZipReader& zip, const QString& databaseEntry, QString* error)
+std::optional<RestoreLimits>& limitsSlot()
 {
-    const QStringList entries = zip.entries();
-    for (const QString& name : entries)
-        if (!isSafeEntryName(name))
-            return fail(error, QStringLiteral("备份文件中的条目“%1”会写到数据文件夹以外。").arg(name));
-    if (!entries.contains(databaseEntry))
+    static std::optional<RestoreLimits> limits;
+    return limits;
+}
+
+// "20 GB", "1.5 MB", "3 KB".
+QString sizeText(qint64 bytes)
+{
+    const auto figure = [](double value, const char* unit) {
+        QString text = QString::number(value, 'f', 1);
+        if (text.endsWith(QLatin1String(".0"))) text.chop(2);
+        return text + QLatin1Char(' ') + QLatin1String(unit);
+    };
+    const double mb = double(bytes) / (1 << 20);
+    if (mb >= 1000) return figure(mb / 1024, "GB");
+    if (mb >= 1) return figure(mb, "MB");
+    return figure(std::ceil(double(bytes) / 1024), "KB");
+}
+
+// Names as they land in the staging folder, without a folder's closing "/".
+QString landingName(const QString& name)
+{
+    QString path = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path;
+}
+
+// What an entry is must be plain: a file or a folder, inside the data folder, once.
+bool checkEntries(const QList<ZipEntry>& entries, const QString& databaseEntry, QString* error)
+{
+    QSet<QString> files, folders;
+    bool hasDatabase = false;
+    for (const ZipEntry& e : entries) {
+        if (!isSafeEntryName(e.name))
+            return fail(error, QStringLiteral("备份文件中的条目“%1”会写到数据文件夹以外。").arg(e.name));
+        if (e.kind == ZipEntry::Kind::Link)
+            return fail(error, QStringLiteral("备份文件中的条目“%1”是一个链接，还原不接受链接。").arg(e.name));
+        if (e.kind == ZipEntry::Kind::Special)
+            return fail(error, QStringLiteral("备份文件中的条目“%1”是设备、管道之类的特殊文件，还原不接受。").arg(e.name));
+        const QString name = landingName(e.name);
+        if (e.kind == ZipEntry::Kind::Folder) {
+            folders.insert(name);
+            continue;
+        }
+        if (files.contains(name)) return fail(error, QStringLiteral("备份文件中的条目“%1”出现了不止一次。").arg(e.name));
+        files.insert(name);
+        hasDatabase = hasDatabase || e.name == databaseEntry;
+        for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0; slash = name.indexOf(QLatin1Char('/'), slash + 1))
+            folders.insert(name.left(slash));
+    }
+    for (const QString& name : files)
+        if (folders.contains(name))
+            return fail(error, QStringLiteral("备份文件中的“%1”既是文件又是文件夹。").arg(name));
+    if (!hasDatabase)
         return fail(error, QStringLiteral("备份文件的根目录中没有数据库 %1，它不是本系统的备份文件。").arg(databaseEntry));
     return true;
 }
 
-// Unpacks every entry but database journals (they belong to another file).
-bool unpack(ZipReader& zip, const QString& folder, QString* error)
+// What the entries declare, before anything is written: within the total a
+// restore takes, packed no tighter than real data packs, and room on the disk.
+bool checkSizes(const QString& appPath, const QList<ZipEntry>& entries, QString* error)
 {
-    const QDir staging(folder);
-    for (const QString& name : zip.entries()) {
-        const QString target = staging.filePath(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) {
-            QDir().mkpath(target);
-            continue;
-        }
-        if (isJournal(name)) continue;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !zip.extract(name, target))
-            return fail(error, QStringLiteral("备份文件已损坏，无法解压：%1").arg(zip.errorString()));
+    const RestoreLimits limits = restoreLimits();
+    qint64 total = 0;
+    for (const ZipEntry& e : entries) {
+        if (e.size < 0 || e.size > limits.totalBytes - total)
+            return fail(error, QStringLiteral("备份文件解压后超过还原的上限 %1，还原已拒绝。").arg(sizeText(limits.totalBytes)));
+        total += e.size;
+        if (e.size > limits.ratioFromBytes && e.size / qMax<qint64>(e.packedSize, 1) > limits.maxRatio)
+            return fail(error, QStringLiteral("备份文件中的条目“%1”由 %2 解压为 %3，压缩比超过 %4 倍，"
+                                              "不是正常的备份，还原已拒绝。")
+                                   .arg(e.name, sizeText(e.packedSize), sizeText(e.size))
+                                   .arg(limits.maxRatio));
     }
+    const qint64 available = QStorageInfo(appPath).bytesAvailable();
+    if (available >= 0 && total > available - limits.reserveBytes)
+        return fail(error, QStringLiteral("磁盘空间不足：还原需要 %1，另须留出 %2，数据文件夹所在的磁盘只剩 %3。")
+                               .arg(sizeText(total), sizeText(limits.reserveBytes), sizeText(qMax<qint64>(available, 0))));
     return true;
 }
 
-QStringList filesBelow(const QString& folder)
+qint64 totalSize(const QList<ZipEntry>& entries)
 {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
+    qint64 total = 0;
+    for (const ZipEntry& e : entries) total += e.size;
+    return total;
+}
+
+// Tells the progress at most every few hundredths of a second, so that a
+// hundred thousand small entries are not slowed by the display.
+class Reporter {
+public:
+    explicit Reporter(const Progress& progress)
+        : progress_(progress) {}
+
+    // False when the user stopped the work.
+    bool tell(const QString& text, qint64 done = 0, qint64 total = 0, bool cancellable = false)
+    {
+        if (!progress_) return true;
+        if (text == last_.text && clock_.isValid() && clock_.elapsed() < 50) return true;
+        last_ = ProgressStep{text, done, total, cancellable};
+        clock_.start();
+        return progress_(last_) || !cancellable;
+    }
+
+private:
+    const Progress& progress_;
+    ProgressStep last_;
+    QElapsedTimer clock_;
+};
+
+enum class Unpacked { Done, Failed, Cancelled };
+
+// Unpacks every entry but database journals (they belong to another file).
+Unpacked unpack(ZipReader& zip, const QList<ZipEntry>& entries, const QString& folder, Reporter& reporter, QString* error)
+{
+    const QString step = QStringLiteral("正在解压备份文件…");
+    const qint64 total = totalSize(entries);
+    qint64 done = 0;
+    const QDir staging(folder);
+    for (const ZipEntry& e : entries) {
+        const QString target = staging.filePath(landingName(e.name));
+        const QString place = e.kind == ZipEntry::Kind::Folder ? target : QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(place)) {
+            fail(error, QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(place)));
+            return Unpacked::Failed;
+        }
+        if (e.kind == ZipEntry::Kind::Folder || isJournal(e.name)) continue;
+        if (!reporter.tell(step, done, total, true)) return Unpacked::Cancelled;
+        const bool ok = zip.extract(e.name, target, [&](qint64 bytes) { return reporter.tell(step, done + bytes, total, true); });
+        if (!ok && zip.errorString().isEmpty()) return Unpacked::Cancelled;
+        if (!ok) {
+            fail(error, QStringLiteral("备份文件已损坏，无法解压 %1：%2").arg(e.name, zip.errorString()));
+            return Unpacked::Failed;
+        }
+        done += e.size;
+    }
+    return Unpacked::Done;
 }
 
 // Closes the journal of the live file so the new file cannot inherit it. It
@@ -324,14 +378,60 @@ bool restoreServer(const Server& server, const QString& dump, QString* error)
 }
 
 // Back to the old files and data: the reason stays what went wrong first.
-bool giveUp(const QString& appPath, FileSwap* swap, QString* error, const QString& reason)
+bool giveUp(const QString& appPath, restorejournal::Swap* swap, QString* error, const QString& reason)
 {
     DM().disconnect();
-    if (swap) swap->undo();
     QString text = reason;
+    if (swap) {
+        // Stopped by the test seam, as a killed program: the next start settles it.
+        if (swap->stopped()) return fail(error, reason);
+        QString why;
+        if (!swap->undo(&why) || !swap->finish(&why)) text += QStringLiteral("\n撤销还原时出错：") + why;
+    }
     if (!DM().DataModuleCreate(appPath))
         text += QStringLiteral("\n重新连接原有数据库失败：") + DM().lastError();
     return fail(error, text);
+}
+
+// The staging and previous folders beside the data folder (on the same disk,
+// so files move by renaming); removed unless a journal took them over.
+class Workspace {
+public:
+    explicit Workspace(const QString& appPath)
+        : staging_(make(appPath, restorejournal::kStagingPrefix))
+        , previous_(make(appPath, restorejournal::kPreviousPrefix)) {}
+    ~Workspace()
+    {
+        if (kept_) return;
+        for (const QString& folder : {staging_, previous_})
+            if (!folder.isEmpty()) QDir(folder).removeRecursively();
+    }
+    bool isValid() const { return !staging_.isEmpty() && !previous_.isEmpty(); }
+    QString staging() const { return staging_; }
+    QString previous() const { return previous_; }
+    void handOver() { kept_ = true; }
+
+private:
+    static QString make(const QString& appPath, const QString& prefix)
+    {
+        QTemporaryDir dir(QDir(appPath).filePath(prefix + QStringLiteral("XXXXXX")));
+        dir.setAutoRemove(false);
+        return dir.isValid() ? dir.path() : QString();
+    }
+    QString staging_, previous_;
+    bool kept_ = false;
+};
+
+// Written to the disk before it replaces the live file: a power cut after the
+// swap must not find a database that was only in memory.
+void flushToDisk(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) ::fsync(file.handle());
+#else
+    Q_UNUSED(path);
+#endif
 }
 
 }  // namespace
@@ -355,7 +455,7 @@ bool isSafeEntryName(const QString& name)
 bool create(const QString& appPath, const QString& archivePath, QString* error, const Progress& progress)
 {
     auto tell = [&progress](const QString& step) {
-        if (progress) progress(step);
+        if (progress) progress(ProgressStep{step});
     };
     if (!DM().isConnected()) return fail(error, QStringLiteral("数据库没有连接。"));
     QTemporaryDir work(QDir(appPath).filePath(QStringLiteral("BakWork-XXXXXX")));
@@ -373,46 +473,59 @@ bool create(const QString& appPath, const QString& archivePath, QString* error, 
     return true;
 }
 
+RestoreLimits restoreLimits() { return limitsSlot().value_or(RestoreLimits{}); }
+
+std::optional<RestoreLimits> setRestoreLimits(std::optional<RestoreLimits> limits)
+{
+    std::swap(limitsSlot(), limits);
+    return limits;
+}
+
 bool restore(const QString& appPath, const QString& archivePath, QString* error, const Progress& progress)
 {
-    auto tell = [&progress](const QString& step) {
-        if (progress) progress(step);
-    };
+    Reporter reporter(progress);
     ZipReader zip(archivePath);
     if (!zip.isOpen()) return fail(error, QStringLiteral("不是有效的备份文件：%1").arg(zip.errorString()));
     const auto server = serverOf(appPath);
     const QString databaseEntry = server ? kServerDumpEntry : kDatabaseEntry;
-    if (!checkEntries(zip, databaseEntry, error)) return false;
+    const QList<ZipEntry> entries = zip.entryList();
+    if (!checkEntries(entries, databaseEntry, error) || !checkSizes(appPath, entries, error)) return false;
 
-    // Beside the data folder: on the same disk, so files move by renaming.
-    QTemporaryDir staging(QDir(appPath).filePath(QStringLiteral("DB-restore-XXXXXX")));
-    QTemporaryDir previous(QDir(appPath).filePath(QStringLiteral("DB-previous-XXXXXX")));
-    if (!staging.isValid() || !previous.isValid())
-        return fail(error, QStringLiteral("无法建立临时文件夹：%1").arg(staging.errorString()));
-    tell(QStringLiteral("正在解压备份文件…"));
-    if (!unpack(zip, staging.path(), error)) return false;
-    tell(QStringLiteral("正在检查数据库…"));
-    const QString database = staging.filePath(databaseEntry);
+    // What an earlier run left behind is settled first: its folders are no part of this one.
+    if (!restorejournal::recover(appPath, error)) return false;
+    QLockFile lock(QDir(appPath).filePath(restorejournal::kLock));
+    if (!lock.tryLock(0)) return fail(error, QStringLiteral("另一个程序正在还原数据，请等它结束。"));
+    Workspace work(appPath);
+    if (!work.isValid()) return fail(error, QStringLiteral("无法在 %1 建立临时文件夹。").arg(QDir::toNativeSeparators(appPath)));
+    switch (unpack(zip, entries, work.staging(), reporter, error)) {
+    case Unpacked::Failed:
+        return false;
+    case Unpacked::Cancelled:
+        return fail(error, kRestoreCancelled);
+    case Unpacked::Done:
+        break;
+    }
+    if (!reporter.tell(QStringLiteral("正在检查数据库…"), 0, 0, true)) return fail(error, kRestoreCancelled);
+    const QString database = QDir(work.staging()).filePath(databaseEntry);
     if (server ? !checkDump(*server, database, error) : !database::checkFile(database, error)) return false;
+    if (!reporter.tell(QStringLiteral("正在检查数据库…"), 0, 0, true)) return fail(error, kRestoreCancelled);
 
-    tell(QStringLiteral("正在替换数据…"));
+    reporter.tell(QStringLiteral("正在替换数据…"));
+    if (!server) flushToDisk(database);
     const QString folder = TDM::dataFolder(appPath);
     DM().disconnect();
     QString reason;
     if (!server && !releaseLiveFile(QDir(folder).filePath(kDatabaseEntry), &reason))
         return giveUp(appPath, nullptr, error, reason);
-    FileSwap swap(staging.path(), folder, previous.path());
-    // The journals of a damaged file would be read into the restored one.
-    for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-        if (!server && QFileInfo::exists(QDir(folder).filePath(kDatabaseEntry + journal))
-            && !swap.setAside(kDatabaseEntry + journal, &reason))
-            return giveUp(appPath, &swap, error, reason);
-    for (const QString& file : filesBelow(staging.path()))
-        if (!(server && file == kServerDumpEntry) && !swap.move(file, &reason))
-            return giveUp(appPath, &swap, error, reason);
-    if (server && !restoreServer(*server, database, &reason)) return giveUp(appPath, &swap, error, reason);
+    restorejournal::Swap swap(appPath, folder, work.staging(), work.previous(), !server);
+    work.handOver();
+    if (!swap.plan(&reason) || !swap.run(&reason)) return giveUp(appPath, &swap, error, reason);
+    if (server && (!restoreServer(*server, database, &reason) || !swap.markCommitted(&reason)))
+        return giveUp(appPath, &swap, error, reason);
     if (!DM().DataModuleCreate(appPath))
         return giveUp(appPath, &swap, error, QStringLiteral("还原的数据库无法打开：") + DM().lastError());
+    // The data is restored; folders that cannot go now go at the next start.
+    if (!swap.finish(&reason) && swap.stopped()) return fail(error, reason);
     return true;
 }
 

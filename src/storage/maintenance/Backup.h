@@ -7,15 +7,18 @@
 // "ZYDB.pgdump" written by the server's pg_dump (custom format).
 //
 // A restore refuses an archive before touching anything: entries that would
-// land outside the data folder, no database at the root, a database that is
+// land outside the data folder, links and other special entries, no database
+// at the root, sizes beyond its limits or the free space, a database that is
 // not ours, is damaged or of a newer version. It unpacks into a folder beside
 // the data folder, checks the database there, and only then swaps the files
-// in and reconnects the data module; on any failure the old files and data stay.
+// in (RestoreJournal.h: a run killed halfway is settled at the next start) and
+// reconnects the data module; on any failure the old files and data stay.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace backup {
 
@@ -36,8 +39,29 @@ public:
 ServerTools& serverTools();
 std::unique_ptr<ServerTools> setServerTools(std::unique_ptr<ServerTools> tools);
 
-// Tells what the work is doing now, for a progress display.
-using Progress = std::function<void(const QString& step)>;
+// What the work is doing now, for a progress display.
+struct ProgressStep {
+    QString text;
+    qint64 done = 0;   // bytes of total; 0 of 0 when not counted
+    qint64 total = 0;
+    bool cancellable = false;  // stopping now leaves the old data
+};
+// Returns false to stop the work (heeded only while the step is cancellable).
+using Progress = std::function<bool(const ProgressStep& step)>;
+
+inline const QString kRestoreCancelled = QStringLiteral("还原已取消。");
+
+// What a restore takes from an archive, checked against what the archive
+// declares before anything is written (and against what it really unpacks).
+struct RestoreLimits {
+    qint64 totalBytes = qint64(20) << 30;       // everything unpacked together
+    qint64 maxRatio = 200;                      // unpacked bytes per packed byte of one entry…
+    qint64 ratioFromBytes = qint64(16) << 20;   // …for entries larger than this
+    qint64 reserveBytes = qint64(256) << 20;    // left free on the disk after unpacking
+};
+RestoreLimits restoreLimits();
+// Test seam: other limits (nullopt: the standing ones); returns the previous setting.
+std::optional<RestoreLimits> setRestoreLimits(std::optional<RestoreLimits> limits);
 
 // Writes a fresh archive of the data module's database and the data folder of
 // appPath to archivePath; an existing file there is replaced only by a complete
@@ -45,8 +69,10 @@ using Progress = std::function<void(const QString& step)>;
 bool create(const QString& appPath, const QString& archivePath, QString* error, const Progress& progress = {});
 
 // Restores archivePath into appPath's data folder (or the configured server
-// database) and reconnects the data module. False with the reason in *error;
-// the old files and data are then unchanged and the data module connected to them.
+// database) and reconnects the data module. The data folder then holds what
+// the archive holds (its other files are gone with the old state). False with
+// the reason in *error (kRestoreCancelled when progress stopped it); the old
+// files and data are then unchanged and the data module connected to them.
 bool restore(const QString& appPath, const QString& archivePath, QString* error, const Progress& progress = {});
 
 // Whether an entry name stays inside the folder it is unpacked into: relative,

@@ -132,17 +132,17 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
         }
         const RowValues row = rowValues(sheet.rows[r], sheetColumns, classCode);
         if (!row.skip.isEmpty()) {
-            result.skipped << ImportSkip{SheetTable::sheetRow(r), row.skip};
+            result.skipped << ImportSkip{sheet.sheetRow(r), row.skip};
             continue;
         }
         sql::bindAll(q, positionMap().insertValues(row.position));
         if (!q.exec()) {
-            result.error = QStringLiteral("第%1行：%2").arg(SheetTable::sheetRow(r)).arg(q.lastError().text());
+            result.error = QStringLiteral("第%1行：%2").arg(sheet.sheetRow(r)).arg(q.lastError().text());
             return result;
         }
         q.finish();  // the insert returns the new key, which the import does not read
         ++result.imported;
-        if (!row.note.isEmpty()) result.notes << ImportSkip{SheetTable::sheetRow(r), row.note};
+        if (!row.note.isEmpty()) result.notes << ImportSkip{sheet.sheetRow(r), row.note};
     }
     if (progress && !progress(total, total)) {
         result.cancelled = true;

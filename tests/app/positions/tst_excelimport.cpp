@@ -202,7 +202,8 @@ void TestExcelImport::xlsSheets()
     w.cmbTablesChange(0);
     QVERIFY(w.Button4->isEnabled());
     importIntoFirstClass(w);
-    QCOMPARE(ui->lastMessage(), kDone + "\n共导入 2 条，跳过 2 条。");
+    // The empty row between is no row of the sheet: only the row without a code is skipped.
+    QCOMPARE(ui->lastMessage(), kDone + "\n共导入 2 条，跳过 1 条。");
     QCOMPARE(joined("Select GGPCode from TGGP order by GGPCode", " "), QStringLiteral("1002 CD0001"));
     // Choosing a sheet again does not allow importing the file twice.
     w.cmbTablesChange(1);

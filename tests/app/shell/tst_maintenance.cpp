@@ -2,10 +2,14 @@
 #include "core/Globals.h"
 #include "shell/BackupCommands.h"
 #include "shell/Commands.h"
+#include "shell/OpenDataModule.h"
 #include "shell/TfrmHWGGMain.h"
 #include "shell/TfrmReBulid.h"
 #include "common/WindowRules.h"
 #include "storage/DM.h"
+#include "storage/maintenance/Backup.h"
+#include "storage/maintenance/RestoreJournal.h"
+#include "support/Files.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 #include "support/storage/AllTables.h"
@@ -15,6 +19,8 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -35,6 +41,9 @@ private slots:
     void backupFromMenu();
     void restoreFromMenu();
     void refusedRestoreKeepsProgramRunning();
+    void restoreCancelledFromItsProgress();
+    void startFinishesKilledRestore();
+    void startRemovesOrphanAttachments();
 };
 
 void TestMaintenance::rebuildTickBoxesGoTogether_data()
@@ -169,6 +178,73 @@ void TestMaintenance::refusedRestoreKeepsProgramRunning()
     commands::trigger("Restore");
     QVERIFY(ui->lastMessage().startsWith("数据文件还原失败，原有数据没有改动！"));
     QVERIFY(DM().isConnected());
+}
+
+void TestMaintenance::restoreCancelledFromItsProgress()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    fillEveryTable();
+    ui->files << app.file("Bak/all.GGBK");
+    commands::trigger("Backup");
+    QVERIFY(DM().execute("DELETE FROM TContract"));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            shown = box->labelText();
+            box->cancel();
+        }
+    });
+    ui->files << app.file("Bak/all.GGBK");
+    commands::trigger("Restore");
+    QCOMPARE(shown, QString("正在解压备份文件…"));
+    QCOMPARE(ui->lastMessage(), QString("还原已取消，原有数据没有改动。"));
+    QVERIFY(DM().isConnected());
+    QCOMPARE(rowCount("TContract"), 0);
+}
+
+// Killed after the database moved in: the next start finishes the restore
+// before it reads the data.
+void TestMaintenance::startFinishesKilledRestore()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    fillEveryTable();
+    writeFile(app.file("DB/FJImage/p1.jpg"), "picture");
+    QVERIFY(QDir().mkpath(app.file("Bak")));
+    QString error;
+    QVERIFY2(backup::create(app.path(), app.file("Bak/all.GGBK"), &error), qPrintable(error));
+    const QStringList rows = allRows();
+    QVERIFY(DM().execute("DELETE FROM TContract"));
+    QVERIFY(QFile::remove(app.file("DB/FJImage/p1.jpg")));
+    int steps = 0;
+    restorejournal::setStepHook([&steps] { return ++steps < 4; });  // the journal, the kept database, the new one in
+    QVERIFY(!backup::restore(app.path(), app.file("Bak/all.GGBK"), &error));
+    restorejournal::setStepHook({});
+    QVERIFY(!QFile::exists(app.file("DB/FJImage/p1.jpg")));
+
+    QVERIFY(OpenDataModule(app.path()));
+    QCOMPARE(allRows(), rows);
+    QVERIFY(QFile::exists(app.file("DB/FJImage/p1.jpg")));
+    QCOMPARE(QDir(app.path()).entryList({"DB-*"}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(ui->messages().isEmpty());
+}
+
+void TestMaintenance::startRemovesOrphanAttachments()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    QVERIFY(OpenDataModule(app.path()));  // the first start only notes its time
+    const QString orphan = app.file("DB/FJImage/20240301101013.JPG");
+    writeFile(orphan, "copied by a save that never wrote its row");
+    {
+        QFile f(orphan);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    DM().disconnect();
+    QVERIFY(OpenDataModule(app.path()));
+    QVERIFY(!QFile::exists(orphan));
 }
 
 QTEST_MAIN(TestMaintenance)
