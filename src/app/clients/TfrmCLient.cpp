@@ -26,7 +26,7 @@ form::Fields<clients::Client> clientFields()
     using namespace form;
     return {
         // The name first: filling it rewrites the code box, which then shows the stored code.
-        text("客户名称", &Client::name, 150).wide(3).required("受让人名称不能为空！"),
+        text("客户名称", &Client::name, 150).wide(3).marked().required("受让人名称不能为空！"),
         text("客户简码", &Client::code),
         pick("客户类型", &Client::useFor, {"一般顾客", "广告公司"}),
         pick("区域类别", &Client::areaClass, {"本省市", "其他省市", "境外(含港、澳、台)"}),

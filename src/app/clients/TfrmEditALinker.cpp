@@ -14,7 +14,7 @@ form::Fields<Contact> contactFields()
 {
     using namespace form;
     return {
-        text("姓    名", &Contact::name).required("请输入联系人姓名！"),
+        text("姓    名", &Contact::name).marked().required("请输入联系人姓名！"),
         text("职    务", &Contact::duty),
         text("身 份 证", &Contact::sfCode),
         text("电子邮件", &Contact::email),

@@ -54,6 +54,7 @@ DateEdit* dateBox(QWidget* parent, const Look& look)
     auto* d = new DateEdit(parent, look.tick);
     if (!look.dateFormat.isEmpty()) d->setDisplayFormat(look.dateFormat);
     d->editor()->setReadOnly(look.readOnly);
+    if (look.readOnly) d->editor()->setCalendarPopup(false);
     return d;
 }
 }  // namespace

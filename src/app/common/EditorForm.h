@@ -70,13 +70,12 @@ struct Field : Look {
     };
     std::function<void(QWidget*, const R&)> fill;
     std::function<void(const Look&, QWidget*, R&)> read;  // empty: shown only
-    std::function<bool(const R&)> isEmpty;     // what required() refuses
+    std::function<bool(const R&)> isEmpty;  // what required() refuses
     QList<Check> checks;
 
     // Builders: each returns the field, so a field reads as one expression.
     Field& required(const QString& message)
     {
-        mark = true;
         auto empty = isEmpty;
         return check([empty](const R& r) { return !empty(r); }, message);
     }
@@ -87,6 +86,7 @@ struct Field : Look {
     }
     Field& wide(int columns) { span = columns; return *this; }
     Field& tall(int pixels) { height = pixels; return *this; }
+    Field& marked() { mark = true; return *this; }
     Field& inCellBefore() { joined = true; return *this; }
     Field& newRow() { rowStart = true; return *this; }
     Field& after(const QString& word) { unit = word; return *this; }

@@ -17,7 +17,7 @@ form::Fields<Provider> providerFields()
 {
     using namespace form;
     return {
-        text("供应商名称", &Provider::name, 50).required("供应商名称必须输入！"),
+        text("供应商名称", &Provider::name, 50).marked().required("供应商名称必须输入！"),
         text("供应商简码", &Provider::code, 30).tip("缺省为客户名称的拼音首字母简写"),
         text("联 系 人", &Provider::linkName, 10),
         text("联系地址", &Provider::address, 50),

@@ -55,16 +55,17 @@ form::Fields<Position> positionFields()
         text("广告位编码", &Position::code, length("GGPCode"))
             .withButton("生成新编码,比如输入四川的简码 SC 则可获得SC0001的编码，如果已经存在SC0050，则递增为SC0051 "
                         "在编辑框按Ctrl+A等同点本按钮")
+            .marked()
             .required("请输入广告牌编码，以方便查询！"),
         suggest("广告位类型", &Position::mideaType, kTypes, length("MideaType")),
         suggest("广告位样式", &Position::mideaStyle, kStyles, length("MideaStyle")),
         suggest("所在地区", &Position::areaClass, {}, length("AreaClass")),
-        text("详细位置", &Position::address, length("Address")).wide(3).required("请输入广告牌详细地址，以方便查询！"),
+        text("详细位置", &Position::address, length("Address")).wide(3).marked().required("请输入广告牌详细地址，以方便查询！"),
         suggest("规格尺寸", &Position::size, {}, length("Size")),
         amount("宽    度", &Position::gWidth).wide(3),
         amount("m 高度", &Position::gHeight).inCellBefore(),
         amount("m  面积", &Position::areaCount).inCellBefore().after("㎡"),
-        amount("预 售 价", &Position::price).after("元").required("请输入基本报价！"),
+        amount("预 售 价", &Position::price).after("元").marked().required("请输入基本报价！"),
         pick("单位", &Position::unit, positions::kPriceUnits),
         amount("成本/租金", &Position::cbPrice),
         pick("启用状态", &Position::useStu, {"禁用", "启用"}),

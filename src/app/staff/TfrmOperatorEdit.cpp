@@ -26,7 +26,7 @@ form::Fields<Employee> employeeFields()
     using namespace form;
     return {
         // The name first: filling it rewrites the code box, which then shows the stored code.
-        text("姓名", &Employee::name).required("业务员姓名不能为空！"),
+        text("姓名", &Employee::name).marked().required("业务员姓名不能为空！"),
         text("简码", &Employee::code),
         pick("性别", &Employee::sex, {"男", "女"}),
         text("联系电话", &Employee::tel),
