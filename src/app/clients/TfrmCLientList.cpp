@@ -83,9 +83,8 @@ TfrmCLientList::TfrmCLientList(Mode mode, QWidget* parent)
 
     list_ = std::make_unique<MasterList>(DBGridEh1, MasterList::Rules{
         .inUse = QStringLiteral("选定顾客资料已经在交易信息中使用，不能删除！"),
-        .checkFailed = QStringLiteral("删除顾客资料发生错误!"),
-        .usage = clients::clientInUse,
-        .remove = clients::deleteClient,
+        .deleteFailed = QStringLiteral("删除顾客资料发生错误!"),
+        .remove = [](int id) { return clients::deleteClient(id); },
         // After a change every formal client is listed again; the filter boxes keep their text.
         .reload = [this](int id) { id < 0 ? void(DBGridEh1->refresh()) : void(openList({}, id)); },
     });

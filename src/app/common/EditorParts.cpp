@@ -117,19 +117,14 @@ QHBoxLayout* buttonRow(QBoxLayout* layout, const QList<QPushButton*>& buttons)
     return row;
 }
 
-bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMessage, const QString& question)
+bool deleted(DeleteResult result, const QString& usedMessage, const QString& failedMessage)
 {
-    switch (inUse) {
-    case InUse::Used:
-        dialogs().warning(usedMessage);
-        return false;
-    case InUse::Failed:
-        dialogs().warning(failedMessage);
-        return false;
-    case InUse::Free:
-        break;
+    switch (result) {
+    case DeleteResult::Deleted: return true;
+    case DeleteResult::InUse: dialogs().warning(usedMessage); break;
+    case DeleteResult::Failed: dialogs().warning(failedMessage); break;
     }
-    return dialogs().confirm(question);
+    return false;
 }
 
 void limitLength(QPlainTextEdit* memo, int maxLength)

@@ -34,12 +34,8 @@ bool MasterList::deleteCurrent() const
     }
     QString question = rules_.question;
     question.replace(QLatin1String("%1"), grid_->value(rules_.nameField).toString());
-    if (!editorparts::mayDelete(rules_.usage(id), rules_.inUse, rules_.checkFailed, question))
+    if (!dialogs().confirm(question) || !editorparts::deleted(rules_.remove(id), rules_.inUse, rules_.deleteFailed))
         return false;
-    if (!rules_.remove(id)) {
-        dialogs().warning(rules_.deleteFailed);
-        return false;
-    }
     rules_.reload(-1);
     return true;
 }

@@ -103,11 +103,9 @@ TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
         .nothingToEdit = QStringLiteral("没有可修改的记录！"),
         .nothingToDelete = QString(),
         .inUse = QStringLiteral("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"),
-        .checkFailed = kDeleteError,
         .deleteFailed = kDeleteError,
         .question = QStringLiteral("您确认删除选定供应商资料吗？"),
-        .usage = providers::providerInUse,
-        .remove = providers::deleteProvider,
+        .remove = [](int id) { return providers::deleteProvider(id); },
         .reload = [this](int id) {
             ReadyList();
             if (id >= 0) DBGridEh1->locate(QStringLiteral("ID"), id);
@@ -206,8 +204,9 @@ void TfrmProvider::cmdDelClassClick()
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
     // Every provider of the class counts, also those a name filter hides.
-    classtree::deleteNode(node, providers::classInUse, QStringLiteral("选定分类下有供应商资料，不能删除！"),
-                          QStringLiteral("删除数据发生错误，可能该分类已经被使用。"), providers::deleteClass);
+    classtree::deleteNode(node, QStringLiteral("选定分类下有供应商资料，不能删除！"),
+                          QStringLiteral("删除数据发生错误，可能该分类已经被使用。"),
+                          [](const QString& code) { return providers::deleteClass(code); });
 }
 
 void TfrmProvider::cmdAddClick()

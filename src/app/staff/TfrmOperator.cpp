@@ -85,9 +85,8 @@ TfrmOperator::TfrmOperator(bool chooser, QWidget* parent)
     });
     list_ = std::make_unique<MasterList>(DBGridEh1, MasterList::Rules{
         .inUse = QStringLiteral("选定业务员资料已经在操作日志中使用，不能删除！"),
-        .checkFailed = QStringLiteral("删除业务员资料发生错误!"),
-        .usage = staff::employeeInUse,
-        .remove = staff::deleteEmployee,
+        .deleteFailed = QStringLiteral("删除业务员资料发生错误!"),
+        .remove = [](int id) { return staff::deleteEmployee(id); },
         .reload = [this](int) { ReadyEmployees(); },
     });
     connect(DBGridEh1, &ListGrid::currentRecordChanged, this, &TfrmOperator::employeeChanged);
@@ -225,16 +224,11 @@ void TfrmOperator::cmdDelDepartClick()
     const int id = departId();
     if (id < 0) return;
     // Counted in the database, whatever the employee list shows.
-    switch (staff::departInUse(id)) {
-    case InUse::Used:
-        dialogs().warning(QStringLiteral("部门下有人员！"));
-        return;
-    case InUse::Failed:
-        return;
-    case InUse::Free:
-        break;
+    switch (staff::deleteDepart(id)) {
+    case DeleteResult::Deleted: ReadyDepart(); break;
+    case DeleteResult::InUse: dialogs().warning(QStringLiteral("部门下有人员！")); break;
+    case DeleteResult::Failed: break;
     }
-    if (staff::deleteDepart(id)) ReadyDepart();
 }
 
 bool OpenSalerList() { return windows::ShowDialog<TfrmOperator>(false); }

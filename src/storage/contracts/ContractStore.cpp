@@ -272,6 +272,19 @@ std::optional<QString> lineConflicts(const Contract& c, QSqlDatabase db)
     return text;
 }
 
+// The client, salesman and positions the contract refers to and its stored
+// version did not.
+QList<masterdata::Row> newReferences(const Contract& c, QSqlDatabase db)
+{
+    QList<masterdata::Row> rows{masterdata::idRow(QStringLiteral("TBuy"), c.clientId),
+                                masterdata::idRow(QStringLiteral("TEmployee"), c.salerId)};
+    for (const ContractLine& line : c.lines) rows << masterdata::idRow(QStringLiteral("TGGP"), line.positionId);
+    rows = masterdata::madeAnew(rows, QStringLiteral("SELECT ClientID, SalerID FROM TContract WHERE ID=?"), {c.id},
+                                {QStringLiteral("TBuy"), QStringLiteral("TEmployee")}, db);
+    return masterdata::madeAnew(rows, QStringLiteral("SELECT GGPID FROM TContractDetail WHERE MainID=?"), {c.id},
+                                {QStringLiteral("TGGP")}, db);
+}
+
 enum class NumberCheck { Free, Taken, Failed };
 NumberCheck checkNumber(const Contract& c, QSqlDatabase db)
 {
@@ -408,6 +421,11 @@ SaveResult saveContract(Contract& c, QSqlDatabase db)
     const bool saved = storage::checkThenWrite(
         kBookingLock,
         [&] {
+            QString gone;
+            if (!masterdata::holdRows(newReferences(work, db), &gone, db)) {
+                if (!gone.isEmpty()) result = {SaveOutcome::Refused, gone};
+                return false;
+            }
             switch (checkNumber(work, db)) {
             case NumberCheck::Failed: return false;
             case NumberCheck::Taken: {

@@ -127,7 +127,8 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
     QString message;
 };
-// Checks the number and every line's booking again, then writes the header,
+// Holds the client, the salesman and the positions (masterdata::holdRows: Refused
+// when one is gone), checks the number and every line's booking again, then writes the header,
 // the lines, the plan, the attachments, FinStu (1 exactly when the receipts
 // add up to Total to the cent), the client signed (ClientType=1) and its holds
 // closed (TPreHoldDetail DealStu=1), all in one transaction holding the

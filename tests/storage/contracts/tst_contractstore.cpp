@@ -76,7 +76,9 @@ Contract contractOf(const QString& billId, int clientId, const QDate& start, con
     c.billId = billId;
     c.recDate = at(start, 9);
     c.clientId = clientId;
-    c.salerId = 1;
+    // The first salesman, made when there is none: a save holds the salesman it names.
+    const QString saler = DM().GetDataBySQL("SELECT ID FROM TEmployee ORDER BY ID LIMIT 1");
+    c.salerId = saler.isEmpty() ? addSaler("张三") : saler.toInt();
     c.pubStart = at(start);
     c.pubEnd = at(end);
     for (int p : positions) c.lines << lineFor(p);
