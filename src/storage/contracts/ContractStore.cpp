@@ -9,6 +9,7 @@
 #include "storage/Transaction.h"
 #include "storage/contracts/ContractRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QSqlError>
@@ -174,11 +175,11 @@ bool saveHeader(QSqlDatabase db, Contract& c)
 }
 
 std::optional<QList<Conflict>> conflictsOf(Prepared& check, int positionId, const QDate& start, const QDate& end,
-                                           const QString& ownBillId)
+                                           int ownContractId)
 {
     // Two periods intersect when each starts before the other ends; days are
     // whole, so "before end + 1 day" and "on or after start".
-    if (!check.exec({positionId, ownBillId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
+    if (!check.exec({positionId, ownContractId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
     QList<Conflict> out;
     QSqlQuery& q = check.query();
     while (q.next())
@@ -264,7 +265,7 @@ std::optional<QString> lineConflicts(const Contract& c, QSqlDatabase db)
     for (const ContractLine& line : c.lines) {
         if (checked.contains(line.positionId)) continue;
         checked.insert(line.positionId);
-        const auto found = conflictsOf(check, line.positionId, c.pubStart.date(), c.pubEnd.date(), c.billId);
+        const auto found = conflictsOf(check, line.positionId, c.pubStart.date(), c.pubEnd.date(), c.id);
         if (!found) return std::nullopt;
         if (!found->isEmpty())
             text += QStringLiteral("广告位[ %1 ]：\r").arg(line.code) + conflictText(*found);
@@ -387,15 +388,15 @@ QString bookingConflictsSql()
     return QStringLiteral(
         "SELECT TContract.BillID, TContract.PubStart, TContract.PubEnd FROM TContractDetail "
         "INNER JOIN TContract ON TContract.ID = TContractDetail.MainID "
-        "WHERE TContractDetail.GGPID=? AND COALESCE(TContract.BillID, '')<>? "
+        "WHERE TContractDetail.GGPID=? AND TContract.ID<>? "
         "AND TContract.PubStart<? AND TContract.PubEnd>=? ORDER BY TContract.PubStart, TContract.BillID");
 }
 
 std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
-                                                const QString& ownBillId, QSqlDatabase db)
+                                                int ownContractId, QSqlDatabase db)
 {
     Prepared check(db, bookingConflictsSql());
-    return conflictsOf(check, positionId, start, end, ownBillId);
+    return conflictsOf(check, positionId, start, end, ownContractId);
 }
 
 QString conflictText(const QList<Conflict>& conflicts)
@@ -534,7 +535,10 @@ QString contractAttachmentPath(const QString& fileName)
 
 QString newContractAttachmentName(const QString& type, const QStringList& taken)
 {
-    return NewStampedFileName(TDM::dataFolder(GAppPath), QLatin1Char('.') + type, taken);
+    // With the database on a server nothing else makes the data folder.
+    const QString folder = TDM::dataFolder(GAppPath);
+    QDir().mkpath(folder);
+    return NewStampedFileName(folder, QLatin1Char('.') + type, taken);
 }
 
 }  // namespace contracts
