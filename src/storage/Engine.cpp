@@ -1,5 +1,7 @@
 #include "storage/Engine.h"
 
+#include "storage/Sql.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -126,7 +128,7 @@ public:
     {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"));
-        q.addBindValue(key);
+        sql::bindAll(q, {key});
         if (q.exec()) return true;
         if (error) *error = q.lastError().text();
         return false;
