@@ -122,7 +122,9 @@ bool deleted(DeleteResult result, const QString& usedMessage, const QString& fai
     switch (result) {
     case DeleteResult::Deleted: return true;
     case DeleteResult::InUse: dialogs().warning(usedMessage); break;
-    case DeleteResult::Failed: dialogs().warning(failedMessage); break;
+    case DeleteResult::Failed:
+        if (!failedMessage.isEmpty()) dialogs().warning(failedMessage);
+        break;
     }
     return false;
 }
