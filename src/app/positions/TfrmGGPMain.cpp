@@ -3,6 +3,7 @@
 #include "common/Chooser.h"
 #include "common/ClassTree.h"
 #include "common/Dialogs.h"
+#include "common/EditorParts.h"
 #include "common/GridUtils.h"
 #include "core/Globals.h"
 #include "positions/TfrmGGPClassSelect.h"
