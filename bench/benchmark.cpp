@@ -261,7 +261,7 @@ void contractBooking(int runs, const QDate& today)
         draft.lines << contracts::lineFromPosition(p, 1);
     }
     const Timing check = median(runs, [&] {
-        for (int id : ids) contracts::bookingConflicts(id, start, end, QString());
+        for (int id : ids) contracts::bookingConflicts(id, start, end, -1);
     });
     printLine("conflict check of a 100-line contract", ids.size(), check, plain.cpu);
     int serial = 0;

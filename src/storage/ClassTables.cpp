@@ -4,6 +4,7 @@
 #include "storage/DM.h"
 #include "storage/MasterData.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -31,9 +32,12 @@ std::optional<ClassRow> addClass(const QString& table, const positions::CodeResu
     // Top classes keep an empty parent code, never NULL.
     ClassRow c{code.code, CutToLength(name, kClassNameLength), parentCode.isNull() ? QStringLiteral("") : parentCode,
                level};
-    if (!masterdata::write(
+    storage::Transaction transaction;
+    if (!transaction.active() || !masterdata::holdRows({masterdata::classRow(table, c.parentCode)}, error)
+        || !masterdata::write(
             QStringLiteral("Insert into %1 (TypeCode,TypeName,ParTypeCode,nLeveal) Values(?,?,?,?)").arg(table),
-            {c.code, c.name, c.parentCode, c.level}))
+            {c.code, c.name, c.parentCode, c.level})
+        || !transaction.commit())
         return std::nullopt;
     return c;
 }
@@ -44,9 +48,13 @@ bool renameClass(const QString& table, const QString& code, const QString& name)
                              {CutToLength(name, kClassNameLength), code});
 }
 
-bool deleteClass(const QString& table, const QString& code)
+DeleteResult deleteClass(const QString& table, const QString& code, const QList<masterdata::CountQuery>& references,
+                         QSqlDatabase db)
 {
-    return DM().execute(QStringLiteral("Delete from %1 Where TypeCode=?").arg(table), {code});
+    QList<masterdata::CountQuery> counts{{QStringLiteral("Select count(*) from %1 where ParTypeCode=?").arg(table), {code}}};
+    counts << references;
+    return masterdata::deleteUnlessUsed(masterdata::classRow(table, code), counts,
+                                        {{QStringLiteral("Delete from %1 Where TypeCode=?").arg(table), {code}}}, db);
 }
 
 }  // namespace classtables

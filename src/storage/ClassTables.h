@@ -3,6 +3,7 @@
 // TProviderClass for providers: TypeCode, TypeName, ParTypeCode, nLeveal):
 // reading, adding, renaming and deleting a class. Each tree's own rules (how a
 // code is drawn, what keeps a class in use) stay with its records.
+#include "storage/MasterData.h"
 #include "storage/positions/PositionCodes.h"
 
 #include <QList>
@@ -23,12 +24,15 @@ struct ClassRow {
 // Every class of table in code order: a parent precedes its children.
 bool loadClasses(const QString& table, QList<ClassRow>& out);
 // Stores a class with the code drawn for it under parentCode (empty: a top
-// class); the name is cut to kClassNameLength characters. nullopt when no
-// code was drawn (error receives why) or the row could not be written (error
-// left empty).
+// class), holding the parent (masterdata::holdRows); the name is cut to
+// kClassNameLength characters. nullopt when no code was drawn or the parent is
+// gone (error receives why) or the row could not be written (error left empty).
 std::optional<ClassRow> addClass(const QString& table, const positions::CodeResult& code, const QString& parentCode,
                                  int level, const QString& name, QString* error);
 bool renameClass(const QString& table, const QString& code, const QString& name);
-bool deleteClass(const QString& table, const QString& code);
+// Deletes the class unless it has sub-classes or one of references counts a
+// row that uses it, all under the class's lock.
+DeleteResult deleteClass(const QString& table, const QString& code, const QList<masterdata::CountQuery>& references,
+                         QSqlDatabase db = DM().ADOLocal());
 
 }  // namespace classtables

@@ -56,7 +56,7 @@ bool TDM::isConnected() const { return connected_; }
 QSqlDatabase TDM::ADOLocal() const
 {
     if (!QSqlDatabase::contains(kConnectionName))
-        return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
+        return database::fileConnection(QString(), kConnectionName);
     return QSqlDatabase::database(kConnectionName, false);
 }
 

@@ -35,24 +35,6 @@ QSqlDatabase connection(const QString& driver, const QString& connectionName)
     return QSqlDatabase::addDatabase(driver, connectionName);
 }
 
-QSqlDatabase fileConnection(const QString& path, const QString& connectionName)
-{
-    QSqlDatabase db = connection(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    return db;
-}
-
-// A look at a file that writes nothing at all, not even the journal files a
-// read-only connection to a WAL database would leave beside it.
-QSqlDatabase probeConnection(const QString& path, const QString& connectionName)
-{
-    QSqlDatabase db = connection(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-    return db;
-}
-
 // WAL lets the update program read while we run; FULL makes a committed save
 // survive a power cut.
 bool setJournaling(QSqlDatabase& db, QString* error)
@@ -165,7 +147,7 @@ FileFacts readFacts(const QString& path, bool checkIntegrity = false)
     FileFacts facts;
     const QString name = QStringLiteral("probe:") + path;
     {
-        QSqlDatabase db = probeConnection(path, name);
+        QSqlDatabase db = fileConnection(path, name, FileAccess::Probe);
         if (!db.open()) {
             facts.error = db.lastError().text();
         } else {
@@ -241,6 +223,26 @@ bool checkExistingFile(const QString& path, int& version, QString* error)
 }
 
 }  // namespace
+
+QSqlDatabase fileConnection(const QString& path, const QString& connectionName, FileAccess access, int busyMs)
+{
+    QSqlDatabase db = connection(QStringLiteral("QSQLITE"), connectionName);
+    switch (access) {
+    case FileAccess::Write:
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs));
+        break;
+    case FileAccess::ReadOnly:
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        break;
+    case FileAccess::Probe:
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        break;
+    }
+    return db;
+}
 
 bool checkFile(const QString& path, QString* error)
 {

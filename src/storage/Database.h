@@ -21,6 +21,18 @@ struct Outcome {
     QString error;  // why it failed, in words a user can act on
 };
 
+// Every connection to a database file is made here, the one place that names
+// the file driver. Set up, not opened; an existing connection of that name is
+// closed and reused (replaced when it was one to the server).
+enum class FileAccess {
+    Write,     // waits up to busyMs for another connection's write
+    ReadOnly,  // never writes to the file
+    Probe,     // writes nothing at all, not even the journal files a read-only
+               // connection to a WAL database leaves beside it
+};
+QSqlDatabase fileConnection(const QString& path, const QString& connectionName,
+                            FileAccess access = FileAccess::Write, int busyMs = 5000);
+
 // Opens the file at path on the named connection, creating it (and its folder)
 // when missing. Whose file it is, its version and whether it can be written
 // are decided before anything is written: another program's file, a file of

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "storage/DM.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -50,17 +51,22 @@ std::optional<ParaSettings> readParaSettings()
 
 bool saveParaSettings(const ParaSettings& s)
 {
-    const QString id = DM().GetDataBySQL(QStringLiteral("SELECT ID FROM TPara ORDER BY ID LIMIT 1"));
-    if (id.isEmpty()) {
-        const QVariantList binds = values(s);
-        const QString marks = QStringLiteral("?,").repeated(binds.size()).chopped(1);
-        return DM().execute(QStringLiteral("INSERT INTO TPara (%1) VALUES (%2)").arg(kColumns, marks), binds);
-    }
-    QString assignments = kColumns;
-    assignments.replace(QLatin1String(","), QLatin1String("=?,"));
-    QVariantList binds = values(s);
-    binds << id.toLongLong();
-    return DM().execute(QStringLiteral("UPDATE TPara SET %1=? WHERE ID=?").arg(assignments), binds);
+    // A failed look-up is no missing row: the row is made only when the table
+    // answered that it has none, and under a lock, so two clerks saving the
+    // first settings at once make one row.
+    return storage::checkThenWrite(QStringLiteral("TPara"), [&] {
+        QSqlQuery q(DM().ADOLocal());
+        if (!TDM::run(q, QStringLiteral("SELECT ID FROM TPara ORDER BY ID LIMIT 1"), {})) return false;
+        QVariantList binds = values(s);
+        if (!q.next()) {
+            const QString marks = QStringLiteral("?,").repeated(binds.size()).chopped(1);
+            return DM().execute(QStringLiteral("INSERT INTO TPara (%1) VALUES (%2)").arg(kColumns, marks), binds);
+        }
+        QString assignments = kColumns;
+        assignments.replace(QLatin1String(","), QLatin1String("=?,"));
+        binds << q.value(0);
+        return DM().execute(QStringLiteral("UPDATE TPara SET %1=? WHERE ID=?").arg(assignments), binds);
+    });
 }
 
 bool LoadRegPara()

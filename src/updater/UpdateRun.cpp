@@ -79,9 +79,7 @@ bool UpdateRun::openDatabase()
     const QString path = TDM::databasePath(setup_.programFolder);
     // SQLite would make an empty file for a missing one.
     if (!QFileInfo(path).isFile()) return false;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    QSqlDatabase db = database::fileConnection(path, connectionName_);
     return db.open();
 }
 

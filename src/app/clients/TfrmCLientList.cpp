@@ -55,9 +55,8 @@ TfrmCLientList::TfrmCLientList(Mode mode, QWidget* parent)
             ListCommand::edit(QStringLiteral("修改(&E)"), EditClient).into(&editButton).showIf(changes).doubleClick(manage),
             ListCommand::remove(QStringLiteral("删除(&D)"),
                                 {.inUse = QStringLiteral("选定顾客资料已经在交易信息中使用，不能删除！"),
-                                 .checkFailed = QStringLiteral("删除顾客资料发生错误!"),
-                                 .usage = clients::clientInUse,
-                                 .remove = clients::deleteClient})
+                                 .deleteFailed = QStringLiteral("删除顾客资料发生错误!"),
+                                 .remove = [](int id) { return clients::deleteClient(id); }})
                 .into(&deleteButton).showIf(changes),
             ListCommand::choose().into(&chooseButton).showIf(!manage).doubleClick(!manage),
             ListCommand::exit().into(&exitButton),

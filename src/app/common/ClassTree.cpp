@@ -52,20 +52,16 @@ bool addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
     return true;
 }
 
-bool deleteNode(QTreeWidgetItem* node, const std::function<InUse(const QString&)>& inUse, const QString& usedMessage,
-                const QString& failedMessage, const std::function<bool(const QString&)>& remove)
+bool deleteNode(QTreeWidgetItem* node, const QString& usedMessage, const QString& failedMessage,
+                const std::function<DeleteResult(const QString&)>& remove)
 {
     if (node->childCount() > 0) {
         dialogs().warning(QStringLiteral("指定分类下有子分类，不能直接删除！请先删除子分类！"));
         return false;
     }
-    const QString classCode = code(node);
-    if (!editorparts::mayDelete(inUse(classCode), usedMessage, failedMessage, QStringLiteral("您确认删除吗？")))
+    if (!dialogs().confirm(QStringLiteral("您确认删除吗？"))
+        || !editorparts::deleted(remove(code(node)), usedMessage, failedMessage))
         return false;
-    if (!remove(classCode)) {
-        dialogs().warning(failedMessage);
-        return false;
-    }
     delete node;
     return true;
 }

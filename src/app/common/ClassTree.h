@@ -56,10 +56,11 @@ using AddClass = std::function<std::optional<classtables::ClassRow>(const QStrin
 bool addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption, const AddClass& add,
              const QString& refusedMessage);
 
-// Deletes the node's class: refused while it has sub-classes, then the in-use
-// check (inUse(code)) and the question; failedMessage when the check or the
-// delete fails. True when the class and its node are gone.
-bool deleteNode(QTreeWidgetItem* node, const std::function<InUse(const QString&)>& inUse, const QString& usedMessage,
-                const QString& failedMessage, const std::function<bool(const QString&)>& remove);
+// Deletes the node's class: refused while it has sub-classes, then the
+// question and remove(code), the record layer's delete with its in-use check;
+// usedMessage when the class is in use, failedMessage when the delete fails.
+// True when the class and its node are gone.
+bool deleteNode(QTreeWidgetItem* node, const QString& usedMessage, const QString& failedMessage,
+                const std::function<DeleteResult(const QString&)>& remove);
 
 }  // namespace classtree

@@ -117,19 +117,16 @@ QHBoxLayout* buttonRow(QBoxLayout* layout, const QList<QPushButton*>& buttons)
     return row;
 }
 
-bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMessage, const QString& question)
+bool deleted(DeleteResult result, const QString& usedMessage, const QString& failedMessage)
 {
-    switch (inUse) {
-    case InUse::Used:
-        dialogs().warning(usedMessage);
-        return false;
-    case InUse::Failed:
-        dialogs().warning(failedMessage);
-        return false;
-    case InUse::Free:
+    switch (result) {
+    case DeleteResult::Deleted: return true;
+    case DeleteResult::InUse: dialogs().warning(usedMessage); break;
+    case DeleteResult::Failed:
+        if (!failedMessage.isEmpty()) dialogs().warning(failedMessage);
         break;
     }
-    return dialogs().confirm(question);
+    return false;
 }
 
 void limitLength(QPlainTextEdit* memo, int maxLength)

@@ -34,10 +34,9 @@ QHBoxLayout* requiredRow(QWidget* box);
 // A right-aligned row of buttons, added to layout.
 QHBoxLayout* buttonRow(QBoxLayout* layout, const QList<QPushButton*>& buttons);
 
-// The question before a delete: a row in use is refused with usedMessage, a
-// check that could not run with failedMessage; otherwise the user is asked.
-// True when the delete may go ahead.
-bool mayDelete(InUse inUse, const QString& usedMessage, const QString& failedMessage, const QString& question);
+// What a delete answered, told to the user: usedMessage for a row in use,
+// failedMessage when the database failed. True when the row was deleted.
+bool deleted(DeleteResult result, const QString& usedMessage, const QString& failedMessage);
 
 // A memo that takes no more than maxLength characters (its column's size).
 void limitLength(QPlainTextEdit* memo, int maxLength);

@@ -287,16 +287,10 @@ bool ListWindow::deleteCurrent(const DeleteRules& rules)
         if (!rules.nothingToDelete.isEmpty()) dialogs().warning(rules.nothingToDelete);
         return false;
     }
-    const InUse inUse = rules.usage ? rules.usage(id) : InUse::Free;
-    if (inUse != InUse::Free || !rules.question.isEmpty()) {
-        QString question = rules.question;
-        question.replace(QLatin1String("%1"), grid->value(rules.nameField).toString());
-        if (!editorparts::mayDelete(inUse, rules.inUse, rules.checkFailed, question)) return false;
-    }
-    if (!rules.remove(id)) {
-        if (!rules.deleteFailed.isEmpty()) dialogs().warning(rules.deleteFailed);
-        return false;
-    }
+    QString question = rules.question;
+    question.replace(QLatin1String("%1"), grid->value(rules.nameField).toString());
+    if (!question.isEmpty() && !dialogs().confirm(question)) return false;
+    if (!editorparts::deleted(rules.remove(id), rules.inUse, rules.deleteFailed)) return false;
     read();
     return true;
 }

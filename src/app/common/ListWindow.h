@@ -71,11 +71,10 @@ struct DeleteRules {
     QString nameField = QStringLiteral("Name");
     QString nothingToDelete = QStringLiteral("没有可删除的信息！");  // empty: nothing said
     QString question = QStringLiteral("您确认删除选定信息[%1]吗？");  // empty: nobody is asked
-    QString inUse;         // the row is referred to elsewhere
-    QString checkFailed;   // the in-use check could not run
-    QString deleteFailed = QStringLiteral("可能该信息已经被使用，不能删除！");
-    std::function<InUse(int id)> usage;  // none: never in use
-    std::function<bool(int id)> remove;
+    QString inUse;  // the row is referred to elsewhere
+    QString deleteFailed = QStringLiteral("可能该信息已经被使用，不能删除！");  // empty: nothing said
+    // The record layer's delete: the in-use check and the delete in one call.
+    std::function<DeleteResult(int id)> remove;
 };
 
 // One button of the command row.

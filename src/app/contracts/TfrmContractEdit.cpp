@@ -410,7 +410,7 @@ int TfrmContractEdit::contractDays() const { return contracts::contractDays(dtPu
 std::optional<QList<contracts::Conflict>> TfrmContractEdit::conflictsOf(int positionId) const
 {
     if (!dtPubStart->isChecked() || !dtPubEnd->isChecked()) return QList<contracts::Conflict>();
-    return contracts::bookingConflicts(positionId, dtPubStart->date(), dtPubEnd->date(), EditBillID->text());
+    return contracts::bookingConflicts(positionId, dtPubStart->date(), dtPubEnd->date(), c_.id);
 }
 
 bool TfrmContractEdit::changeLine(int index, ContractLine line)

@@ -69,10 +69,8 @@ TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
                                  .nothingToDelete = {},
                                  .question = QStringLiteral("您确认删除选定供应商资料吗？"),
                                  .inUse = QStringLiteral("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"),
-                                 .checkFailed = kDeleteError,
                                  .deleteFailed = kDeleteError,
-                                 .usage = providers::providerInUse,
-                                 .remove = providers::deleteProvider})
+                                 .remove = [](int id) { return providers::deleteProvider(id); }})
                 .into(&deleteButton),
             ListCommand::other(QStringLiteral("变更分类"), [this] { moveProvider(); }).into(&moveButton),
             ListCommand::choose().into(&chooseButton).showIf(chooser).doubleClick(chooser),
@@ -177,8 +175,9 @@ void TfrmProvider::deleteClass()
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
     // Every provider of the class counts, also those a name filter hides.
-    classtree::deleteNode(node, providers::classInUse, QStringLiteral("选定分类下有供应商资料，不能删除！"),
-                          QStringLiteral("删除数据发生错误，可能该分类已经被使用。"), providers::deleteClass);
+    classtree::deleteNode(node, QStringLiteral("选定分类下有供应商资料，不能删除！"),
+                          QStringLiteral("删除数据发生错误，可能该分类已经被使用。"),
+                          [](const QString& code) { return providers::deleteClass(code); });
 }
 
 bool TfrmProvider::addProvider()

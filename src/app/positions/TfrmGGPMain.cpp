@@ -3,6 +3,7 @@
 #include "common/Chooser.h"
 #include "common/ClassTree.h"
 #include "common/Dialogs.h"
+#include "common/EditorParts.h"
 #include "common/GridUtils.h"
 #include "core/Globals.h"
 #include "positions/TfrmGGPClassSelect.h"
@@ -309,9 +310,8 @@ void TfrmGGPMain::deleteClass()
 {
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
-    classtree::deleteNode(node, positions::classInUse,
-                          QStringLiteral("指定分类下有广告位资料，不能删除！请先将这些广告位变更到其他分类。"),
-                          kClassReadError, positions::deleteClass);
+    classtree::deleteNode(node, QStringLiteral("指定分类下有广告位资料，不能删除！请先将这些广告位变更到其他分类。"),
+                          kClassReadError, [](const QString& code) { return positions::deleteClass(code); });
 }
 
 // ---- positions ----
@@ -351,22 +351,12 @@ void TfrmGGPMain::deletePosition()
     const int id = currentKey();
     const QString code = grid->value(QStringLiteral("GGPCode")).toString();
     if (!dialogs().confirm(QStringLiteral("您确认删除选定广告牌信息[%1]吗？").arg(code))) return;
-    switch (positions::positionInUse(id)) {
-    case InUse::Used:
-        dialogs().warning(QStringLiteral("选定广告牌资料已经在合同中使用，不能删除，但可以修改启用状态！\n"
-                                         "修改为禁用状态后，将不能再选择使用！"));
-        return;
-    case InUse::Failed:
-        dialogs().warning(QStringLiteral("删除广告牌资料发生错误!"));
-        return;
-    case InUse::Free:
-        break;
-    }
     QStringList files;
-    if (!positions::deletePosition(id, &files)) {
-        dialogs().warning(QStringLiteral("可能该信息已经被使用，不能删除！"));
+    if (!editorparts::deleted(positions::deletePosition(id, &files),
+                              QStringLiteral("选定广告牌资料已经在合同中使用，不能删除，但可以修改启用状态！\n"
+                                             "修改为禁用状态后，将不能再选择使用！"),
+                              QStringLiteral("删除广告牌资料发生错误!")))
         return;
-    }
     positions::removeAttachmentFiles(files);
     read();
 }

@@ -35,7 +35,10 @@ TfrmXZList::TfrmXZList(int positionId, QWidget* parent)
             ListCommand::edit(QStringLiteral("查看/跟踪"), [](int id) { return EditRenovation(id, -1); }, {})
                 .into(&editButton).doubleClick(),
             ListCommand::remove(QStringLiteral("删除"), {.nothingToDelete = {}, .question = {},
-                                                         .remove = positions::deleteRenovation})
+                                                         .remove = [](int id) {
+                                                             return positions::deleteRenovation(id) ? DeleteResult::Deleted
+                                                                                                    : DeleteResult::Failed;
+                                                         }})
                 .into(&deleteButton),
             ListCommand::exportSheet(),
             ListCommand::print(),

@@ -133,9 +133,8 @@ void TfrmOperator::deleteEmployee()
     // An administrator's row keeps its delete button disabled.
     if (currentKey() >= 0 && !deleteButton->isEnabled()) return;
     deleteCurrent({.inUse = QStringLiteral("选定业务员资料已经在操作日志中使用，不能删除！"),
-                   .checkFailed = QStringLiteral("删除业务员资料发生错误!"),
-                   .usage = staff::employeeInUse,
-                   .remove = staff::deleteEmployee});
+                   .deleteFailed = QStringLiteral("删除业务员资料发生错误!"),
+                   .remove = [](int id) { return staff::deleteEmployee(id); }});
 }
 
 void TfrmOperator::moveEmployee()
@@ -175,16 +174,11 @@ void TfrmOperator::deleteDepart()
     const int id = departId();
     if (id < 0) return;
     // Counted in the database, whatever the employee list shows.
-    switch (staff::departInUse(id)) {
-    case InUse::Used:
-        dialogs().warning(QStringLiteral("部门下有人员！"));
-        return;
-    case InUse::Failed:
-        return;
-    case InUse::Free:
-        break;
+    switch (staff::deleteDepart(id)) {
+    case DeleteResult::Deleted: readDepartments(); break;
+    case DeleteResult::InUse: dialogs().warning(QStringLiteral("部门下有人员！")); break;
+    case DeleteResult::Failed: break;
     }
-    if (staff::deleteDepart(id)) readDepartments();
 }
 
 bool OpenSalerList() { return windows::ShowDialog<TfrmOperator>(false); }

@@ -1,5 +1,7 @@
 #include "storage/clients/AreaRecords.h"
 
+#include "storage/Database.h"
+
 #include "core/NameOrder.h"
 #include "storage/DM.h"
 
@@ -32,11 +34,7 @@ bool AreaDatabase::open(const QString& path)
     // SQLite would create a missing file; read-only it fails instead, but a
     // clear check keeps the message independent of driver details.
     if (!QFileInfo(path).isFile()) return false;
-    QSqlDatabase db = QSqlDatabase::contains(connection_)
-                          ? QSqlDatabase::database(connection_, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QSqlDatabase db = database::fileConnection(path, connection_, database::FileAccess::ReadOnly);
     return db.open();
 }
 

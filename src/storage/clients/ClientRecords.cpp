@@ -87,16 +87,15 @@ bool saveClient(Client& client, QList<Contact>& contacts, const QList<int>& remo
     return true;
 }
 
-InUse clientInUse(int id)
+DeleteResult deleteClient(int id, QSqlDatabase db)
 {
-    return masterdata::countReferences({{QStringLiteral("Select count(*) from TContract where ClientID=?"), {id}}});
-}
-
-bool deleteClient(int id)
-{
-    storage::Transaction transaction;
-    return transaction.active() && DM().execute(QStringLiteral("Delete from TBuyLinker where MainID=?"), {id})
-           && DM().execute(QStringLiteral("Delete from TBuy where ID=?"), {id}) && transaction.commit();
+    return masterdata::deleteUnlessUsed(masterdata::idRow(QStringLiteral("TBuy"), id),
+                                        {{QStringLiteral("Select count(*) from TContract where ClientID=?"), {id}}},
+                                        {
+                                            {QStringLiteral("Delete from TBuyLinker where MainID=?"), {id}},
+                                            {QStringLiteral("Delete from TBuy where ID=?"), {id}},
+                                        },
+                                        db);
 }
 
 }  // namespace clients

@@ -9,6 +9,7 @@
 #include "storage/Transaction.h"
 #include "storage/contracts/ContractRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QSqlError>
@@ -174,11 +175,11 @@ bool saveHeader(QSqlDatabase db, Contract& c)
 }
 
 std::optional<QList<Conflict>> conflictsOf(Prepared& check, int positionId, const QDate& start, const QDate& end,
-                                           const QString& ownBillId)
+                                           int ownContractId)
 {
     // Two periods intersect when each starts before the other ends; days are
     // whole, so "before end + 1 day" and "on or after start".
-    if (!check.exec({positionId, ownBillId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
+    if (!check.exec({positionId, ownContractId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
     QList<Conflict> out;
     QSqlQuery& q = check.query();
     while (q.next())
@@ -264,12 +265,25 @@ std::optional<QString> lineConflicts(const Contract& c, QSqlDatabase db)
     for (const ContractLine& line : c.lines) {
         if (checked.contains(line.positionId)) continue;
         checked.insert(line.positionId);
-        const auto found = conflictsOf(check, line.positionId, c.pubStart.date(), c.pubEnd.date(), c.billId);
+        const auto found = conflictsOf(check, line.positionId, c.pubStart.date(), c.pubEnd.date(), c.id);
         if (!found) return std::nullopt;
         if (!found->isEmpty())
             text += QStringLiteral("广告位[ %1 ]：\r").arg(line.code) + conflictText(*found);
     }
     return text;
+}
+
+// The client, salesman and positions the contract refers to and its stored
+// version did not.
+QList<masterdata::Row> newReferences(const Contract& c, QSqlDatabase db)
+{
+    QList<masterdata::Row> rows{masterdata::idRow(QStringLiteral("TBuy"), c.clientId),
+                                masterdata::idRow(QStringLiteral("TEmployee"), c.salerId)};
+    for (const ContractLine& line : c.lines) rows << masterdata::idRow(QStringLiteral("TGGP"), line.positionId);
+    rows = masterdata::madeAnew(rows, QStringLiteral("SELECT ClientID, SalerID FROM TContract WHERE ID=?"), {c.id},
+                                {QStringLiteral("TBuy"), QStringLiteral("TEmployee")}, db);
+    return masterdata::madeAnew(rows, QStringLiteral("SELECT GGPID FROM TContractDetail WHERE MainID=?"), {c.id},
+                                {QStringLiteral("TGGP")}, db);
 }
 
 enum class NumberCheck { Free, Taken, Failed };
@@ -374,15 +388,15 @@ QString bookingConflictsSql()
     return QStringLiteral(
         "SELECT TContract.BillID, TContract.PubStart, TContract.PubEnd FROM TContractDetail "
         "INNER JOIN TContract ON TContract.ID = TContractDetail.MainID "
-        "WHERE TContractDetail.GGPID=? AND COALESCE(TContract.BillID, '')<>? "
+        "WHERE TContractDetail.GGPID=? AND TContract.ID<>? "
         "AND TContract.PubStart<? AND TContract.PubEnd>=? ORDER BY TContract.PubStart, TContract.BillID");
 }
 
 std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
-                                                const QString& ownBillId, QSqlDatabase db)
+                                                int ownContractId, QSqlDatabase db)
 {
     Prepared check(db, bookingConflictsSql());
-    return conflictsOf(check, positionId, start, end, ownBillId);
+    return conflictsOf(check, positionId, start, end, ownContractId);
 }
 
 QString conflictText(const QList<Conflict>& conflicts)
@@ -408,6 +422,11 @@ SaveResult saveContract(Contract& c, QSqlDatabase db)
     const bool saved = storage::checkThenWrite(
         kBookingLock,
         [&] {
+            QString gone;
+            if (!masterdata::holdRows(newReferences(work, db), &gone, db)) {
+                if (!gone.isEmpty()) result = {SaveOutcome::Refused, gone};
+                return false;
+            }
             switch (checkNumber(work, db)) {
             case NumberCheck::Failed: return false;
             case NumberCheck::Taken: {
@@ -517,7 +536,10 @@ QString contractAttachmentPath(const QString& fileName)
 
 QString newContractAttachmentName(const QString& type, const QStringList& taken)
 {
-    return NewStampedFileName(TDM::dataFolder(GAppPath), QLatin1Char('.') + type, taken);
+    // With the database on a server nothing else makes the data folder.
+    const QString folder = TDM::dataFolder(GAppPath);
+    QDir().mkpath(folder);
+    return NewStampedFileName(folder, QLatin1Char('.') + type, taken);
 }
 
 }  // namespace contracts

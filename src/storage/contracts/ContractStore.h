@@ -106,13 +106,15 @@ struct Conflict {
     QString billId;
     QDateTime start, end;
 };
-// Bookings of positionId by contracts other than ownBillId whose period
-// intersects start..end (both days included): the other's start is before
-// end + 1 day and its end is on or after start. nullopt when the query failed.
+// Bookings of positionId by contracts other than the one keyed ownContractId
+// (-1 for a contract not saved yet) whose period intersects start..end (both
+// days included): the other's start is before end + 1 day and its end is on
+// or after start. The own contract is told by its key, never by its number,
+// which may be empty. nullopt when the query failed.
 std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
-                                                const QString& ownBillId, QSqlDatabase db = DM().ADOLocal());
+                                                int ownContractId, QSqlDatabase db = DM().ADOLocal());
 // The statement bookingConflicts runs (its values bound in the order position,
-// own number, end + 1 day, start), for looking at its plan.
+// own key, end + 1 day, start), for looking at its plan.
 QString bookingConflictsSql();
 // "合同：" + number + " 合同期间 " + start + "~" + end + "\r" for each conflict.
 QString conflictText(const QList<Conflict>& conflicts);
@@ -128,7 +130,8 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
     QString message;
 };
-// Checks the number and every line's booking again, then writes the header,
+// Holds the client, the salesman and the positions (masterdata::holdRows: Refused
+// when one is gone), checks the number and every line's booking again, then writes the header,
 // the lines, the plan, the attachments, FinStu (1 exactly when the receipts
 // add up to Total to the cent), the client signed (ClientType=1) and its holds
 // closed (TPreHoldDetail DealStu=1), all in one transaction holding the
@@ -153,7 +156,7 @@ sql::BoundQuery contractListSql(const ContractListFilter& filter);
 
 // The DB folder where contract attachments are kept (GAppPath + "DB/").
 QString contractAttachmentPath(const QString& fileName);
-// A stored name "yyyyMMddhhmmss.type" free in the DB folder and among the
+// A stored name "yyyyMMddhhmmss.type" free in the DB folder (made when missing) and among the
 // names already taken by the editor ("_2", "_3" … added when needed).
 QString newContractAttachmentName(const QString& type, const QStringList& taken = {});
 

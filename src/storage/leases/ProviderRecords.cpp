@@ -6,6 +6,7 @@
 #include "storage/NumberSeries.h"
 #include "storage/Records.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 #include "core/Pub.h"
 
 #include <QSqlQuery>
@@ -14,6 +15,13 @@ namespace providers {
 
 namespace {
 const QString kClassTable = QStringLiteral("TProviderClass");
+
+// The class the provider is filed under, unless it is the one stored.
+QList<masterdata::Row> newClass(int providerId, const QString& typeCode, QSqlDatabase db = DM().ADOLocal())
+{
+    return masterdata::madeAnew({masterdata::classRow(kClassTable, typeCode)},
+                                QStringLiteral("SELECT TypeCode FROM TProvider WHERE ID=?"), {providerId}, {kClassTable}, db);
+}
 }  // namespace
 
 bool loadClasses(QList<ProviderClass>& out) { return classtables::loadClasses(kClassTable, out); }
@@ -29,15 +37,11 @@ bool renameClass(const QString& code, const QString& name)
     return classtables::renameClass(kClassTable, code, name);
 }
 
-InUse classInUse(const QString& code)
+DeleteResult deleteClass(const QString& code, QSqlDatabase db)
 {
-    return masterdata::countReferences({
-        {QStringLiteral("Select count(*) from TProviderClass where ParTypeCode=?"), {code}},
-        {QStringLiteral("Select count(*) from TProvider where TypeCode=?"), {code}},
-    });
+    return classtables::deleteClass(kClassTable, code,
+                                    {{QStringLiteral("Select count(*) from TProvider where TypeCode=?"), {code}}}, db);
 }
-
-bool deleteClass(const QString& code) { return classtables::deleteClass(kClassTable, code); }
 
 sql::BoundQuery providerListSql(const QString& classCode, const QString& filter)
 {
@@ -66,21 +70,31 @@ const RecordMap<Provider>& providerMap()
 
 LoadResult loadProvider(int id, Provider& p) { return records::load(providerMap(), id, p); }
 
-bool saveProvider(Provider& p) { return records::save(providerMap(), p); }
-
-InUse providerInUse(int id)
+bool saveProvider(Provider& p)
 {
-    return masterdata::countReferences({{QStringLiteral("Select Count(*) from V_PROV where ProvID=?"), {id}}});
+    Provider stored = p;
+    storage::Transaction transaction;
+    if (!transaction.active() || !masterdata::holdRows(newClass(p.id, p.typeCode), nullptr)
+        || !records::save(providerMap(), stored) || !transaction.commit())
+        return false;
+    p = stored;
+    return true;
 }
 
-bool deleteProvider(int id)
+DeleteResult deleteProvider(int id, QSqlDatabase db)
 {
-    return DM().execute(QStringLiteral("Delete from TProvider where ID=?"), {id});
+    return masterdata::deleteUnlessUsed(masterdata::idRow(QStringLiteral("TProvider"), id),
+                                        {{QStringLiteral("Select Count(*) from V_PROV where ProvID=?"), {id}}},
+                                        {{QStringLiteral("Delete from TProvider where ID=?"), {id}}}, db);
 }
 
-bool moveProvider(int id, const QString& typeCode)
+bool moveProvider(int id, const QString& typeCode, QSqlDatabase db)
 {
-    return DM().execute(QStringLiteral("Update TProvider Set TypeCode=? where ID=?"), {typeCode, id});
+    storage::Transaction transaction(db);
+    QSqlQuery q(db);
+    return transaction.active() && masterdata::holdRows(newClass(id, typeCode, db), nullptr, db)
+           && TDM::run(q, QStringLiteral("Update TProvider Set TypeCode=? where ID=?"), {typeCode, id})
+           && transaction.commit();
 }
 
 }  // namespace providers

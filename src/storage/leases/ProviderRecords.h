@@ -24,8 +24,7 @@ bool loadClasses(QList<ProviderClass>& out);
 std::optional<ProviderClass> addClass(const QString& parentCode, const QString& name, QString* error = nullptr);
 bool renameClass(const QString& code, const QString& name);
 // A class with sub-classes or with providers (whatever a list filter shows) stays.
-InUse classInUse(const QString& code);
-bool deleteClass(const QString& code);
+DeleteResult deleteClass(const QString& code, QSqlDatabase db = DM().ADOLocal());
 
 // The providers filed directly under a class (not those of its sub-classes),
 // or all providers for an empty class code; filtered by part of the name or code.
@@ -51,11 +50,12 @@ struct Provider {
 };
 
 LoadResult loadProvider(int id, Provider& p);
-// Inserts (id < 0, then sets id) or updates; PayStyle is always "0".
+// Inserts (id < 0, then sets id) or updates, holding its class
+// (masterdata::holdRows); PayStyle is always "0". False also when the class is gone.
 bool saveProvider(Provider& p);
 // Leases and lease payments (the view V_PROV) keep their provider.
-InUse providerInUse(int id);
-bool deleteProvider(int id);
-bool moveProvider(int id, const QString& typeCode);
+DeleteResult deleteProvider(int id, QSqlDatabase db = DM().ADOLocal());
+// False also when the class is gone.
+bool moveProvider(int id, const QString& typeCode, QSqlDatabase db = DM().ADOLocal());
 
 }  // namespace providers

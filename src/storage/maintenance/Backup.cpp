@@ -307,9 +307,7 @@ bool releaseLiveFile(const QString& path, QString* error)
     const QString name = QStringLiteral("restore:") + path;
     bool inUse = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        QSqlDatabase db = database::fileConnection(path, name, database::FileAccess::Write, 2000);
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))

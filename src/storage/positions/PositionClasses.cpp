@@ -19,14 +19,12 @@ std::optional<PositionClass> addClass(const QString& parentCode, int level, cons
 
 bool renameClass(const QString& code, const QString& name) { return classtables::renameClass(kTable, code, name); }
 
-InUse classInUse(const QString& code)
+DeleteResult deleteClass(const QString& code, QSqlDatabase db)
 {
-    return masterdata::countReferences({
-        {QStringLiteral("Select count(*) from TGGPClass where ParTypeCode=?"), {code}},
-        {QStringLiteral("Select count(*) from TGGP where ") + sql::sqlStartsWith(QStringLiteral("ClassCode"), code), {}},
-    });
+    return classtables::deleteClass(
+        kTable, code,
+        {{QStringLiteral("Select count(*) from TGGP where ") + sql::sqlStartsWith(QStringLiteral("ClassCode"), code), {}}},
+        db);
 }
-
-bool deleteClass(const QString& code) { return classtables::deleteClass(kTable, code); }
 
 }  // namespace positions

@@ -26,7 +26,6 @@ std::optional<PositionClass> addClass(const QString& parentCode, int level, cons
 bool renameClass(const QString& code, const QString& name);
 // A class with sub-classes, or with positions filed under it or below it, stays:
 // a freed code would hand those positions to the next class given that code.
-InUse classInUse(const QString& code);
-bool deleteClass(const QString& code);
+DeleteResult deleteClass(const QString& code, QSqlDatabase db = DM().ADOLocal());
 
 }  // namespace positions

@@ -120,6 +120,10 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
         result.error = transaction.error();
         return result;
     }
+    if (!masterdata::holdRows({masterdata::classRow(QStringLiteral("TGGPClass"), classCode)}, &result.error)) {
+        if (result.error.isEmpty()) result.error = DM().ADOLocal().lastError().text();
+        return result;
+    }
     QSqlQuery q(DM().ADOLocal());
     if (!q.prepare(positionMap().insertSql())) {
         result.error = q.lastError().text();

@@ -14,6 +14,8 @@
 namespace positions {
 
 namespace {
+masterdata::Row classRow(const QString& code) { return masterdata::classRow(QStringLiteral("TGGPClass"), code); }
+
 // A column of the description: what may be named in the suggestion queries.
 bool isPositionColumn(const QString& column)
 {
@@ -167,6 +169,14 @@ bool writeAttachments(int positionId, QList<Attachment>& attachments, const QLis
     }
     return true;
 }
+
+// The salesman and class the position names and its stored version did not.
+QList<masterdata::Row> newReferences(const Position& p)
+{
+    return masterdata::madeAnew({masterdata::idRow(QStringLiteral("TEmployee"), p.salerId), classRow(p.classCode)},
+                                QStringLiteral("SELECT SalerID, ClassCode FROM TGGP WHERE ID=?"), {p.id},
+                                {QStringLiteral("TEmployee"), QStringLiteral("TGGPClass")});
+}
 }  // namespace
 
 bool savePosition(Position& position, QList<Attachment>& attachments, const QList<int>& removedIds)
@@ -175,41 +185,49 @@ bool savePosition(Position& position, QList<Attachment>& attachments, const QLis
     Position written = position;
     QList<Attachment> writtenAttachments = attachments;
     storage::Transaction transaction;
-    if (!transaction.active() || !records::save(positionMap(), written)
-        || !writeAttachments(written.id, writtenAttachments, removedIds) || !transaction.commit())
+    if (!transaction.active() || !masterdata::holdRows(newReferences(written), nullptr)
+        || !records::save(positionMap(), written) || !writeAttachments(written.id, writtenAttachments, removedIds)
+        || !transaction.commit())
         return false;
     position = written;
     attachments = writtenAttachments;
     return true;
 }
 
-InUse positionInUse(int id)
+DeleteResult deletePosition(int id, QStringList* attachmentFiles, QSqlDatabase db)
 {
-    return masterdata::countReferences({{QStringLiteral("Select count(*) from TContractDetail where GGPID=?"), {id}}});
+    QStringList files;
+    const DeleteResult result = masterdata::deleteUnlessUsed(
+        masterdata::idRow(QStringLiteral("TGGP"), id),
+        [&] {
+            return masterdata::countReferences(
+                {{QStringLiteral("Select count(*) from TContractDetail where GGPID=?"), {id}}}, db);
+        },
+        [&] {
+            QSqlQuery q(db);
+            if (!TDM::run(q, QStringLiteral("Select FileName from TGGPFJ where MainID=?"), {id})) return false;
+            while (q.next()) files << sql::readText(q.value(0));
+            for (const char* sql : {"Delete from TGGPFJ where MainID=?", "Delete from TPreHoldDetail where GGPID=?",
+                                    "Delete from TXZDetail where GGPID=?", "Delete from NeedGLClientGGP where GGPID=?",
+                                    "Delete from TGGP where ID=?"})
+                if (!TDM::run(q, QString::fromLatin1(sql), {id})) return false;
+            return q.numRowsAffected() == 1;
+        },
+        db);
+    if (result == DeleteResult::Deleted && attachmentFiles) *attachmentFiles = files;
+    return result;
 }
 
-bool deletePosition(int id, QStringList* attachmentFiles)
+bool changeClass(int id, const QString& classCode, QSqlDatabase db)
 {
-    QList<Attachment> attachments;
-    if (!loadAttachments(id, attachments)) return false;
-    storage::Transaction transaction;
-    if (!transaction.active()) return false;
-    QSqlQuery q(DM().ADOLocal());
-    for (const char* sql : {"Delete from TGGPFJ where MainID=?", "Delete from TPreHoldDetail where GGPID=?",
-                            "Delete from TXZDetail where GGPID=?", "Delete from NeedGLClientGGP where GGPID=?",
-                            "Delete from TGGP where ID=?"})
-        if (!TDM::run(q, QString::fromLatin1(sql), {id})) return false;
-    if (q.numRowsAffected() != 1 || !transaction.commit()) return false;
-    if (attachmentFiles) {
-        attachmentFiles->clear();
-        for (const Attachment& a : attachments) *attachmentFiles << a.fileName;
-    }
-    return true;
-}
-
-bool changeClass(int id, const QString& classCode)
-{
-    return masterdata::write(QStringLiteral("Update TGGP Set ClassCode=? where ID=?"), {classCode, id});
+    storage::Transaction transaction(db);
+    QSqlQuery q(db);
+    return transaction.active() && masterdata::holdRows(masterdata::madeAnew({classRow(classCode)},
+                                                                   QStringLiteral("SELECT ClassCode FROM TGGP WHERE ID=?"),
+                                                                   {id}, {QStringLiteral("TGGPClass")}, db),
+                                              nullptr, db)
+           && TDM::run(q, QStringLiteral("Update TGGP Set ClassCode=? where ID=?"), {classCode, id})
+           && transaction.commit();
 }
 
 BindResult bindPosition(int id, int targetId)

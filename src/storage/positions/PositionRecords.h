@@ -111,20 +111,21 @@ struct Attachment {
 bool loadAttachments(int positionId, QList<Attachment>& out);
 
 // Writes the position (inserting it when id < 0) and its attachments in one
-// transaction: removedIds are deleted, the others inserted or updated under the
-// position. Nothing is written when any statement fails; on success the IDs are
-// filled in. Empty texts of the columns the lists join are stored as a blank,
+// transaction holding its class and salesman (masterdata::holdRows): removedIds
+// are deleted, the others inserted or updated under the position. Nothing is
+// written when any statement fails or the class or salesman is gone; on success
+// the IDs are filled in. Empty texts of the columns the lists join are stored as a blank,
 // the first letters of area and address with them.
 bool savePosition(Position& position, QList<Attachment>& attachments, const QList<int>& removedIds);
 
-// Positions named by a contract line stay.
-InUse positionInUse(int id);
 // Deletes the position with its attachment rows, holds, renovation records and
-// demonstration entries in one transaction. attachmentFiles receives the file
-// names of the deleted attachments (the caller removes them from the folder).
-bool deletePosition(int id, QStringList* attachmentFiles = nullptr);
+// demonstration entries in one transaction; positions named by a contract line
+// stay. A position that is no longer there is Failed. attachmentFiles receives
+// the file names of the deleted attachments (the caller removes them from the folder).
+DeleteResult deletePosition(int id, QStringList* attachmentFiles = nullptr, QSqlDatabase db = DM().ADOLocal());
 
-bool changeClass(int id, const QString& classCode);
+// False also when the class is gone.
+bool changeClass(int id, const QString& classCode, QSqlDatabase db = DM().ADOLocal());
 // Binding a position to itself, or to a position that is itself bound, would
 // take it off the map: refused.
 enum class BindResult { Bound, ToItself, TargetBound, Failed };

@@ -4,6 +4,7 @@
 #include "storage/DM.h"
 #include "storage/Records.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -70,7 +71,14 @@ bool saveRenovation(Renovation& r)
 {
     Renovation stored = r;
     stored.content = CutToLength(r.content, kRenovationContentLength);
-    if (!records::save(renovationMap(), stored)) return false;
+    storage::Transaction transaction;
+    if (!transaction.active()
+        || !masterdata::holdRows(masterdata::madeAnew({masterdata::idRow(QStringLiteral("TGGP"), r.positionId)},
+                                                   QStringLiteral("SELECT GGPID FROM TXZDetail WHERE ID=?"), {r.id},
+                                                   {QStringLiteral("TGGP")}),
+                              nullptr)
+        || !records::save(renovationMap(), stored) || !transaction.commit())
+        return false;
     r = stored;
     return true;
 }

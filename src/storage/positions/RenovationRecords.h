@@ -32,7 +32,8 @@ struct Renovation {
 LoadResult loadRenovation(int id, Renovation& r);
 // The code, district and address of a position; false when there is none.
 bool describePosition(int positionId, Renovation& r);
-// Inserts (id < 0, then sets id) or updates.
+// Inserts (id < 0, then sets id) or updates, holding the position
+// (masterdata::holdRows); false also when the position is gone.
 bool saveRenovation(Renovation& r);
 bool deleteRenovation(int id);
 

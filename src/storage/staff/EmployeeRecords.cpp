@@ -2,6 +2,9 @@
 
 #include "storage/DM.h"
 #include "storage/Records.h"
+#include "storage/Transaction.h"
+
+#include <QSqlQuery>
 
 namespace staff {
 
@@ -18,6 +21,15 @@ sql::BoundQuery employeeListSql(int departId, bool onDutyOnly)
 }
 
 namespace {
+masterdata::Row departRow(int id) { return masterdata::idRow(QStringLiteral("TDepart"), id); }
+
+// The department the employee is moved into, unless it is the one stored.
+QList<masterdata::Row> newDepart(int employeeId, int departId, QSqlDatabase db = DM().ADOLocal())
+{
+    return masterdata::madeAnew({departRow(departId)}, QStringLiteral("SELECT DepartID FROM TEmployee WHERE ID=?"),
+                                {employeeId}, {QStringLiteral("TDepart")}, db);
+}
+
 const RecordMap<Employee>& employeeMap()
 {
     using records::field;
@@ -36,8 +48,14 @@ LoadResult loadEmployee(int id, Employee& e) { return records::load(employeeMap(
 
 bool saveEmployee(Employee& e)
 {
-    e.isSystemUser = 0;
-    return records::save(employeeMap(), e);
+    Employee stored = e;
+    stored.isSystemUser = 0;
+    storage::Transaction transaction;
+    if (!transaction.active() || !masterdata::holdRows(newDepart(e.id, e.departId), nullptr)
+        || !records::save(employeeMap(), stored) || !transaction.commit())
+        return false;
+    e = stored;
+    return true;
 }
 
 InUse codeInUse(const QString& code, int exceptId)
@@ -46,22 +64,23 @@ InUse codeInUse(const QString& code, int exceptId)
         {{QStringLiteral("Select count(*) from TEmployee where Code=? and ID<>?"), {code, exceptId}}});
 }
 
-InUse employeeInUse(int id)
+DeleteResult deleteEmployee(int id, QSqlDatabase db)
 {
-    return masterdata::countReferences({
-        {QStringLiteral("Select count(*) from TContract where SalerID=?"), {id}},
-        {QStringLiteral("Select count(*) from TGGP where SalerID=?"), {id}},
-    });
+    return masterdata::deleteUnlessUsed(masterdata::idRow(QStringLiteral("TEmployee"), id),
+                                        {
+                                            {QStringLiteral("Select count(*) from TContract where SalerID=?"), {id}},
+                                            {QStringLiteral("Select count(*) from TGGP where SalerID=?"), {id}},
+                                        },
+                                        {{QStringLiteral("Delete from TEmployee where ID=?"), {id}}}, db);
 }
 
-bool deleteEmployee(int id)
+bool moveEmployee(int id, int departId, QSqlDatabase db)
 {
-    return DM().execute(QStringLiteral("Delete from TEmployee where ID=?"), {id});
-}
-
-bool moveEmployee(int id, int departId)
-{
-    return DM().execute(QStringLiteral("Update TEmployee Set DepartID=? where ID=?"), {departId, id});
+    storage::Transaction transaction(db);
+    QSqlQuery q(db);
+    return transaction.active() && masterdata::holdRows(newDepart(id, departId, db), nullptr, db)
+           && TDM::run(q, QStringLiteral("Update TEmployee Set DepartID=? where ID=?"), {departId, id})
+           && transaction.commit();
 }
 
 std::optional<int> addDepart(const QString& name)
@@ -74,14 +93,11 @@ bool renameDepart(int id, const QString& name)
     return masterdata::write(QStringLiteral("Update TDepart Set DepartName=? where ID=?"), {name, id});
 }
 
-InUse departInUse(int id)
+DeleteResult deleteDepart(int id, QSqlDatabase db)
 {
-    return masterdata::countReferences({{QStringLiteral("Select count(*) from TEmployee where DepartID=?"), {id}}});
-}
-
-bool deleteDepart(int id)
-{
-    return DM().execute(QStringLiteral("Delete from TDepart where ID=?"), {id});
+    return masterdata::deleteUnlessUsed(departRow(id),
+                                        {{QStringLiteral("Select count(*) from TEmployee where DepartID=?"), {id}}},
+                                        {{QStringLiteral("Delete from TDepart where ID=?"), {id}}}, db);
 }
 
 }  // namespace staff

@@ -30,9 +30,10 @@ struct Employee {
 };
 
 LoadResult loadEmployee(int id, Employee& e);
-// Inserts (id < 0, then sets id) or updates the row. The editor never makes
-// administrators, so IsSystemUser is written 0. False on any database refusal,
-// a duplicate code being the usual one.
+// Inserts (id < 0, then sets id) or updates the row, holding its department
+// (see masterdata::holdRows). The editor never makes administrators, so
+// IsSystemUser is written 0. False on any database refusal, a duplicate code
+// being the usual one, or when the department is gone.
 bool saveEmployee(Employee& e);
 
 // Whether another employee than exceptId already has code: what tells a
@@ -41,15 +42,14 @@ InUse codeInUse(const QString& code, int exceptId);
 
 // Contracts and positions keep their salesman; prospects and leases do not
 // stop the delete.
-InUse employeeInUse(int id);
-bool deleteEmployee(int id);
-bool moveEmployee(int id, int departId);
+DeleteResult deleteEmployee(int id, QSqlDatabase db = DM().ADOLocal());
+// False also when the department is gone.
+bool moveEmployee(int id, int departId, QSqlDatabase db = DM().ADOLocal());
 
 // The new department's ID; nullopt when the database refused the row.
 std::optional<int> addDepart(const QString& name);
 bool renameDepart(int id, const QString& name);
 // A department that still has employees (on duty or not) stays.
-InUse departInUse(int id);
-bool deleteDepart(int id);
+DeleteResult deleteDepart(int id, QSqlDatabase db = DM().ADOLocal());
 
 }  // namespace staff

@@ -223,9 +223,8 @@ void TestClients::deleteRefusedInUseAndTakesContacts()
     QList<clients::Contact> a{contact("甲")}, b{contact("乙"), contact("丙")};
     QVERIFY(clients::saveClient(used, a, {}) && clients::saveClient(unused, b, {}));
     QVERIFY(insert("Insert into TContract (ClientID) Values (?)", {used.id}) > 0);
-    QCOMPARE(clients::clientInUse(used.id), InUse::Used);
-    QCOMPARE(clients::clientInUse(unused.id), InUse::Free);
-    QVERIFY(clients::deleteClient(unused.id));
+    QCOMPARE(clients::deleteClient(used.id), DeleteResult::InUse);
+    QCOMPARE(clients::deleteClient(unused.id), DeleteResult::Deleted);
     QCOMPARE(column("select * from TBuy"), QStringList{"有合同"});
     QCOMPARE(column("select * from TBuyLinker"), QStringList{"甲"});
 }
@@ -449,6 +448,7 @@ void TestClients::listWindowDeletes()
     TfrmCLientList w(TfrmCLientList::Manage);
     QVERIFY(w.ReadyData());
 
+    ui->confirms << true;  // asked first, then refused
     w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("选定顾客资料已经在交易信息中使用，不能删除！"));
     QVERIFY(w.grid->locate("ID", unused.id));

@@ -813,6 +813,7 @@ void TestContractEditor::attachments()
     ui->files << picked;
     first->cmdFJAddClick();
     QVERIFY(first->SaveData());
+    QCOMPARE(first->contract().attachments.size(), 1);
     const QString kept = contracts::contractAttachmentPath(first->contract().attachments[0].fileName);
     QCOMPARE(readAll(kept), QByteArray("scan"));
 

@@ -59,11 +59,11 @@ class TestProviders : public QObject {
     Q_OBJECT
 private slots:
     void classCodes();
-    void classInUse();
+    void classDelete();
     void providerList_data();
     void providerList();
-    void providerInUse_data();
-    void providerInUse();
+    void providerDelete_data();
+    void providerDelete();
     void editorCreatesWithCodeFromName();
     void editorEditsAndAsksBeforeLeaving();
     void textsCutBetweenCharacters();
@@ -82,9 +82,9 @@ void TestProviders::classCodes()
     QCOMPARE(addClass("0001", "杭州"), QString("00010002"));
     QCOMPARE(addClass("0002", "广州"), QString("00020001"));
     // A deleted lower code is not handed out again while a higher one exists.
-    QVERIFY(providers::deleteClass("00010001"));
+    QCOMPARE(providers::deleteClass("00010001"), DeleteResult::Deleted);
     QCOMPARE(addClass("0001", "苏州"), QString("00010003"));
-    QVERIFY(providers::deleteClass("00010003"));
+    QCOMPARE(providers::deleteClass("00010003"), DeleteResult::Deleted);
     QCOMPARE(addClass("0001", "宁波"), QString("00010003"));
     // The tree's four digits per level hold: no fifth digit past 9999.
     QVERIFY(DM().execute("INSERT INTO TProviderClass (TypeCode, ParTypeCode, nLeveal) VALUES ('00029999', '0002', 1)"));
@@ -104,17 +104,18 @@ void TestProviders::classCodes()
     QCOMPARE(all[1].level, 1);
 }
 
-void TestProviders::classInUse()
+void TestProviders::classDelete()
 {
     TempApp app;
     const QString main = addClass("", "华东");
     const QString sub = addClass(main, "上海");
     const QString empty = addClass("", "空");
     addProvider("O'Brien 物业", "OBWY", sub);
-    QCOMPARE(providers::classInUse(main), InUse::Used);  // it has a sub-class
+    QCOMPARE(providers::deleteClass(main), DeleteResult::InUse);  // it has a sub-class
     // Every provider of the class counts, whatever a list filter shows.
-    QCOMPARE(providers::classInUse(sub), InUse::Used);
-    QCOMPARE(providers::classInUse(empty), InUse::Free);
+    QCOMPARE(providers::deleteClass(sub), DeleteResult::InUse);
+    QCOMPARE(providers::deleteClass(empty), DeleteResult::Deleted);
+    QCOMPARE(DM().GetDataBySQL("select count(*) from TProviderClass"), "2");
 }
 
 void TestProviders::providerList_data()
@@ -143,29 +144,31 @@ void TestProviders::providerList()
     QCOMPARE(column(providers::providerListSql(classCode, filter), "ClientName"), expected);
 }
 
-void TestProviders::providerInUse_data()
+void TestProviders::providerDelete_data()
 {
     QTest::addColumn<QString>("reference");
     QTest::addColumn<int>("expected");
-    QTest::newRow("lease") << "Insert into TLoan (ProvID) Values (?)" << int(InUse::Used);
-    QTest::newRow("lease payment") << "Insert into TLoanFK (ClientID) Values (?)" << int(InUse::Used);
-    QTest::newRow("unrelated lease") << "Insert into TLoan (ProvID) Values (? + 1)" << int(InUse::Free);
+    QTest::newRow("lease") << "Insert into TLoan (ProvID) Values (?)" << int(DeleteResult::InUse);
+    QTest::newRow("lease payment") << "Insert into TLoanFK (ClientID) Values (?)" << int(DeleteResult::InUse);
+    QTest::newRow("unrelated lease") << "Insert into TLoan (ProvID) Values (? + 1)" << int(DeleteResult::Deleted);
 }
 
-void TestProviders::providerInUse()
+void TestProviders::providerDelete()
 {
     QFETCH(QString, reference);
     QFETCH(int, expected);
     TempApp app;
     const int id = addProvider("甲物业", "JWY", "0001");
     QVERIFY(insert(reference, {id}) > 0);
-    QCOMPARE(int(providers::providerInUse(id)), expected);
+    QCOMPARE(int(providers::deleteProvider(id)), expected);
+    QCOMPARE(DM().GetDataBySQL("select count(*) from TProvider"), expected == int(DeleteResult::Deleted) ? "0" : "1");
 }
 
 void TestProviders::editorCreatesWithCodeFromName()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
+    addClass("", "华东");
     TfrmProviderEdit d("0001", "华东", -1);
     QVERIFY(d.ReadyData());
     QCOMPARE(d.windowTitle(), QString("新增客户纪录"));
@@ -222,6 +225,8 @@ void TestProviders::editorEditsAndAsksBeforeLeaving()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
+    addClass("", "华东");
+    addClass("0001", "上海");
     const int id = addProvider("甲物业", "JWY", "00010001");
     TfrmProviderEdit d("00010001", "", id);
     QVERIFY(d.ReadyData());
@@ -314,6 +319,7 @@ void TestProviders::windowClasses()
         w->nameBox->setText("不匹配");
         w->queryButton->click();
         QCOMPARE(w->grid->recordCount(), 0);
+        ui->confirms << true;  // asked first, then refused
         w->deleteClassButton->click();
         QCOMPARE(ui->lastMessage(), QString("选定分类下有供应商资料，不能删除！"));
 
@@ -364,6 +370,7 @@ void TestProviders::windowProviders()
     QCOMPARE(shown(w.grid, "ClientName"), (QStringList{"长城物业", "O'Brien 物业"}));
 
     QVERIFY(w.grid->locate("ID", leased));
+    ui->confirms << true;  // asked first, then refused
     w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"));
     whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {

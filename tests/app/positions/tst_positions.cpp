@@ -17,6 +17,7 @@
 #include "storage/DM.h"
 #include "storage/Sql.h"
 #include "storage/positions/AttachmentFiles.h"
+#include "storage/positions/PositionClasses.h"
 #include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -159,6 +160,7 @@ void TestPositions::classTreeOperations()
     QCOMPARE(ui->lastMessage(), QString("指定分类下有子分类，不能直接删除！请先删除子分类！"));
     addPosition("P1", "000100010001");
     w.classTree->setCurrentItem(node(w.classTree, "丙"));
+    ui->confirms << true;  // asked first, then refused
     w.deleteClassButton->click();
     QVERIFY(ui->lastMessage().startsWith("指定分类下有广告位资料，不能删除！"));
     QVERIFY(node(w.classTree, "丙"));
@@ -373,6 +375,7 @@ void TestPositions::savedTexts()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
+    QVERIFY(positions::addClass("", 0, "甲"));
     insert("Insert into TGGP (GGPCode, Address) Values ('SC0050', 'x')");
     TfrmGGPEdit editor("0001", -1, 0);
     QVERIFY(editor.ReadyData());
@@ -416,6 +419,7 @@ void TestPositions::copyRules()
     ScriptedDialogsGuard ui;
     TempApp app;
     const int saler = insert("Insert into TEmployee (Name) Values ('张三')");
+    insert("Insert into TGGPClass (TypeCode, TypeName, ParTypeCode, nLeveal) Values ('00020001', '乙', '0002', 1)");
     const int source = addPosition("SRC", "00020001");
     DM().execute("Update TGGP Set SalerID=?, PosBandID=77, GWidth=2 where ID=?", {saler, source});
     insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName) Values (?, '图', 0, 'x.JPG')", {source});

@@ -30,8 +30,8 @@ int addEmployee(const QString& name, const QString& code, int departId, int work
 class TestStaff : public QObject {
     Q_OBJECT
 private slots:
-    void employeeInUse_data();
-    void employeeInUse();
+    void employeeDelete_data();
+    void employeeDelete();
     void employeeSaveKeepsPasswordAndRefusesDuplicateCode();
     void departments();
     void chooserListsOnlyOnDuty();
@@ -45,17 +45,18 @@ private slots:
     void departmentsByPinyin();
 };
 
-void TestStaff::employeeInUse_data()
+void TestStaff::employeeDelete_data()
 {
     QTest::addColumn<QString>("reference");
     QTest::addColumn<int>("expected");
-    QTest::newRow("contract") << "Insert into TContract (SalerID) Values (?)" << int(InUse::Used);
-    QTest::newRow("position") << "Insert into TGGP (SalerID) Values (?)" << int(InUse::Used);
-    QTest::newRow("prospect only") << "Insert into TBuy (Name,ClientType,SalerID) Values ('P',0,?)" << int(InUse::Free);
-    QTest::newRow("lease only") << "Insert into TLoan (JBRID) Values (?)" << int(InUse::Free);
+    QTest::newRow("contract") << "Insert into TContract (SalerID) Values (?)" << int(DeleteResult::InUse);
+    QTest::newRow("position") << "Insert into TGGP (SalerID) Values (?)" << int(DeleteResult::InUse);
+    QTest::newRow("prospect only") << "Insert into TBuy (Name,ClientType,SalerID) Values ('P',0,?)"
+                                   << int(DeleteResult::Deleted);
+    QTest::newRow("lease only") << "Insert into TLoan (JBRID) Values (?)" << int(DeleteResult::Deleted);
 }
 
-void TestStaff::employeeInUse()
+void TestStaff::employeeDelete()
 {
     QFETCH(QString, reference);
     QFETCH(int, expected);
@@ -63,15 +64,14 @@ void TestStaff::employeeInUse()
     const int depart = *staff::addDepart("销售部");
     const int id = addEmployee("张三", "ZS", depart);
     QVERIFY(insert(reference, {id}) > 0);
-    QCOMPARE(int(staff::employeeInUse(id)), expected);
-    if (expected == int(InUse::Free)) {
-        QVERIFY(staff::deleteEmployee(id));
+    QCOMPARE(int(staff::deleteEmployee(id)), expected);
+    QCOMPARE(DM().GetDataBySQL("select count(*) from TEmployee"), expected == int(DeleteResult::Deleted) ? "0" : "1");
+    if (expected == int(DeleteResult::Deleted))
         // Rows that named the salesman now show no name.
         QCOMPARE(DM().GetDataBySQL("select (Select Name from TEmployee where ID=TBuy.SalerID) from TBuy"), QString());
-    }
-    // A check that cannot run never lets the delete through.
+    // A database that cannot be reached never lets a delete through.
     DM().disconnect();
-    QCOMPARE(staff::employeeInUse(id), InUse::Failed);
+    QCOMPARE(staff::deleteEmployee(id), DeleteResult::Failed);
 }
 
 void TestStaff::employeeSaveKeepsPasswordAndRefusesDuplicateCode()
@@ -115,9 +115,8 @@ void TestStaff::departments()
     QCOMPARE(column(staff::departListSql(), "DepartName"), (QStringList{"O'Brien 部", "Rock 'n' Roll"}));
     // An employee who left still keeps the department.
     addEmployee("王五", "WW", *a, 0);
-    QCOMPARE(staff::departInUse(*a), InUse::Used);
-    QCOMPARE(staff::departInUse(*b), InUse::Free);
-    QVERIFY(staff::deleteDepart(*b));
+    QCOMPARE(staff::deleteDepart(*a), DeleteResult::InUse);
+    QCOMPARE(staff::deleteDepart(*b), DeleteResult::Deleted);
     QCOMPARE(column(staff::departListSql(), "DepartName"), QStringList{"O'Brien 部"});
 }
 
@@ -284,6 +283,7 @@ void TestStaff::windowEmployees()
 
     QVERIFY(w.grid->locate("ID", used));
     QVERIFY(w.editButton->isEnabled());
+    ui->confirms << true;  // asked first, then refused
     w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("选定业务员资料已经在操作日志中使用，不能删除！"));
 

@@ -76,7 +76,9 @@ Contract contractOf(const QString& billId, int clientId, const QDate& start, con
     c.billId = billId;
     c.recDate = at(start, 9);
     c.clientId = clientId;
-    c.salerId = 1;
+    // The first salesman, made when there is none: a save holds the salesman it names.
+    const QString saler = DM().GetDataBySQL("SELECT ID FROM TEmployee ORDER BY ID LIMIT 1");
+    c.salerId = saler.isEmpty() ? addSaler("张三") : saler.toInt();
     c.pubStart = at(start);
     c.pubEnd = at(end);
     for (int p : positions) c.lines << lineFor(p);
@@ -90,29 +92,31 @@ QString rowsIn(const QString& table, const QString& where = QStringLiteral("1=1"
 }
 }  // namespace
 
-// Another contract books the position from 10 to 20 March.
+// Another contract books the position from 10 to 20 March; it is numbered
+// HT-A, has an empty number or none at all (NULL, as rows of older versions
+// may have), which changes nothing: the own contract is told by its key.
 void TestContractStore::conflicts_data()
 {
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("end");
-    QTest::addColumn<QString>("own");
+    QTest::addColumn<bool>("own");
     QTest::addColumn<bool>("conflict");
-    QTest::newRow("before") << march(1) << march(9) << "" << false;
-    QTest::newRow("touching its first day") << march(1) << march(10) << "" << true;
-    QTest::newRow("covering its start") << march(5) << march(15) << "" << true;
-    QTest::newRow("covering its end") << march(15) << march(25) << "" << true;
-    QTest::newRow("touching its last day") << march(20) << march(25) << "" << true;
-    QTest::newRow("after") << march(21) << march(31) << "" << false;
-    QTest::newRow("containing it") << march(1) << march(31) << "" << true;
-    QTest::newRow("contained") << march(12) << march(18) << "" << true;
-    QTest::newRow("its own lines") << march(12) << march(18) << "HT-A" << false;
+    QTest::newRow("before") << march(1) << march(9) << false << false;
+    QTest::newRow("touching its first day") << march(1) << march(10) << false << true;
+    QTest::newRow("covering its start") << march(5) << march(15) << false << true;
+    QTest::newRow("covering its end") << march(15) << march(25) << false << true;
+    QTest::newRow("touching its last day") << march(20) << march(25) << false << true;
+    QTest::newRow("after") << march(21) << march(31) << false << false;
+    QTest::newRow("containing it") << march(1) << march(31) << false << true;
+    QTest::newRow("contained") << march(12) << march(18) << false << true;
+    QTest::newRow("its own lines") << march(12) << march(18) << true << false;
 }
 
 void TestContractStore::conflicts()
 {
     QFETCH(QDate, start);
     QFETCH(QDate, end);
-    QFETCH(QString, own);
+    QFETCH(bool, own);
     QFETCH(bool, conflict);
     TempApp app;
     const int position = addPosition("P1");
@@ -120,18 +124,23 @@ void TestContractStore::conflicts()
     Contract a = contractOf("HT-A", addClient("甲"), march(10), march(20), {position});
     a.pubEnd = at(march(20), 18);  // a time of day does not shorten the last day
     QCOMPARE(saveContract(a).outcome, SaveOutcome::Saved);
-
-    const auto found = bookingConflicts(position, start, end, own);
-    QVERIFY(found);
-    QCOMPARE(!found->isEmpty(), conflict);
-    if (conflict) QCOMPARE(conflictText(*found), QStringLiteral("合同：HT-A 合同期间 2025-03-10~2025-03-20\r"));
-    QVERIFY(bookingConflicts(other, start, end, own)->isEmpty());
+    for (const QVariant& number : {QVariant("HT-A"), QVariant(""), QVariant(QMetaType::fromType<QString>())}) {
+        QVERIFY(DM().execute("UPDATE TContract SET BillID=?", {number}));
+        const int ownId = own ? a.id : -1;
+        const auto found = bookingConflicts(position, start, end, ownId);
+        QVERIFY(found);
+        QCOMPARE(!found->isEmpty(), conflict);
+        if (conflict)
+            QCOMPARE(conflictText(*found),
+                     QStringLiteral("合同：%1 合同期间 2025-03-10~2025-03-20\r").arg(number.toString()));
+        QVERIFY(bookingConflicts(other, start, end, ownId)->isEmpty());
+    }
 }
 
 void TestContractStore::failedCheckIsNotFree()
 {
     TempApp app;
-    QVERIFY(!bookingConflicts(1, march(1), march(2), QString(), QSqlDatabase()));
+    QVERIFY(!bookingConflicts(1, march(1), march(2), -1, QSqlDatabase()));
 }
 
 void TestContractStore::quantities_data()

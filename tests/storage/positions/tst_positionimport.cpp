@@ -21,8 +21,11 @@ SheetTable sheet(const QStringList& columns, const QList<QStringList>& rows)
     return t;
 }
 
+// Into kClass, made when missing (an import holds the class it fills).
 positions::ImportResult importByHeader(const SheetTable& t, const positions::ImportProgress& progress = {})
 {
+    if (count("Select count(*) from TGGPClass where TypeCode=?", {kClass}) == 0)
+        insert("Insert into TGGPClass (TypeCode, TypeName, ParTypeCode, nLeveal) Values (?, '乙', '0001', 1)", {kClass});
     return positions::importPositions(t, positions::matchImportColumns(t.columns), kClass, progress);
 }
 

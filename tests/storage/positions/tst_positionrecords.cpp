@@ -55,7 +55,7 @@ private slots:
     void browserFilters_data();
     void browserFilters();
     void classTree();
-    void classInUse();
+    void classDelete();
     void saveWithAttachments();
     void replacedFileKeepsItsExtension_data();
     void replacedFileKeepsItsExtension();
@@ -170,19 +170,20 @@ void TestPositionRecords::classTree()
     QCOMPARE(classes[0].parentCode, QString(""));
 }
 
-void TestPositionRecords::classInUse()
+void TestPositionRecords::classDelete()
 {
     TempApp app;
     positions::addClass("", 0, "甲");
     positions::addClass("0001", 1, "乙");
     positions::addClass("", 0, "丙");
-    QCOMPARE(positions::classInUse("0001"), InUse::Used);  // has a child
-    QCOMPARE(positions::classInUse("00010001"), InUse::Free);
+    positions::addClass("", 0, "丁");
+    QCOMPARE(positions::deleteClass("0001"), DeleteResult::InUse);  // has a child
     addPosition("P1", "00010001");
-    QCOMPARE(positions::classInUse("00010001"), InUse::Used);
-    QCOMPARE(positions::classInUse("0002"), InUse::Free);
+    QCOMPARE(positions::deleteClass("00010001"), DeleteResult::InUse);
     addPosition("P2", "00020003");  // filed below a class that no longer exists
-    QCOMPARE(positions::classInUse("0002"), InUse::Used);
+    QCOMPARE(positions::deleteClass("0002"), DeleteResult::InUse);
+    QCOMPARE(positions::deleteClass("0003"), DeleteResult::Deleted);
+    QCOMPARE(count("Select count(*) from TGGPClass"), 3);
 }
 
 void TestPositionRecords::saveWithAttachments()
@@ -275,17 +276,17 @@ void TestPositionRecords::deleteTakesWhatHangsOnIt()
         insert("Insert into NeedGLClientGGP (ClientID, GGPID) Values (1, ?)", {id});
     }
     book(kept, 0, 1);
-    QCOMPARE(positions::positionInUse(kept), InUse::Used);
-    QCOMPARE(positions::positionInUse(gone), InUse::Free);
     QStringList files;
-    QVERIFY(positions::deletePosition(gone, &files));
+    QCOMPARE(positions::deletePosition(kept, &files), DeleteResult::InUse);
+    QVERIFY(files.isEmpty());
+    QCOMPARE(positions::deletePosition(gone, &files), DeleteResult::Deleted);
     QCOMPARE(files, QStringList{QString("f%1.JPG").arg(gone)});
     for (const char* table : {"TGGPFJ where MainID", "TPreHoldDetail where GGPID", "TXZDetail where GGPID",
                               "NeedGLClientGGP where GGPID", "TGGP where ID"}) {
         QCOMPARE(count(QString("Select count(*) from %1=%2").arg(table).arg(gone)), 0);
         QCOMPARE(count(QString("Select count(*) from %1=%2").arg(table).arg(kept)), 1);
     }
-    QVERIFY(!positions::deletePosition(gone));  // nothing left to delete
+    QCOMPARE(positions::deletePosition(gone), DeleteResult::Failed);  // nothing left to delete
 }
 
 void TestPositionRecords::bindingRules()

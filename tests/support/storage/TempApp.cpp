@@ -94,11 +94,7 @@ QSqlDatabase TempApp::connectAgain(const QString& name) const
 {
     const auto server = database::readServerSettings(path());
     QSqlDatabase db = server ? database::serverConnection(*server, name)
-                             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    if (!server) {
-        db.setDatabaseName(databasePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=20000"));
-    }
+                             : database::fileConnection(databasePath(), name, database::FileAccess::Write, 20000);
     if (!db.open()) qWarning() << "second connection:" << db.lastError().text();
     return db;
 }
