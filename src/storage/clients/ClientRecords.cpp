@@ -103,9 +103,14 @@ InUse clientInUse(int id)
 
 bool deleteClient(int id)
 {
+    // Rows left behind would hang on a key that is never handed out again.
     storage::Transaction transaction;
-    return transaction.active() && DM().execute(QStringLiteral("Delete from TBuyLinker where MainID=?"), {id})
-           && DM().execute(QStringLiteral("Delete from TBuy where ID=?"), {id}) && transaction.commit();
+    if (!transaction.active()) return false;
+    for (const char* sql : {"Delete from TBuyLinker where MainID=?", "Delete from TPreClientDetail where MainID=?",
+                            "Delete from TPreHoldDetail where MainID=?", "Delete from NeedGLClientGGP where ClientID=?",
+                            "Delete from NeedGLClient where ClientID=?", "Delete from TBuy where ID=?"})
+        if (!DM().execute(QString::fromLatin1(sql), {id})) return false;
+    return transaction.commit();
 }
 
 }  // namespace clients

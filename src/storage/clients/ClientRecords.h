@@ -58,7 +58,7 @@ bool saveClient(Client& client, QList<Contact>& contacts, const QList<int>& remo
 
 // A client with contracts stays.
 InUse clientInUse(int id);
-// Deletes the client and its contacts together.
+// Deletes the client with its contacts, tracking rows, holds and demo selections.
 bool deleteClient(int id);
 
 }  // namespace clients
