@@ -1,6 +1,6 @@
 // hz-soak: random actions over every window the main window reaches, seeded.
 //
-//   hz-soak --seeds 1..1000 [--actions 200]   a range of seeds
+//   hz-soak --seeds 1..1000 [--actions 200]   a range of seeds (or a list: 1..50,383)
 //   hz-soak --seed 17 [--actions 200] [--verbose]   one seed, replayed exactly
 //
 // Each seed runs in a throw-away program folder (with a small generated
@@ -30,8 +30,7 @@
 namespace {
 
 struct Settings {
-    quint64 first = 1;
-    quint64 last = 1;
+    QList<quint64> seeds;
     DriverOptions driver;
 };
 
@@ -61,12 +60,14 @@ bool parse(const QStringList& args, Settings& s)
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args[i];
         const QString value = args.value(i + 1);
-        if (a == QLatin1String("--seed")) {
-            s.first = s.last = value.toULongLong();
-            ++i;
-        } else if (a == QLatin1String("--seeds") && value.contains(QLatin1String(".."))) {
-            s.first = value.section(QLatin1String(".."), 0, 0).toULongLong();
-            s.last = value.section(QLatin1String(".."), 1).toULongLong();
+        if (a == QLatin1String("--seed") || a == QLatin1String("--seeds")) {
+            // "A..B", "S" or a list of both: "1..50,383"
+            for (const QString& part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const quint64 first = part.section(QLatin1String(".."), 0, 0).toULongLong();
+                const quint64 last = part.contains(QLatin1String("..")) ? part.section(QLatin1String(".."), 1).toULongLong()
+                                                                        : first;
+                for (quint64 seed = first; seed <= last; ++seed) s.seeds << seed;
+            }
             ++i;
         } else if (a == QLatin1String("--actions")) {
             s.driver.actions = value.toInt();
@@ -77,7 +78,7 @@ bool parse(const QStringList& args, Settings& s)
             return false;
         }
     }
-    return s.first <= s.last && s.driver.actions > 0;
+    return !s.seeds.isEmpty() && s.driver.actions > 0;
 }
 
 // The folder as an installation has it, plus files for the file dialogs to offer.
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
     backup::setServerTools(std::make_unique<NoServerTools>());
     commands::registerCommands();
     int failed = 0;
-    for (quint64 seed = settings.first; seed <= settings.last; ++seed) {
+    for (const quint64 seed : settings.seeds) {
         QStringList actions;
         const QStringList problems = runSeed(seed, settings.driver, &actions);
         if (problems.isEmpty()) continue;
@@ -174,7 +175,6 @@ int main(int argc, char** argv)
                      qint64(actions.size()), qPrintable(problems.join(QStringLiteral("\n  "))),
                      qPrintable(actions.join(QStringLiteral("\n  "))));
     }
-    std::printf("soak: seeds %llu..%llu, %d actions each: %s\n", settings.first, settings.last,
-                settings.driver.actions, failed ? qPrintable(QStringLiteral("%1 failed").arg(failed)) : "all passed");
+    std::printf("soak: %lld seeds, %d actions each: %s\n", qint64(settings.seeds.size()), settings.driver.actions, failed ? qPrintable(QStringLiteral("%1 failed").arg(failed)) : "all passed");
     return failed ? 1 : 0;
 }

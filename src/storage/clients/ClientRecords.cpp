@@ -89,10 +89,15 @@ bool saveClient(Client& client, QList<Contact>& contacts, const QList<int>& remo
 
 DeleteResult deleteClient(int id, QSqlDatabase db)
 {
+    // Rows left behind would hang on a key that is never handed out again.
     return masterdata::deleteUnlessUsed(masterdata::idRow(QStringLiteral("TBuy"), id),
                                         {{QStringLiteral("Select count(*) from TContract where ClientID=?"), {id}}},
                                         {
                                             {QStringLiteral("Delete from TBuyLinker where MainID=?"), {id}},
+                                            {QStringLiteral("Delete from TPreClientDetail where MainID=?"), {id}},
+                                            {QStringLiteral("Delete from TPreHoldDetail where MainID=?"), {id}},
+                                            {QStringLiteral("Delete from NeedGLClientGGP where ClientID=?"), {id}},
+                                            {QStringLiteral("Delete from NeedGLClient where ClientID=?"), {id}},
                                             {QStringLiteral("Delete from TBuy where ID=?"), {id}},
                                         },
                                         db);

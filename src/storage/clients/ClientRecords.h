@@ -56,8 +56,9 @@ LoadResult loadClient(int id, Client& client, QList<Contact>& contacts);
 // success the IDs of a new client and of new contacts are filled in.
 bool saveClient(Client& client, QList<Contact>& contacts, const QList<int>& removedContactIds);
 
-// Deletes the client and its contacts together; a client with contracts stays
-// (checked under the client's lock, which every contract save takes too).
+// Deletes the client with its contacts, tracking rows, holds and demo
+// selections together; a client with contracts stays (checked under the
+// client's lock, which every contract save takes too).
 DeleteResult deleteClient(int id, QSqlDatabase db = DM().ADOLocal());
 
 }  // namespace clients

@@ -223,10 +223,23 @@ void TestClients::deleteRefusedInUseAndTakesContacts()
     QList<clients::Contact> a{contact("甲")}, b{contact("乙"), contact("丙")};
     QVERIFY(clients::saveClient(used, a, {}) && clients::saveClient(unused, b, {}));
     QVERIFY(insert("Insert into TContract (ClientID) Values (?)", {used.id}) > 0);
+    // Tracking rows, holds and demo selections of both; only the deleted client's go.
+    for (const int id : {used.id, unused.id}) {
+        const QString name = id == used.id ? "有合同" : "无合同";
+        QVERIFY(insert("Insert into TPreClientDetail (MainID,TrackDesp) Values (?,?)", {id, name}) > 0);
+        QVERIFY(insert("Insert into TPreHoldDetail (MainID,GGPID,GGPName) Values (?,1,?)", {id, name}) > 0);
+        QVERIFY(insert("Insert into NeedGLClient (ClientID,ClientName) Values (?,?)", {id, name}) > 0);
+        QVERIFY(insert("Insert into NeedGLClientGGP (ClientID,GGPID) Values (?,1)", {id}) > 0);
+    }
     QCOMPARE(clients::deleteClient(used.id), DeleteResult::InUse);
     QCOMPARE(clients::deleteClient(unused.id), DeleteResult::Deleted);
     QCOMPARE(column("select * from TBuy"), QStringList{"有合同"});
     QCOMPARE(column("select * from TBuyLinker"), QStringList{"甲"});
+    const QString id = QString::number(used.id);
+    QCOMPARE(column("select * from TPreClientDetail", "MainID"), QStringList{id});
+    QCOMPARE(column("select * from TPreHoldDetail", "MainID"), QStringList{id});
+    QCOMPARE(column("select * from NeedGLClient", "ClientID"), QStringList{id});
+    QCOMPARE(column("select * from NeedGLClientGGP", "ClientID"), QStringList{id});
 }
 
 void TestClients::editorCreatesClientWithContact()
