@@ -27,6 +27,7 @@ int main(int argc, char** argv)
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
     setDialogs(std::make_unique<AppDialogs>());
+    InstallWaitNotice();
     commands::registerCommands();
 
     QString error;

@@ -25,7 +25,7 @@ InUse countReferences(const QList<CountQuery>& counts)
 {
     for (const CountQuery& count : counts) {
         QSqlQuery q(DM().ADOLocal());
-        if (!TDM::run(q, count.first, count.second) || !q.next()) return InUse::Failed;
+        if (!TDM::read(q, count.first, count.second) || !q.next()) return InUse::Failed;
         if (q.value(0).toInt() > 0) return InUse::Used;
     }
     return InUse::Free;
@@ -34,7 +34,7 @@ InUse countReferences(const QList<CountQuery>& counts)
 LoadResult loadRow(const QString& sql, const QVariantList& binds, QSqlRecord& row)
 {
     QSqlQuery q(DM().ADOLocal());
-    if (!TDM::run(q, sql, binds)) return LoadResult::Failed;
+    if (!TDM::read(q, sql, binds)) return LoadResult::Failed;
     if (!q.next()) return LoadResult::NotFound;
     row = q.record();
     return LoadResult::Found;

@@ -15,6 +15,7 @@
 #include "storage/positions/AttachmentFiles.h"
 #include "storage/positions/CustomColumns.h"
 #include "storage/positions/PositionCodes.h"
+#include "storage/Transaction.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -546,7 +547,7 @@ void TfrmGGPEdit::SaveData()
     if (EditPrice->value() == 0) return refuse(EditPrice, QStringLiteral("请输入基本报价！"));
     int id = id_;
     if (!positions::savePosition(id, rowFromInputs(), attachments_, removedIds_)) {
-        dialogs().warning(QStringLiteral("存储数据发生错误！"));
+        dialogs().warning(storage::withReason(QStringLiteral("存储数据发生错误！")));
         return;
     }
     id_ = id;
