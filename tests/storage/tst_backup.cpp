@@ -4,6 +4,7 @@
 #include "core/ZipArchive.h"
 #include "support/Files.h"
 #include "storage/DM.h"
+#include "storage/ServerLink.h"
 #include "storage/maintenance/Backup.h"
 #include "support/storage/AllTables.h"
 #include "support/storage/TempApp.h"
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -102,6 +104,8 @@ private slots:
     void refusedArchivesChangeNothing_data();
     void refusedArchivesChangeNothing();
     void restoreWaitsForAnotherProgram();
+    void restoreWaitsBoundedForAnotherClerk();
+    void missingServerToolNamed();
     void restoreReplacesUnreadableDatabase();
     void entryNames_data();
     void entryNames();
@@ -209,6 +213,65 @@ void TestBackup::restoreWaitsForAnotherProgram()
     QVERIFY(DM().isConnected());
     QCOMPARE(allRows(), rows);
     QVERIFY2(backup::restore(app.path(), archive, &error), qPrintable(error));
+}
+
+// pg_restore would wait without end for a clerk whose transaction holds a
+// table: the restore says it waits, gives up in time and changes nothing.
+void TestBackup::restoreWaitsBoundedForAnotherClerk()
+{
+    if (!TempApp::onServer()) QSKIP("a test of the server's restore");
+    TempApp app;
+    const QString archive = withGoodBackup(app);
+    const QStringList rows = allRows();
+    const int usualWait = database::lockWaitMs();
+    database::setLockWaitMs(300);
+    QStringList steps;
+    QString error;
+    {
+        QSqlDatabase other = app.connectAgain("clerk");
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN") && q.exec("SELECT count(*) FROM TPara"));
+        QVERIFY(!backup::restore(app.path(), archive, &error, [&steps](const QString& step) { steps << step; }));
+        QCOMPARE(error, database::kBusyMessage);
+        QVERIFY(steps.contains(database::kBusyNotice));
+        q.exec("ROLLBACK");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("clerk");
+    database::setLockWaitMs(usualWait);
+    QVERIFY(DM().isConnected());
+    QCOMPARE(allRows(), rows);
+    QVERIFY2(backup::restore(app.path(), archive, &error), qPrintable(error));
+}
+
+namespace {
+class NoTools : public backup::ServerTools {
+public:
+    bool run(const QString&, int, const QStringList&, QString* error, QByteArray*) override
+    {
+        *error = "ran";
+        return false;
+    }
+    bool has(const QString&, int) override { return false; }
+};
+}  // namespace
+
+// Without the client tools the clerk is told to install them, not that the
+// backup is damaged; nothing was started.
+void TestBackup::missingServerToolNamed()
+{
+    if (!TempApp::onServer()) QSKIP("a test of the server's tools");
+    TempApp app;
+    const QString archive = withGoodBackup(app);
+    auto previous = backup::setServerTools(std::make_unique<NoTools>());
+    QString created, restored;
+    QVERIFY(!backup::create(app.path(), app.file("Bak/new.GGBK"), &created));
+    QVERIFY(!backup::restore(app.path(), archive, &restored));
+    backup::setServerTools(std::move(previous));
+    QVERIFY2(created.startsWith("找不到 pg_dump，请安装"), qPrintable(created));
+    QVERIFY2(restored.startsWith("找不到 pg_restore，请安装"), qPrintable(restored));
+    QVERIFY(!QFile::exists(app.file("Bak/new.GGBK")));
+    QVERIFY(DM().isConnected());
 }
 
 // The day the file is damaged is the day the backup is needed.

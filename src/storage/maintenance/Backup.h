@@ -32,6 +32,8 @@ public:
     // output goes to *output when given.
     virtual bool run(const QString& tool, int serverMajorVersion, const QStringList& arguments, QString* error,
                      QByteArray* output = nullptr) = 0;
+    // Whether the tool is there to run at all (asked before any work starts).
+    virtual bool has(const QString& tool, int serverMajorVersion) = 0;
 };
 ServerTools& serverTools();
 std::unique_ptr<ServerTools> setServerTools(std::unique_ptr<ServerTools> tools);
