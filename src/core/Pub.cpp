@@ -225,6 +225,36 @@ QString RemoveControlChars(const QString& text, bool keepTabAndNewline)
     return out;
 }
 
+namespace {
+// Index of the first surrogate in text that has no partner, or -1.
+qsizetype firstLoneSurrogate(const QString& text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate()) continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+}  // namespace
+
+QString ReplaceLoneSurrogates(const QString& text)
+{
+    qsizetype i = firstLoneSurrogate(text, 0);
+    // Nearly every text has none: hand back the same text without a copy.
+    if (i < 0) return text;
+    QString out = text;
+    do {
+        out[i] = QChar::ReplacementCharacter;
+        i = firstLoneSurrogate(out, i + 1);
+    } while (i >= 0);
+    return out;
+}
+
 void CopyFileStream(const QString& source, const QString& destination)
 {
     auto fail = [](const QString& what, const QString& path, const QString& reason) {

@@ -69,6 +69,12 @@ QString LeftUtf8Bytes(const QString& text, qsizetype maxBytes);
 // keeps tab, line feed and carriage return.
 QString RemoveControlChars(const QString& text, bool keepTabAndNewline);
 
+// text with every unpaired UTF-16 surrogate replaced by U+FFFD; valid pairs
+// (emoji) stay. The database drivers pass texts on as UTF-16, where a lone
+// surrogate swallows the unit after it (a letter, or the quote that closes a
+// literal), so every text bound or quoted for SQL goes through here.
+QString ReplaceLoneSurrogates(const QString& text);
+
 // Copies all bytes of source to destination, creating or truncating it. The
 // copy is written beside the destination and renamed over it at the end, so a
 // failed copy leaves the destination as it was. Throws FileCopyError, naming the

@@ -118,7 +118,7 @@ bool TDM::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
 {
     if (binds.isEmpty()) return q.exec(sql);
     if (!q.prepare(sql)) return false;
-    for (const QVariant& v : binds) q.addBindValue(v);
+    sql::bindAll(q, binds);
     return q.exec();
 }
 

@@ -277,12 +277,8 @@ bool insertInitialParameters(QSqlDatabase& db)
         "INSERT INTO TPara (SysTitle, GGPGL, SHHintDays, DQHintDays, SKHintDays, FKHintDays, ChgHintDays, "
         "GetBillID, GGPShowMapType, MapVer, BZFontColor, BZBackColor, LogPass, YXClass, ClientVer) "
         "VALUES (?, 0, 10, 10, 10, 10, 10, ?, 0, 0, ?, ?, '908', ?, ?)"));
-    q.addBindValue(kDefaultSysTitle);
-    q.addBindValue(kDefaultBillTemplate);
-    q.addBindValue(kStoredBlack);
-    q.addBindValue(kStoredWhite);
-    q.addBindValue(QStringLiteral("A\r\nB\r\nC\r\nD"));
-    q.addBindValue(QStringLiteral(HZ_CLIENT_VERSION));
+    sql::bindAll(q, {kDefaultSysTitle, kDefaultBillTemplate, kStoredBlack, kStoredWhite,
+                     QStringLiteral("A\r\nB\r\nC\r\nD"), QStringLiteral(HZ_CLIENT_VERSION)});
     return q.exec();
 }
 

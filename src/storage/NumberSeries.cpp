@@ -16,8 +16,7 @@ std::optional<QStringList> valuesWithPrefix(const QString& table, const QString&
     QSqlQuery q(db);
     // A range instead of LIKE: the prefix may hold % or _, and the range uses the index.
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table));
-    q.addBindValue(prefix);
-    q.addBindValue(prefix + QString::fromUcs4(U"\U0010FFFF", 1));
+    sql::bindAll(q, {prefix, prefix + QString::fromUcs4(U"\U0010FFFF", 1)});
     if (!q.exec()) return std::nullopt;
     while (q.next()) {
         const QString value = q.value(0).toString();

@@ -14,8 +14,7 @@ bool replaceStored(const QString& checked, const QString& fresh)
 {
     QSqlQuery q(DM().ADOLocal());
     q.prepare(QStringLiteral("UPDATE TPara SET LogPass=? WHERE ID=(SELECT MIN(ID) FROM TPara) AND LogPass=?"));
-    q.addBindValue(fresh);
-    q.addBindValue(checked);
+    sql::bindAll(q, {fresh, checked});
     return q.exec() && q.numRowsAffected() == 1;
 }
 }  // namespace

@@ -9,8 +9,9 @@
 namespace sql {
 
 namespace {
-QString quoted(QString text)
+QString quoted(const QString& value)
 {
+    QString text = ReplaceLoneSurrogates(value);
     text.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
@@ -51,6 +52,15 @@ QString sqlContains(const QString& col, const QString& text)
 QString sqlStartsWith(const QString& col, const QString& text)
 {
     return col + likeOp() + quoted(escapeLike(text) + QLatin1Char('%')) + QStringLiteral(" ESCAPE '!'");
+}
+
+void bindAll(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.metaType().id() == QMetaType::QString) q.bindValue(i, ReplaceLoneSurrogates(v.toString()));
+        else q.bindValue(i, v);
+    }
 }
 
 QString dbDateTime(const QDateTime& dt)

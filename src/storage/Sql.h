@@ -25,6 +25,8 @@ struct BoundQuery {
 };
 
 // Literals. A day is always midnight in full form, never a bare yyyy-MM-dd.
+// Texts lose their lone surrogates (ReplaceLoneSurrogates, core/Pub.h) before
+// they are quoted: a lone surrogate would swallow the closing quote.
 QString sqlDay(const QDate& d);
 // expr shifted by n days, keeping the time of day.
 QString sqlAddDays(const QString& expr, int n);
@@ -34,6 +36,13 @@ QString sqlText(const QString& text);
 // control characters (a NUL pasted into a filter box) are left out.
 QString sqlContains(const QString& col, const QString& text);
 QString sqlStartsWith(const QString& col, const QString& text);
+
+// Binds values to the "?" marks of the prepared q, in order. Every value
+// bound anywhere goes through here (never QSqlQuery::addBindValue or
+// bindValue directly): a text is cleaned by ReplaceLoneSurrogates (core/Pub.h)
+// like the literals above, so a lone surrogate is stored as U+FFFD instead of
+// swallowing the character after it.
+void bindAll(QSqlQuery& q, const QVariantList& values);
 
 // Values bound for date columns. An invalid date-time binds the unset date.
 QString dbDateTime(const QDateTime& dt);

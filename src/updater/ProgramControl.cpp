@@ -87,5 +87,13 @@ bool SystemPrograms::end(const QString& executable)
 bool SystemPrograms::start(const QString& executable)
 {
     if (!QFileInfo(executable).isFile()) return false;
-    return QProcess::startDetached(executable, {}, QFileInfo(executable).absolutePath());
+    QProcess program;
+    program.setProgram(executable);
+    program.setWorkingDirectory(QFileInfo(executable).absolutePath());
+    // Streams of its own: the update program's may be a terminal or a pipe
+    // that closes when it ends.
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    return program.startDetached();
 }

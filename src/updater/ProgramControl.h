@@ -11,7 +11,8 @@ public:
     // process, never another program whose name merely starts the same way).
     // True when none is left running.
     virtual bool end(const QString& executable) = 0;
-    // Starts the program in its own folder, detached; false when it cannot.
+    // Starts the program in its own folder, detached, its standard streams on
+    // the null device; false when it cannot.
     virtual bool start(const QString& executable) = 0;
 };
 

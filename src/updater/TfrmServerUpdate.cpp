@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,21 +40,26 @@ TfrmServerUpdate::TfrmServerUpdate(UpdateSetup setup, UpdaterDialogs& dialogs, P
     pbDownload->setTextVisible(false);
     pbDownload->setRange(0, 1);
     pbDownload->setValue(0);
+    btnCancel = new QPushButton(QStringLiteral("取消"), downloadPage);
+    btnCancel->setAutoDefault(false);
     auto* downloadLayout = new QVBoxLayout(downloadPage);
     downloadLayout->addWidget(lblStatus);
     downloadLayout->addWidget(pbDownload);
+    downloadLayout->addWidget(btnCancel, 0, Qt::AlignRight);
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(databasePage);
     pages_->addWidget(downloadPage);
     (new QVBoxLayout(this))->addWidget(pages_);
-    setFixedSize(420, 140);
+    setFixedSize(420, 170);
     move(300, 300);
 
     connect(&run_, &UpdateRun::databaseStatus, lblDatabase, &QLabel::setText);
     connect(&run_, &UpdateRun::status, lblStatus, &QLabel::setText);
     connect(&run_, &UpdateRun::caption, this, &QWidget::setWindowTitle);
     connect(&run_, &UpdateRun::progress, this, &TfrmServerUpdate::showProgress);
+    connect(&run_, &UpdateRun::pointOfNoReturn, btnCancel, [this] { btnCancel->setEnabled(false); });
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmServerUpdate::cancelRun);
 }
 
 void TfrmServerUpdate::showEvent(QShowEvent* event)
@@ -64,17 +70,30 @@ void TfrmServerUpdate::showEvent(QShowEvent* event)
     QTimer::singleShot(kStartDelayMs, this, &TfrmServerUpdate::ConnectTimerTimer);
 }
 
-// The run ends the program on every way out; until then the window stays.
+// The run ends the program on every way out; until then the window stays,
+// and closing it asks the run to stop.
 void TfrmServerUpdate::closeEvent(QCloseEvent* event)
 {
-    if (done_) QDialog::closeEvent(event);
-    else event->ignore();
+    if (done_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    cancelRun();
 }
 
 void TfrmServerUpdate::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) return;  // no way to cancel halfway
-    QDialog::keyPressEvent(event);
+    // Not QDialog's Escape, which would hide the window with the run going on.
+    if (event->key() == Qt::Key_Escape) cancelRun();
+    else QDialog::keyPressEvent(event);
+}
+
+void TfrmServerUpdate::cancelRun()
+{
+    if (done_ || !run_.cancel()) return;
+    btnCancel->setEnabled(false);
+    lblStatus->setText(QStringLiteral("正在取消……"));
 }
 
 void TfrmServerUpdate::ConnectTimerTimer()

@@ -1,13 +1,15 @@
 #pragma once
 // The one window of the update program: a page while the database is opened,
-// then a status text and a progress bar while the update runs. The user cannot
-// close it; it closes itself when the run is over.
+// then a status text and a progress bar while the update runs. 取消, Escape
+// and the close box stop the run until the main program is ended; after that
+// the run finishes. The window closes itself when the run is over.
 #include "updater/UpdateRun.h"
 
 #include <QDialog>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QStackedWidget;
 
 class TfrmServerUpdate : public QDialog {
@@ -19,6 +21,7 @@ public:
     QLabel* lblDatabase = nullptr;
     QLabel* lblStatus = nullptr;
     QProgressBar* pbDownload = nullptr;
+    QPushButton* btnCancel = nullptr;
 
 signals:
     void runEnded();
@@ -32,6 +35,7 @@ private:
     void ConnectTimerTimer();
     void UpdateTimerTimer();
     void showProgress(qint64 received, qint64 total);
+    void cancelRun();
     void finish();
 
     UpdateRun run_;

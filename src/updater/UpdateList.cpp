@@ -46,6 +46,12 @@ bool isSafeLocalName(const QString& name)
     return true;
 }
 
+bool isSafeRemoteName(const QString& name)
+{
+    static const QRegularExpression special(QStringLiteral("[%?#\\x00-\\x1f\\x7f]"));
+    return isSafeLocalName(name) && !special.match(name).hasMatch();
+}
+
 bool isWellFormedHash(const QString& sha256)
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));

@@ -42,6 +42,12 @@ Entry parse(const QString& entryText);
 // that would make two texts name the same file.
 bool isSafeLocalName(const QString& name);
 
+// A remote name may only name a file below the server's update folder: the
+// rules of a local name, and nothing the server or the address could read as
+// something else: no "%" (an encoded "..", "/" or "\"), no "?" or "#", no
+// control characters.
+bool isSafeRemoteName(const QString& name);
+
 // True when the hash is either absent or 64 hexadecimal digits.
 bool isWellFormedHash(const QString& sha256);
 

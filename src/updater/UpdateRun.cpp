@@ -4,6 +4,7 @@
 #include "storage/DM.h"
 #include "core/ServerSettings.h"
 #include "storage/Database.h"
+#include "storage/Sql.h"
 #include "updater/FileReplace.h"
 #include "updater/ProgramControl.h"
 #include "updater/SqlScript.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 using updatelist::Entry;
@@ -29,13 +29,6 @@ const QString kNothingChanged = QStringLiteral("\n升级已停止，未做任何
 QString kindFolder(Kind kind) { return kind == Kind::Sql ? QStringLiteral("SQL/") : QStringLiteral("CLIENT/"); }
 
 QString localFile(const QString& workFolder, const Entry& e) { return workFolder + kindFolder(e.kind) + e.localName; }
-
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 QString sha256Of(const QString& path)
 {
@@ -62,6 +55,7 @@ UpdateRun::UpdateRun(UpdateSetup setup, UpdaterDialogs& dialogs, ProgramControl&
       setup_(std::move(setup)),
       dialogs_(dialogs),
       programs_(programs),
+      downloader_(setup_.limits),
       connectionName_(QStringLiteral("AdDeskUpdate-%1").arg(++gRunCounter))
 {
     connect(&downloader_, &Downloader::progress, this, &UpdateRun::progress);
@@ -111,22 +105,35 @@ bool UpdateRun::prepare()
 void UpdateRun::update()
 {
     emit status(QStringLiteral("正在连接到Internet......"));
-    const std::optional<Plan> plan = downloader_.resolves(setup_.server.host()) ? planOnline() : planOffline();
-    if (plan) apply(*plan);
+    const bool online = downloader_.resolves(setup_.server.host());
+    if (downloader_.cancelled()) return;
+    const std::optional<Plan> plan = online ? planOnline() : planOffline();
+    if (plan && !downloader_.cancelled()) apply(*plan);
+}
+
+bool UpdateRun::cancel()
+{
+    if (!cancellable_) return false;
+    downloader_.cancel();
+    return true;
 }
 
 std::optional<UpdateRun::Plan> UpdateRun::planOnline()
 {
     emit status(QStringLiteral("正在连机获取更新目录！"));
-    if (downloader_.get(serverFile(QStringLiteral("NowUpLoad.txt")))) {
+    QByteArray busyMarker;
+    const DownloadResult busy = downloader_.get(serverFile(QStringLiteral("NowUpLoad.txt")), busyMarker);
+    if (busy == DownloadResult::Cancelled) return std::nullopt;
+    if (busy == DownloadResult::Done) {
         dialogs_.information(QStringLiteral("服务器正在发布更新文件，请稍后再更新数据！"));
         return std::nullopt;
     }
     const QString workFolder = setup_.programFolder + QStringLiteral("NetUpdate/");
     const QString listFile = workFolder + QStringLiteral("UpdateCnt.txt");
-    const std::optional<QByteArray> list = downloader_.get(serverFile(QStringLiteral("UpdateCnt.txt")));
-    if (!list || !saveDownload(listFile, *list)) {
-        dialogs_.warning(QStringLiteral("下载更新目录文件失败！确认您的电脑已经连接到Internet"));
+    const DownloadResult list =
+        downloader_.save(serverFile(QStringLiteral("UpdateCnt.txt")), listFile, downloader_.limits().listCeiling);
+    if (list != DownloadResult::Done) {
+        reportDownloadFailure(list, QStringLiteral("下载更新目录文件失败！确认您的电脑已经连接到Internet"));
         return std::nullopt;
     }
     std::optional<Plan> plan = selectEntries(workFolder, readTextLines(listFile).value_or(QStringList()));
@@ -175,13 +182,19 @@ std::optional<UpdateRun::Plan> UpdateRun::selectEntries(const QString& workFolde
     return plan;
 }
 
-// Refuses the whole list when one entry could write outside its folder or
-// carries a checksum that cannot be one: such a list is damaged or forged.
+// Refuses the whole list, before any file is requested, when one entry could
+// write outside its folder, ask for a file outside the update folder of the
+// server or carries a checksum that cannot be one: such a list is damaged or
+// forged.
 bool UpdateRun::checkEntries(const Plan& plan)
 {
     for (const Entry& e : plan.entries) {
         if (!updatelist::isSafeLocalName(e.localName)) {
             dialogs_.warning(QStringLiteral("更新目录中的文件名不安全：") + e.localName + kNothingChanged);
+            return false;
+        }
+        if (!updatelist::isSafeRemoteName(e.remoteName)) {
+            dialogs_.warning(QStringLiteral("更新目录中的文件名不安全：") + e.remoteName + kNothingChanged);
             return false;
         }
         if (!updatelist::isWellFormedHash(e.sha256)) {
@@ -196,17 +209,21 @@ bool UpdateRun::checkEntries(const Plan& plan)
 bool UpdateRun::download(const Plan& plan, const Entry& e)
 {
     emit status(QStringLiteral("开始下载") + e.remoteName + QStringLiteral("……"));
-    const std::optional<QByteArray> body = downloader_.get(serverFile(kindFolder(e.kind) + e.remoteName));
-    if (body && saveDownload(localFile(plan.workFolder, e), *body)) return true;
-    dialogs_.warning(QStringLiteral("下载文件") + e.remoteName + QStringLiteral("失败！"));
+    const DownloadResult result = downloader_.save(serverFile(kindFolder(e.kind) + e.remoteName),
+                                                   localFile(plan.workFolder, e), downloader_.limits().fileCeiling);
+    if (result == DownloadResult::Done) return true;
+    reportDownloadFailure(result, QStringLiteral("下载文件") + e.remoteName + QStringLiteral("失败！"));
     return false;
 }
 
-bool UpdateRun::saveDownload(const QString& path, const QByteArray& bytes)
+// A cancelled transfer needs no message: the user asked for it.
+void UpdateRun::reportDownloadFailure(DownloadResult result, const QString& message)
 {
-    if (writeWhole(path, bytes)) return true;
-    dialogs_.warning(QStringLiteral("创建本地文件失败，请以管理员身份登陆操作系统！"));
-    return false;
+    if (result == DownloadResult::Cancelled) return;
+    if (result == DownloadResult::NotWritten)
+        dialogs_.warning(QStringLiteral("创建本地文件失败，请以管理员身份登陆操作系统！"));
+    const QString reason = failureReason(result, downloader_.limits());
+    dialogs_.warning(reason.isEmpty() ? message : message + u'\n' + reason);
 }
 
 // Every file must be there and match its checksum before anything is changed.
@@ -229,6 +246,8 @@ bool UpdateRun::checkFiles(const Plan& plan)
 
 void UpdateRun::apply(const Plan& plan)
 {
+    cancellable_ = false;
+    emit pointOfNoReturn();
     if (!programs_.end(mainProgramPath())) {
         dialogs_.warning(QStringLiteral("无法关闭正在运行的主程序，请退出主程序后重新升级！"));
         return;
@@ -278,7 +297,7 @@ bool UpdateRun::writeVersion(const QString& version)
 {
     QSqlQuery q(QSqlDatabase::database(connectionName_));
     q.prepare(QStringLiteral("UPDATE TPara SET ClientVer=?"));
-    q.addBindValue(version);
+    sql::bindAll(q, {version});
     return q.exec();
 }
 

@@ -20,6 +20,7 @@ struct UpdateSetup {
     QString programFolder;  // holds the main program and its database (or DBServer.ini); ends with "/"
     QUrl server;            // base address; the update files lie below "/ADSYS/"
     QString mainProgram;    // file name of the main program in programFolder
+    DownloadLimits limits;
 };
 
 class UpdateRun : public QObject {
@@ -31,10 +32,17 @@ public:
     // Opens the database and reads the installed version. False (after its
     // message) when the update cannot go on.
     bool prepare();
-    // Everything after prepare(); every way out has told the user why.
+    // Everything after prepare(); every way out but a cancel has told the user why.
     void update();
 
+    // Stops the run where it is, changing nothing, while the main program has
+    // not been ended; false (and nothing happens) after that.
+    bool cancel();
+
 signals:
+    // The main program is about to be ended: from here on the run finishes
+    // (or keeps the old version) and cannot be cancelled.
+    void pointOfNoReturn();
     void databaseStatus(const QString& text);
     void status(const QString& text);
     void caption(const QString& text);
@@ -55,7 +63,7 @@ private:
     std::optional<Plan> selectEntries(const QString& workFolder, const QStringList& lines);
     bool checkEntries(const Plan& plan);
     bool download(const Plan& plan, const updatelist::Entry& e);
-    bool saveDownload(const QString& path, const QByteArray& bytes);
+    void reportDownloadFailure(DownloadResult result, const QString& message);
     bool checkFiles(const Plan& plan);
     void apply(const Plan& plan);
     QStringList runScripts(const Plan& plan);
@@ -71,4 +79,5 @@ private:
     Downloader downloader_;
     QString connectionName_;
     QString installedVersion_;
+    bool cancellable_ = true;
 };

@@ -34,6 +34,8 @@ private slots:
     void copyFileStreamImmutableFolder();
     void leftUtf8Bytes();
     void removeControlChars();
+    void replaceLoneSurrogates_data();
+    void replaceLoneSurrogates();
 };
 
 void TestPub::moneyToCapital_data()
@@ -327,6 +329,30 @@ void TestPub::removeControlChars()
     QCOMPARE(RemoveControlChars(text, true), QStringLiteral("ab\t\r\nc中"));
     QCOMPARE(RemoveControlChars(text, false), QStringLiteral("abc中"));
     QCOMPARE(RemoveControlChars(QStringLiteral("plain 文字"), false), QStringLiteral("plain 文字"));
+}
+
+void TestPub::replaceLoneSurrogates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString high(QChar(0xD800)), low(QChar(0xDC00)), fffd(QChar::ReplacementCharacter);
+    const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+    QTest::newRow("high alone") << "x" + high + "y" << "x" + fffd + "y";
+    QTest::newRow("low alone") << "x" + low + "y" << "x" + fffd + "y";
+    QTest::newRow("high before a quote") << "x" + high + "'" << "x" + fffd + "'";
+    QTest::newRow("high at the end") << "x" + high << "x" + fffd;
+    QTest::newRow("low at the start") << low + "x" << fffd + "x";
+    QTest::newRow("pair in the wrong order") << low + high << fffd + fffd;
+    QTest::newRow("second high makes the pair") << high + high + low << fffd + high + low;
+    QTest::newRow("emoji kept") << "a" + emoji + emoji + "b" << "a" + emoji + emoji + "b";
+    QTest::newRow("plain text kept") << QStringLiteral("文字 'x' %_") << QStringLiteral("文字 'x' %_");
+}
+
+void TestPub::replaceLoneSurrogates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(ReplaceLoneSurrogates(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPub)

@@ -1,5 +1,14 @@
 #include "storage/Sql.h"
 
+#include "storage/DM.h"
+#include "storage/clients/ClientRecords.h"
+#include "support/Files.h"
+#include "support/storage/TempApp.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestSql : public QObject {
@@ -10,6 +19,9 @@ private slots:
     void readingDates();
     void readingDateForms_data();
     void readingDateForms();
+    void loneSurrogatesStoredAsReplacement_data();
+    void loneSurrogatesStoredAsReplacement();
+    void everyBindGoesThroughBindAll();
 };
 
 void TestSql::literals_data()
@@ -79,6 +91,67 @@ void TestSql::readingDateForms()
     QFETCH(QVariant, value);
     QFETCH(QDateTime, expected);
     QCOMPARE(sql::readDateTime(value), expected);
+}
+
+void TestSql::loneSurrogatesStoredAsReplacement_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    const QString high(QChar(0xD800)), low(QChar(0xDC00)), fffd(QChar::ReplacementCharacter);
+    const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+    QTest::newRow("high alone") << "x" + high + "y" << "x" + fffd + "y";
+    QTest::newRow("low alone") << "x" + low + "y" << "x" + fffd + "y";
+    QTest::newRow("high before a quote") << "x" + high + "' OR 1=1 --" << "x" + fffd + "' OR 1=1 --";
+    QTest::newRow("high at the end") << "x" + high << "x" + fffd;
+    QTest::newRow("emoji kept") << "x" + emoji + "y'" << "x" + emoji + "y'";
+}
+
+// A pasted text with a lone surrogate: the driver would pass it on as UTF-16,
+// where the surrogate swallows the next unit (a letter, or the quote closing
+// a filter's literal, so the rest of the typed text became SQL).
+void TestSql::loneSurrogatesStoredAsReplacement()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TempApp app;
+
+    clients::Client client;
+    client.name = typed;
+    client.code = "C1";
+    QList<clients::Contact> contacts(1);
+    contacts[0].name = typed;
+    QVERIFY(clients::saveClient(client, contacts, {}));
+    clients::Client loaded;
+    QList<clients::Contact> loadedContacts;
+    QCOMPARE(clients::loadClient(client.id, loaded, loadedContacts), LoadResult::Found);
+    QCOMPARE(loaded.name, stored);
+    QCOMPARE(loadedContacts.value(0).name, stored);
+
+    // Typed into the list's filter box: a literal in the statement text.
+    const sql::BoundQuery list = clients::clientListSql({typed});
+    QSqlQuery q(DM().ADOLocal());
+    QVERIFY2(TDM::run(q, list.text, list.binds), qPrintable(q.lastError().text()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value("Name").toString(), stored);
+    QVERIFY(!q.next());
+
+    // Bound by a statement of its own.
+    QVERIFY2(DM().execute("UPDATE TBuy SET Desp=? WHERE ID=?", {typed, client.id}), qPrintable(DM().lastError()));
+    QCOMPARE(DM().GetDataBySQL("SELECT Desp FROM TBuy WHERE Desp=?", {typed}), stored);
+}
+
+// The cleaning above holds only while no value is bound past sql::bindAll.
+void TestSql::everyBindGoesThroughBindAll()
+{
+    static const QRegularExpression directBind(QStringLiteral("\\b(addBindValue|bindValue)\\s*\\("));
+    QStringList directBinds;
+    QDirIterator it(QStringLiteral(HZ_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith("/storage/Sql.cpp") && directBind.match(QString::fromUtf8(readAll(path))).hasMatch())
+            directBinds << path;
+    }
+    QCOMPARE(directBinds, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSql)

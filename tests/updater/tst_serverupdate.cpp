@@ -3,6 +3,7 @@
 // main program, and decoys that must survive: a program in the same folder
 // whose name starts the same way, and a program of the same name elsewhere.
 // The database is the program's own, on the engine the storage tests use.
+// The transfer limits are small, so that a refused transfer ends in seconds.
 #include "storage/DM.h"
 #include "support/Files.h"
 #include "support/storage/TempApp.h"
@@ -11,16 +12,20 @@
 #include "updater/UpdaterDialogs.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QQueue>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 
@@ -29,11 +34,32 @@ namespace {
 const QString kInstalled = QStringLiteral("2024.01.01");
 using Files = QHash<QString, QByteArray>;  // served bodies by path
 
-// Serves fixed bodies by path; everything else is 404. Loopback only.
+DownloadLimits testLimits()
+{
+    DownloadLimits limits;
+    limits.fileCeiling = qint64(4) << 20;
+    limits.listCeiling = qint64(64) << 10;
+    limits.minBytesPerWindow = 1024;
+    limits.windowMs = 2000;
+    return limits;
+}
+
+// Bodies that are not simply sent.
+enum class Sending {
+    Endless,   // no length, sent until the client gives up
+    Oversize,  // announces more than the file ceiling
+    Trickle,   // a byte every 300 ms
+    Slow,      // fast enough for the rate limit, too slow to end before a cancel
+};
+
+// Serves fixed bodies by path, or streams them as told; everything else is 404.
+// Loopback only; every stream ends by itself after 20 s or 64 MiB.
 class LocalServer : public QObject {
 public:
     Files files;
+    QHash<QString, Sending> streams;
     QStringList requests;
+    std::function<void(const QString& path)> onRequest;
 
     LocalServer()
     {
@@ -56,11 +82,35 @@ private:
         const QString path = QUrl::fromPercentEncoding(request.split(' ').value(1));
         pending_.remove(socket);
         requests << path;
+        if (onRequest) onRequest(path);
+        if (streams.contains(path)) return stream(socket, streams[path]);
         const bool found = files.contains(path);
         const QByteArray body = files.value(path, "not found");
         socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") + QByteArray("Content-Length: ")
                       + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
+    }
+
+    static void stream(QTcpSocket* socket, Sending how)
+    {
+        const qint64 length = how == Sending::Endless    ? -1
+                              : how == Sending::Oversize ? testLimits().fileCeiling + 1
+                                                         : qint64(1) << 20;
+        socket->write("HTTP/1.1 200 OK\r\n"
+                      + (length < 0 ? QByteArray() : "Content-Length: " + QByteArray::number(length) + "\r\n")
+                      + "Connection: close\r\n\r\n");
+        const int chunk = how == Sending::Trickle ? 1 : how == Sending::Slow ? 2048 : 64 * 1024;
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, chunk, sent = qint64(0), ends = QDeadlineTimer(20000)]() mutable {
+            if (sent >= (qint64(64) << 20) || ends.hasExpired()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            } else if (socket->bytesToWrite() < (1 << 20)) {
+                socket->write(QByteArray(chunk, 'x'));
+                sent += chunk;
+            }
+        });
+        timer->start(how == Sending::Trickle ? 300 : how == Sending::Slow ? 100 : 0);
     }
 
     QTcpServer server_;
@@ -139,12 +189,16 @@ public:
     QList<qint64> startedAfterwards() const
     {
         QList<qint64> pids;
-        for (const QByteArray& line : readAll(folder + "runs.log").split('\n')) {
-            const QList<QByteArray> parts = line.split(' ');
-            if (parts.size() == 2 && parts[0] == "AdDesk" && parts[1].toLongLong() != mainPid())
-                pids << parts[1].toLongLong();
-        }
+        for (const QList<QByteArray>& run : runs())
+            if (run[1].toLongLong() != mainPid()) pids << run[1].toLongLong();
         return pids;
+    }
+    // Where the standard input, output and error of a main program instance lead.
+    QByteArray streamsOf(qint64 pid) const
+    {
+        for (const QList<QByteArray>& run : runs())
+            if (run[1].toLongLong() == pid) return run.mid(2).join(' ');
+        return {};
     }
 
     QString version() const { return DM().GetDataBySQL("SELECT ClientVer FROM TPara"); }
@@ -158,6 +212,17 @@ public:
     }
 
 private:
+    // The log lines of the main program's instances: name, id, three streams.
+    QList<QList<QByteArray>> runs() const
+    {
+        QList<QList<QByteArray>> out;
+        for (const QByteArray& line : readAll(folder + "runs.log").split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 5 && parts[0] == "AdDesk") out << parts;
+        }
+        return out;
+    }
+
     static void writeProgram(const QString& path, const QByteArray& bytes)
     {
         writeFile(path, bytes);
@@ -187,15 +252,61 @@ struct Release {
     }
 };
 
-QStringList runUpdate(const QString& programFolder, const QUrl& server, ScriptedUpdaterDialogs& dialogs)
+// The real processes, and every way the user has to cancel tried on the
+// window as soon as the main program has been ended.
+class CancelAfterEnding : public SystemPrograms {
+public:
+    TfrmServerUpdate* window = nullptr;
+    bool cancelEnabled = true;
+    bool end(const QString& executable) override
+    {
+        const bool ended = SystemPrograms::end(executable);
+        cancelEnabled = window->btnCancel->isEnabled();
+        window->btnCancel->click();
+        QTest::keyClick(window, Qt::Key_Escape);
+        window->close();
+        return ended;
+    }
+};
+
+void cancelRunBy(const QString& way, TfrmServerUpdate& window)
 {
-    SystemPrograms programs;
-    TfrmServerUpdate window({programFolder, server, QStringLiteral("AdDesk")}, dialogs, programs);
+    if (way == "button") window.btnCancel->click();
+    else if (way == "Escape") QTest::keyClick(&window, Qt::Key_Escape);
+    else window.close();
+}
+
+// Runs the window to its end; whileOpen sees it before it is shown.
+QStringList runUpdate(const QString& programFolder, const QUrl& server, ScriptedUpdaterDialogs& dialogs,
+                      ProgramControl* programs = nullptr,
+                      const std::function<void(TfrmServerUpdate&)>& whileOpen = {})
+{
+    SystemPrograms system;
+    TfrmServerUpdate window({programFolder, server, QStringLiteral("AdDesk"), testLimits()}, dialogs,
+                            programs ? *programs : system);
+    if (whileOpen) whileOpen(window);
     QSignalSpy ended(&window, &TfrmServerUpdate::runEnded);
     window.show();
     if (!ended.wait(60000)) return {"the update did not end"};
     if (window.isVisible()) return {"the window stayed open"};
     return dialogs.messages;
+}
+
+// After a refused update: the installation as it was, its main program still
+// running and not started again, nothing asked for outside the update folder.
+void verifyNothingChanged(const Installation& app, const LocalServer& server)
+{
+    QCOMPARE(app.version(), kInstalled);
+    QVERIFY(app.query("SELECT Name FROM TNew").isEmpty());
+    QCOMPARE(readAll(app.folder + "AdDesk"), app.oldMainProgram);
+    QCOMPARE(readAll(app.folder + "Help/Help.htm"), QByteArray("<html>old</html>"));
+    QVERIFY(!QFileInfo::exists(app.folder + "../evil"));
+    for (const QString& path : server.requests)
+        QVERIFY2(path.startsWith("/ADSYS/") && !path.contains("..") && !path.contains("evil"), qPrintable(path));
+    QVERIFY(isRunning(app.mainPid()));
+    for (qint64 decoy : app.decoyPids()) QVERIFY(isRunning(decoy));
+    QTest::qWait(300);
+    QVERIFY(app.startedAfterwards().isEmpty());
 }
 
 }  // namespace
@@ -207,10 +318,14 @@ private slots:
     void missingDatabaseStopsAtOnce();
     void refusedUpdatesChangeNothing_data();
     void refusedUpdatesChangeNothing();
+    void refusedTransfersChangeNothing_data();
+    void refusedTransfersChangeNothing();
     void failedFileIsReportedAndVersionKept();
     void offlinePackageApplied();
 };
 
+// Cancelling is tried in every way once the main program has been ended: too
+// late, the update goes on to its end.
 void TestServerUpdate::updateApplied()
 {
     Installation app;
@@ -218,8 +333,12 @@ void TestServerUpdate::updateApplied()
     const Release release;
     release.serve(server);
     ScriptedUpdaterDialogs dialogs;
+    CancelAfterEnding programs;
 
-    QCOMPARE(runUpdate(app.folder, server.url(), dialogs), QStringList{"info:升级已完成！"});
+    QCOMPARE(runUpdate(app.folder, server.url(), dialogs, &programs,
+                       [&](TfrmServerUpdate& window) { programs.window = &window; }),
+             QStringList{"info:升级已完成！"});
+    QVERIFY(!programs.cancelEnabled);
 
     QCOMPARE(app.version(), "2024.03.01");
     QCOMPARE(app.query("select Name || '/' || coalesce(Extra, '') from TNew order by ID"),
@@ -233,6 +352,7 @@ void TestServerUpdate::updateApplied()
     for (qint64 decoy : app.decoyPids()) QVERIFY(isRunning(decoy));
     QTRY_COMPARE(app.startedAfterwards().size(), 1);
     QVERIFY(isRunning(app.startedAfterwards().first()));
+    QCOMPARE(app.streamsOf(app.startedAfterwards().first()), "/dev/null /dev/null /dev/null");
 }
 
 // A folder without the program's database is not an installation: nothing is
@@ -300,16 +420,73 @@ void TestServerUpdate::refusedUpdatesChangeNothing()
 
     QCOMPARE(runUpdate(app.folder, server.url(), dialogs), messages);
 
-    QCOMPARE(app.version(), kInstalled);
-    QVERIFY(app.query("SELECT Name FROM TNew").isEmpty());
-    QCOMPARE(readAll(app.folder + "AdDesk"), app.oldMainProgram);
-    QCOMPARE(readAll(app.folder + "Help/Help.htm"), QByteArray("<html>old</html>"));
-    QVERIFY(!QFileInfo::exists(app.folder + "../evil"));
-    QVERIFY(!server.requests.contains("/ADSYS/CLIENT/evil"));
-    QVERIFY(isRunning(app.mainPid()));
-    for (qint64 decoy : app.decoyPids()) QVERIFY(isRunning(decoy));
-    QTest::qWait(300);
-    QVERIFY(app.startedAfterwards().isEmpty());
+    verifyNothingChanged(app, server);
+}
+
+void TestServerUpdate::refusedTransfersChangeNothing_data()
+{
+    QTest::addColumn<QString>("extraLine");
+    QTest::addColumn<QString>("streamed");  // the path served as sending says
+    QTest::addColumn<int>("sending");
+    QTest::addColumn<QString>("cancelBy");  // when the streamed path is asked for
+    QTest::addColumn<QStringList>("messages");
+
+    const QString stopped = "\n升级已停止，未做任何更改。";
+    const QString program = "/ADSYS/CLIENT/AdDesk.bin";
+    const QString failed = "warn:下载文件AdDesk.bin失败！\n";
+    const QString tooLarge = "文件大小超过上限。";
+    QTest::newRow("endless body") << "" << program << int(Sending::Endless) << "" << QStringList{failed + tooLarge};
+    QTest::newRow("endless list") << "" << "/ADSYS/UpdateCnt.txt" << int(Sending::Endless) << ""
+                                  << QStringList{"warn:下载更新目录文件失败！确认您的电脑已经连接到Internet\n" + tooLarge};
+    QTest::newRow("announced oversize") << "" << program << int(Sending::Oversize) << "" << QStringList{failed + tooLarge};
+    QTest::newRow("trickle") << "" << program << int(Sending::Trickle) << ""
+                             << QStringList{failed + "传输过慢：2秒内收到不足1024字节。"};
+    for (const QString way : {"button", "Escape", "close box"})
+        QTest::newRow(qPrintable("cancel by " + way)) << "" << program << int(Sending::Slow) << way << QStringList{};
+
+    // Remote names are refused before any file is asked for.
+    for (const QString remote : {"../../etc/passwd", "%2e%2e/%2e%2e/etc/passwd", "..%2F..%2Fetc%2Fpasswd",
+                                  "x/..%5c..%5cx", "/etc/passwd", "x?y", "x#y", "x\x01"})
+        QTest::newRow(qPrintable("remote " + remote)) << "2024.03.01[CLIENT]x\t" + remote << "" << 0 << ""
+                                                      << QStringList{"warn:更新目录中的文件名不安全：" + remote + stopped};
+    // Lists written on Windows separate folders with "\": the same refusal.
+    QTest::newRow("remote with backslashes") << "2024.03.01[CLIENT]x\t..\\..\\etc\\passwd" << "" << 0 << ""
+                                             << QStringList{"warn:更新目录中的文件名不安全：../../etc/passwd" + stopped};
+}
+
+// Each refused well within the test's limits: a transfer that cannot end well
+// ends within the rate window (2 s) or as soon as the ceiling is passed.
+void TestServerUpdate::refusedTransfersChangeNothing()
+{
+    QFETCH(QString, extraLine);
+    QFETCH(QString, streamed);
+    QFETCH(int, sending);
+    QFETCH(QString, cancelBy);
+    QFETCH(QStringList, messages);
+
+    Installation app;
+    LocalServer server;
+    Release release;
+    if (!extraLine.isEmpty()) release.lines.prepend(extraLine);  // fetched last, after the others
+    release.serve(server);
+    if (!streamed.isEmpty()) server.streams[streamed] = Sending(sending);
+    ScriptedUpdaterDialogs dialogs;
+    const auto whileOpen = [&](TfrmServerUpdate& window) {
+        server.onRequest = [&, window = &window](const QString& path) {
+            if (!cancelBy.isEmpty() && path == streamed)
+                QTimer::singleShot(50, window, [&, window] { cancelRunBy(cancelBy, *window); });
+        };
+    };
+    QElapsedTimer clock;
+    clock.start();
+
+    QCOMPARE(runUpdate(app.folder, server.url(), dialogs, nullptr, whileOpen), messages);
+
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    verifyNothingChanged(app, server);
+    if (streamed.isEmpty())
+        QCOMPARE(server.requests, QStringList({"/ADSYS/NowUpLoad.txt", "/ADSYS/UpdateCnt.txt"}));
+    QCOMPARE(QDir(app.folder + "NetUpdate/CLIENT").entryList(QDir::Files | QDir::Hidden).filter("AdDesk"), QStringList());
 }
 
 // A file that cannot be put in place is named, the version stays so that the

@@ -1,5 +1,5 @@
 // The rules of the update program that need no server: which list entries are
-// applied, how entries and scripts are read, which local names are refused,
+// applied, how entries and scripts are read, which local and remote names are refused,
 // and how a program file is put in place.
 #include "updater/FileReplace.h"
 #include "updater/SqlScript.h"
@@ -22,8 +22,8 @@ private slots:
     void select();
     void parse_data();
     void parse();
-    void safeLocalNames_data();
-    void safeLocalNames();
+    void safeNames_data();
+    void safeNames();
     void splitScript_data();
     void splitScript();
     void runScriptSkipsRefusedStatements();
@@ -95,28 +95,38 @@ void TestUpdateList::parse()
     QCOMPARE(e.sha256, sha256);
 }
 
-void TestUpdateList::safeLocalNames_data()
+void TestUpdateList::safeNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("safe");
-    QTest::newRow("plain") << "AdDesk" << true;
-    QTest::newRow("subfolder") << "Help/Help.htm" << true;
-    QTest::newRow("dots inside a name") << "a..b.sql" << true;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("parent") << "../AdDesk" << false;
-    QTest::newRow("parent inside") << "Help/../../x" << false;
-    QTest::newRow("parent with backslash") << "Help\\..\\..\\x" << false;
-    QTest::newRow("absolute") << "/usr/bin/x" << false;
-    QTest::newRow("absolute with backslash") << "\\x" << false;
-    QTest::newRow("drive") << "C:x" << false;
-    QTest::newRow("a folder, not a file") << "Help/" << false;
+    QTest::addColumn<bool>("safeLocal");
+    QTest::addColumn<bool>("safeRemote");
+    QTest::newRow("plain") << "AdDesk" << true << true;
+    QTest::newRow("subfolder") << "Help/Help.htm" << true << true;
+    QTest::newRow("dots inside a name") << "a..b.sql" << true << true;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("parent") << "../AdDesk" << false << false;
+    QTest::newRow("parent inside") << "Help/../../x" << false << false;
+    QTest::newRow("parent with backslash") << "Help\\..\\..\\x" << false << false;
+    QTest::newRow("absolute") << "/usr/bin/x" << false << false;
+    QTest::newRow("absolute with backslash") << "\\x" << false << false;
+    QTest::newRow("drive") << "C:x" << false << false;
+    QTest::newRow("a folder, not a file") << "Help/" << false << false;
+    // The server would decode these into another path or another request.
+    QTest::newRow("encoded parent") << "%2e%2e/x" << true << false;
+    QTest::newRow("encoded slash") << "..%2Fx" << true << false;
+    QTest::newRow("encoded backslash") << "..%5Cx" << true << false;
+    QTest::newRow("query") << "x?y" << true << false;
+    QTest::newRow("fragment") << "x#y" << true << false;
+    QTest::newRow("control character") << "x\ny" << true << false;
 }
 
-void TestUpdateList::safeLocalNames()
+void TestUpdateList::safeNames()
 {
     QFETCH(QString, name);
-    QFETCH(bool, safe);
-    QCOMPARE(updatelist::isSafeLocalName(name), safe);
+    QFETCH(bool, safeLocal);
+    QFETCH(bool, safeRemote);
+    QCOMPARE(updatelist::isSafeLocalName(name), safeLocal);
+    QCOMPARE(updatelist::isSafeRemoteName(name), safeRemote);
 }
 
 void TestUpdateList::splitScript_data()

@@ -1,5 +1,6 @@
 #pragma once
 // 客户信息管理: the formal clients, kept here and chosen here by other windows.
+#include "common/Choosers.h"
 #include "storage/clients/ClientRecords.h"
 #include "storage/MasterData.h"
 #include "common/WindowRules.h"
@@ -49,7 +50,3 @@ private:
 
 // The client list of the menu; true once it was shown.
 bool OpenClientList();
-// A formal client, from the list with its add, edit and delete.
-std::optional<IdName> SelectClient();
-// A formal client, from the list as a pure chooser.
-std::optional<IdName> SelectClientOnly();

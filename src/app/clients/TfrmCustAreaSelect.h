@@ -1,6 +1,7 @@
 #pragma once
 // 全国区县选择: picks a province, a city or a county from the area database
 // and answers with the names joined by backslashes.
+#include "common/Choosers.h"
 #include "storage/clients/AreaRecords.h"
 #include "common/WindowRules.h"
 
@@ -32,6 +33,3 @@ private:
     QList<areas::Area> provinces_, cities_, counties_;
     QString chosen_;
 };
-
-// A province, "province\city" or "province\city\county"; empty when nothing was chosen.
-QString SelectCustArea();

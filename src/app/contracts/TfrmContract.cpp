@@ -1,12 +1,12 @@
 #include "contracts/TfrmContract.h"
 
+#include "common/Choosers.h"
 #include "common/DateEdit.h"
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
 #include "common/GridExport.h"
 #include "common/ListGrid.h"
 #include "contracts/ContractEditing.h"
-#include "staff/TfrmOperator.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,6 +1,7 @@
 #pragma once
 // 供应商档案维护: provider classes and the providers filed under them; the
 // lease editor's provider chooser.
+#include "common/Choosers.h"
 #include "storage/MasterData.h"
 #include "common/WindowRules.h"
 
@@ -56,5 +57,3 @@ private:
 
 // The provider window of the menu; false (nothing shown) when the classes cannot be read.
 bool ShowProviders();
-// A provider; nullopt when none was chosen.
-std::optional<IdName> SelectProvider();

@@ -1,6 +1,7 @@
 #pragma once
 // 选择分类: the provider class chooser; only a class without sub-classes can
 // be chosen.
+#include "common/Choosers.h"
 #include "common/ClassChooser.h"
 
 #include <optional>
@@ -16,6 +17,3 @@ public:
     QPushButton* cmdSelect = select_;
     QPushButton* cmdExit = close_;
 };
-
-// A provider class without sub-classes; nullopt when none was chosen.
-std::optional<CodeName> SelectProviderClass();

@@ -1,6 +1,7 @@
 #pragma once
 // 广告牌分类选择: the position class chooser, either of classes without
 // sub-classes only or of any class.
+#include "common/Choosers.h"
 #include "common/ClassChooser.h"
 
 #include <QString>
@@ -16,8 +17,3 @@ public:
     QPushButton* cmdSelect = select_;
     QPushButton* cmdClose = close_;
 };
-
-// A class without sub-classes; false when none was chosen.
-bool SelectPositionClass(QString& classCode);
-// Any class; false when none was chosen.
-bool SelectPositionClassAny(QString& classCode);

@@ -2,6 +2,7 @@
 // 广告位状态查询: the position browser. The one window in which positions and
 // their class tree are maintained, and the chooser through which every other
 // window picks positions (one, or several marked in TGGP.SelectStu).
+#include "common/Choosers.h"
 #include "common/WindowRules.h"
 
 #include <QList>
@@ -20,13 +21,6 @@ class QTreeWidgetItem;
 namespace positions {
 struct BrowserFilter;
 }
-
-// A position as a chooser returns it.
-struct ChosenPosition {
-    int id = -1;
-    QString code;
-    QString address;
-};
 
 class TfrmGGPMain : public ModalDialog {
     Q_OBJECT
@@ -92,9 +86,3 @@ private:
 
 // The browser of the menu (广告位信息维护); false when the classes cannot be read.
 bool ShowPositionBrowser();
-// One enabled position, the list preset to idle ones; nullopt when none was chosen.
-std::optional<ChosenPosition> SelectPosition();
-// Several enabled positions: the IDs ordered by code, empty when none were
-// chosen. The chosen positions are also marked with SelectStu=1 (every other
-// mark cleared) for callers that read the marks.
-QList<int> SelectPositionsMarked();

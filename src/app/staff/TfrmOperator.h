@@ -1,6 +1,7 @@
 #pragma once
 // 业务员信息管理: departments and their employees; in chooser mode
 // (选择操作员) it picks an employee on duty.
+#include "common/Choosers.h"
 #include "storage/MasterData.h"
 #include "common/WindowRules.h"
 
@@ -50,5 +51,3 @@ private:
 
 // The staff window for keeping departments and employees.
 bool OpenSalerList();
-// An employee on duty; nullopt when none was chosen.
-std::optional<IdName> SelectSaler();

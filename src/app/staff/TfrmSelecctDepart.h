@@ -1,5 +1,6 @@
 #pragma once
 // 选择部门: the department chooser.
+#include "common/Choosers.h"
 #include "storage/MasterData.h"
 #include "common/WindowRules.h"
 
@@ -22,6 +23,3 @@ public:
 private:
     IdName chosen_;
 };
-
-// A department; nullopt when none was chosen.
-std::optional<IdName> SelectDepart();

@@ -121,7 +121,7 @@ public:
     bool exec(const QVariantList& binds)
     {
         if (!ok_) return false;
-        for (int i = 0; i < binds.size(); ++i) q_.bindValue(i, binds[i]);
+        sql::bindAll(q_, binds);
         if (q_.exec()) return true;
         lastFailure = q_.lastError().text();
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/ZipArchive.h"
 #include "storage/DM.h"
+#include "storage/Sql.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
 #include "storage/ServerLink.h"
@@ -128,7 +129,7 @@ bool copyDatabaseFile(const QString& copy, QString* error)
     // includes what is still in the journal, while the program keeps working.
     QSqlQuery q(DM().ADOLocal());
     if (q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-        q.addBindValue(copy);
+        sql::bindAll(q, {copy});
         if (q.exec()) return true;
     }
     return fail(error, QStringLiteral("无法复制数据库：%1").arg(q.lastError().text()));

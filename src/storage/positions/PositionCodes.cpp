@@ -16,7 +16,7 @@ CodeResult nextChildCode(const QString& table, const QString& parentCode)
     // A top class has an empty parent code; a null QString would bind as NULL and
     // find no siblings.
     q.prepare(QStringLiteral("SELECT TypeCode FROM %1 WHERE coalesce(ParTypeCode,'')=?").arg(table));
-    q.addBindValue(parentCode.isNull() ? QStringLiteral("") : parentCode);
+    sql::bindAll(q, {parentCode.isNull() ? QStringLiteral("") : parentCode});
     if (!q.exec()) return {QString(), kClassReadError};
     QStringList siblings;
     while (q.next()) siblings << sql::readText(q, 0);
@@ -54,14 +54,12 @@ bool refreshFirstLetters(const QList<int>& positionIds)
     bool ok = transaction.active() && read.prepare(QStringLiteral("SELECT AreaClass, Address FROM TGGP WHERE ID=?"))
               && write.prepare(QStringLiteral("UPDATE TGGP SET AreaClassPY=?, AddressPY=? WHERE ID=?"));
     for (int i = 0; ok && i < positionIds.size(); ++i) {
-        read.addBindValue(positionIds[i]);
+        sql::bindAll(read, {positionIds[i]});
         ok = read.exec();
         if (!ok || !read.next()) continue;
         const FirstLetters letters = firstLetters(sql::readText(read, 0), sql::readText(read, 1));
         read.finish();
-        write.addBindValue(letters.AreaClassPY);
-        write.addBindValue(letters.AddressPY);
-        write.addBindValue(positionIds[i]);
+        sql::bindAll(write, {letters.AreaClassPY, letters.AddressPY, positionIds[i]});
         ok = write.exec();
     }
     read.finish();

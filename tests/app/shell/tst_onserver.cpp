@@ -131,8 +131,8 @@ void TestOnServer::positionKeptWhileServerAway()
     TfrmGGPEdit editor("0001", -1, 0);
     QVERIFY(editor.ReadyData());
     editor.EditGGPCode->setText("A01");
-    editor.cmbAddress->setText("人民路口");
-    editor.EditPrice->setText("1200");
+    editor.inputs->box<QLineEdit>("详细位置")->setText("人民路口");
+    editor.inputs->box<QLineEdit>("预 售 价")->setText("1200");
 
     ServerBack back;
     QVERIFY(serverControl("stop"));
@@ -140,7 +140,7 @@ void TestOnServer::positionKeptWhileServerAway()
     QVERIFY(editor.result() != QDialog::Accepted);
     QVERIFY2(ui->lastMessage().startsWith("存储数据发生错误！\n" + kUnreachable), qPrintable(ui->lastMessage()));
     QCOMPARE(editor.EditGGPCode->text(), QString("A01"));
-    QCOMPARE(editor.cmbAddress->text(), QString("人民路口"));
+    QCOMPARE(editor.inputs->box<QLineEdit>("详细位置")->text(), QString("人民路口"));
 
     QVERIFY(serverControl("start"));
     editor.SaveData();

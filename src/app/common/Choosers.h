@@ -1,0 +1,47 @@
+#pragma once
+// The choosers and entry operations one subsystem's windows call in another's.
+// Declared here so that no window includes another subsystem's window header;
+// each is defined beside its window (clients/, staff/, leases/, positions/).
+#include "storage/MasterData.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// clients/
+// A formal client, from the list with its add, edit and delete.
+std::optional<IdName> SelectClient();
+// A formal client, from the list as a pure chooser.
+std::optional<IdName> SelectClientOnly();
+// A province, "province\city" or "province\city\county"; empty when nothing was chosen.
+QString SelectCustArea();
+
+// staff/
+// An employee on duty; nullopt when none was chosen.
+std::optional<IdName> SelectSaler();
+// A department; nullopt when none was chosen.
+std::optional<IdName> SelectDepart();
+
+// leases/
+// A provider; nullopt when none was chosen.
+std::optional<IdName> SelectProvider();
+// A provider class without sub-classes; nullopt when none was chosen.
+std::optional<CodeName> SelectProviderClass();
+
+// positions/
+// A position as a chooser returns it.
+struct ChosenPosition {
+    int id = -1;
+    QString code;
+    QString address;
+};
+// One enabled position, the list preset to idle ones; nullopt when none was chosen.
+std::optional<ChosenPosition> SelectPosition();
+// Several enabled positions: the IDs ordered by code, empty when none were
+// chosen. The chosen positions are also marked with SelectStu=1 (every other
+// mark cleared) for callers that read the marks.
+QList<int> SelectPositionsMarked();
+// A position class without sub-classes; false when none was chosen.
+bool SelectPositionClass(QString& classCode);
+// Any position class; false when none was chosen.
+bool SelectPositionClassAny(QString& classCode);
