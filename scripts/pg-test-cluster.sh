@@ -2,8 +2,11 @@
 # A throw-away PostgreSQL cluster for the tests: made in a temporary folder,
 # run as the unprivileged user "postgres", reachable only through a socket in
 # that folder. Source this file, then:
-#   pg_test_cluster_start   sets HZ_TEST_PG for the tests
+#   pg_test_cluster_start   sets HZ_TEST_PG for the tests, and for the tests
+#                           that stop and start the server HZ_TEST_PG_DATA (its
+#                           data folder) and HZ_TEST_PG_CTL (pg_ctl on it)
 #   pg_test_cluster_stop    stops the cluster and removes the folder
+# The user postgres needs no password; every other user logs in with one.
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 
 pg_test_cluster_start() {
@@ -15,10 +18,19 @@ pg_test_cluster_start() {
   [ "$(id -un)" = postgres ] && as_postgres=()
   "${as_postgres[@]}" "$PG_BIN/initdb" -D "$PG_TEST_DIR/data" -U postgres --auth=trust \
     --encoding=UTF8 --locale=C.UTF-8 >"$PG_TEST_DIR/initdb.log" 2>&1 || { cat "$PG_TEST_DIR/initdb.log"; return 1; }
-  "${as_postgres[@]}" "$PG_BIN/pg_ctl" -D "$PG_TEST_DIR/data" -l "$PG_TEST_DIR/server.log" -w \
-    -o "-c listen_addresses='' -k $PG_TEST_DIR/sock -p 5433 -c fsync=off -c max_connections=50" start >/dev/null \
-    || { cat "$PG_TEST_DIR/server.log"; return 1; }
+  # In the configuration, so that a plain pg_ctl start brings it back the same.
+  cat >>"$PG_TEST_DIR/data/postgresql.conf" <<CONF
+listen_addresses = ''
+unix_socket_directories = '$PG_TEST_DIR/sock'
+port = 5433
+fsync = off
+max_connections = 50
+CONF
+  printf 'local all postgres trust\nlocal all all scram-sha-256\n' >"$PG_TEST_DIR/data/pg_hba.conf"
+  local pg_ctl="${as_postgres[*]} $PG_BIN/pg_ctl -D $PG_TEST_DIR/data -l $PG_TEST_DIR/server.log -w"
+  $pg_ctl start >/dev/null || { cat "$PG_TEST_DIR/server.log"; return 1; }
   export HZ_TEST_PG="host=$PG_TEST_DIR/sock;port=5433;user=postgres"
+  export HZ_TEST_PG_DATA="$PG_TEST_DIR/data" HZ_TEST_PG_CTL="$pg_ctl"
 }
 
 pg_test_cluster_stop() {
@@ -27,5 +39,5 @@ pg_test_cluster_stop() {
   [ "$(id -un)" = postgres ] && as_postgres=()
   "${as_postgres[@]}" "$PG_BIN/pg_ctl" -D "$PG_TEST_DIR/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$PG_TEST_DIR"
-  unset PG_TEST_DIR HZ_TEST_PG
+  unset PG_TEST_DIR HZ_TEST_PG HZ_TEST_PG_DATA HZ_TEST_PG_CTL
 }

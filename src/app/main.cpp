@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("AdDesk"));
     startup::prepareApplication();
     setDialogs(std::make_unique<AppDialogs>());
+    InstallWaitNotice();
     commands::registerCommands();
 
     QString error;

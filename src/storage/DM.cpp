@@ -2,7 +2,9 @@
 
 #include "storage/Database.h"
 #include "core/Globals.h"
+#include "storage/ServerLink.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -30,6 +32,12 @@ QString TDM::databasePath(const QString& appPath)
     return QDir(dataFolder(appPath)).filePath(QStringLiteral("ZYDB.dat"));
 }
 
+QString TDM::databaseName(const QString& appPath)
+{
+    const auto server = database::readServerSettings(appPath);
+    return server ? database::serverName(*server) : databasePath(appPath);
+}
+
 bool TDM::DataModuleCreate(const QString& appPath)
 {
     GAppPath = QDir(appPath).absolutePath() + QLatin1Char('/');
@@ -39,6 +47,8 @@ bool TDM::DataModuleCreate(const QString& appPath)
                                              : database::open(databasePath(GAppPath), kConnectionName);
     connected_ = outcome.status != database::Status::Failed;
     lastError_ = outcome.error;
+    trouble_.clear();
+    sinceFailedReopen_.invalidate();
     if (connected_ && openPara()) return true;
     connected_ = false;
     return false;
@@ -57,7 +67,31 @@ QSqlDatabase TDM::ADOLocal() const
 {
     if (!QSqlDatabase::contains(kConnectionName))
         return database::fileConnection(QString(), kConnectionName);
+    reopenIfLost();
     return QSqlDatabase::database(kConnectionName, false);
+}
+
+bool TDM::reopenIfLost() const
+{
+    if (!connected_ || !QSqlDatabase::contains(kConnectionName)) return false;
+    QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
+    if (db.driverName() != QLatin1String("QPSQL") || storage::inTransaction(kConnectionName)) return false;
+    if (db.isOpen() && !database::connectionLost(db)) return false;
+    if (sinceFailedReopen_.isValid() && sinceFailedReopen_.elapsed() < reopenPauseMs_) return false;
+    QElapsedTimer attempt;
+    attempt.start();
+    db.close();
+    QString error;
+    if (db.open() && database::startSession(db, &error)) {
+        trouble_.clear();
+        sinceFailedReopen_.invalidate();
+        return true;
+    }
+    trouble_ = error.isEmpty() ? database::whyNoConnection(db) : error;
+    db.close();
+    reopenPauseMs_ = attempt.elapsed();
+    sinceFailedReopen_.start();
+    return false;
 }
 
 bool TDM::openPara()
@@ -65,8 +99,8 @@ bool TDM::openPara()
     closePara();
     if (!connected_) return false;
     QSqlQuery q(ADOLocal());
-    if (!q.exec(QStringLiteral("SELECT * FROM TPara ORDER BY ID LIMIT 1"))) {
-        lastError_ = q.lastError().text();
+    if (!read(q, QStringLiteral("SELECT * FROM TPara ORDER BY ID LIMIT 1"))) {
+        lastError_ = database::reasonFor(QSqlDatabase::database(kConnectionName, false), q.lastError());
         return false;
     }
     para_ = q.next() ? q.record() : q.record();  // no row: the columns with empty values
@@ -88,10 +122,18 @@ bool TDM::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
     return q.exec();
 }
 
+bool TDM::read(QSqlQuery& q, const QString& sql, const QVariantList& binds)
+{
+    if (run(q, sql, binds)) return true;
+    const QSqlDatabase shared = QSqlDatabase::database(kConnectionName, false);
+    if (!shared.isValid() || q.driver() != shared.driver() || !DM().reopenIfLost()) return false;
+    return run(q, sql, binds);
+}
+
 QString TDM::GetDataBySQL(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(ADOLocal());
-    if (!run(q, sql, binds) || !q.next()) return QString();
+    if (!read(q, sql, binds) || !q.next()) return QString();
     return sql::readText(q, 0);
 }
 
@@ -99,7 +141,7 @@ void TDM::GetDataBySQLToItems(const QString& sql, QStringList& items, QString& o
 {
     outText.clear();
     QSqlQuery q(ADOLocal());
-    if (!q.exec(sql)) return;
+    if (!read(q, sql)) return;
     if (clearFirst) items.clear();
     while (q.next()) {
         const QString value = sql::readText(q, 0);
@@ -117,7 +159,7 @@ bool TDM::GetItemsBySQL(const QString& sql, QStringList& items)
 {
     if (sql.isEmpty()) return false;
     QSqlQuery q(ADOLocal());
-    if (!q.exec(sql)) return false;
+    if (!read(q, sql)) return false;
     items.clear();
     while (q.next()) items << sql::readText(q, 0);
     return false;
@@ -130,6 +172,6 @@ bool TDM::execute(const QString& sql, const QVariantList& binds)
         lastError_.clear();
         return true;
     }
-    lastError_ = q.lastError().text();
+    lastError_ = database::reasonFor(QSqlDatabase::database(kConnectionName, false), q.lastError());
     return false;
 }

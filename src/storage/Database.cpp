@@ -5,6 +5,7 @@
 #include "storage/ConnectionTuning.h"
 #include "storage/Engine.h"
 #include "storage/Schema.h"
+#include "storage/ServerLink.h"
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
 
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimeZone>
 #include <QUrl>
 #include <functional>
 
@@ -222,6 +222,28 @@ bool checkExistingFile(const QString& path, int& version, QString* error)
     return true;
 }
 
+// Creating the schema needs CREATE on the schema, upgrading it the ownership
+// of our tables: a user without them is told which right, in which database.
+QString missingSchemaRight(QSqlDatabase& db, const QString& error)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT has_schema_privilege(s, 'CREATE'), s FROM "
+                              "(SELECT COALESCE(current_schema(), 'public') AS s) AS target"))
+        && q.next()
+        && !q.value(0).toBool())
+        return QStringLiteral("用户 %1 没有在数据库 %2 中建立数据表的权限（需要模式 %3 上的 CREATE 权限）。"
+                              "请让数据库管理员授予这一权限，或由有这一权限的用户第一次启动程序。")
+            .arg(db.userName(), db.databaseName(), q.value(1).toString());
+    if (q.exec(QStringLiteral("SELECT tableowner FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                              "AND tableowner <> current_user AND NOT (SELECT rolsuper FROM pg_catalog.pg_roles "
+                              "WHERE rolname = current_user) ORDER BY tablename LIMIT 1"))
+        && q.next())
+        return QStringLiteral("用户 %1 不是数据库 %2 中数据表的所有者，不能升级数据库的结构。请由数据表的所有者 %3 "
+                              "启动一次程序完成升级。")
+            .arg(db.userName(), db.databaseName(), q.value(0).toString());
+    return error;
+}
+
 }  // namespace
 
 QSqlDatabase fileConnection(const QString& path, const QString& connectionName, FileAccess access, int busyMs)
@@ -319,14 +341,17 @@ Outcome openServer(const ServerSettings& settings, const QString& connectionName
     Outcome out;
     QSqlDatabase db = serverConnection(settings, connectionName);
     if (!db.open()) {
-        out.error = QStringLiteral("无法连接数据库服务器：%1").arg(db.lastError().text());
+        out.error = whyNoConnection(db);
         return out;
     }
-    // "Now" is the clerk's local time, as it is in the file.
-    const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
-    exec(db, QStringLiteral("SET TIME ZONE ") + sql::sqlText(zone.isEmpty() ? QStringLiteral("UTC") : zone), nullptr);
+    if (!startSession(db, &out.error)) {
+        db.close();
+        return out;
+    }
     // Clerks starting together create or upgrade the schema one after the other.
-    if (!exec(db, QStringLiteral("SELECT pg_advisory_lock(hashtext('hz-schema'))"), &out.error)) {
+    QSqlQuery schemaLock(db);
+    if (!schemaLock.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('hz-schema'))"))) {
+        out.error = reasonFor(db, schemaLock.lastError());
         db.close();
         return out;
     }
@@ -339,9 +364,11 @@ Outcome openServer(const ServerSettings& settings, const QString& connectionName
         out.error = newerVersion(version);
     } else if (version == 0) {
         ok = createSchema(db, &out.error);
+        if (!ok) out.error = missingSchemaRight(db, out.error);
         out.status = Status::Created;
     } else if (version < schema::latestVersion()) {
         ok = upgrade(db, version, &out.error);
+        if (!ok) out.error = missingSchemaRight(db, out.error);
         out.status = Status::Upgraded;
     } else {
         ok = true;

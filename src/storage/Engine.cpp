@@ -1,5 +1,6 @@
 #include "storage/Engine.h"
 
+#include "storage/ServerLink.h"
 #include "storage/Sql.h"
 
 #include <QSqlError>
@@ -53,9 +54,25 @@ public:
     QString likeOperator() const override { return QStringLiteral(" LIKE "); }
 
     // IMMEDIATE takes the file's write lock at once: two writers queue up
-    // instead of both reading and one failing when it wants to write.
-    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
-    bool lock(QSqlDatabase&, const QString&, QString*) const override { return true; }
+    // instead of both reading and one failing when it wants to write. The
+    // first try does not wait, so that a wait can be announced.
+    bool begin(QSqlDatabase& db, QSqlError* error) const override
+    {
+        QSqlQuery q(db);
+        const int usualWait = q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next() ? q.value(0).toInt() : 0;
+        const auto beginWaiting = [&q](int ms) {
+            return q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(ms)) && q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        };
+        bool begun = beginWaiting(0);
+        if (!begun && database::isBusy(q.lastError())) {
+            database::WaitNotice notice;
+            begun = beginWaiting(database::lockWaitMs());
+        }
+        if (!begun && error) *error = q.lastError();
+        q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(usualWait));
+        return begun;
+    }
+    bool lock(QSqlDatabase&, const QString&, QSqlError*) const override { return true; }
 
 protected:
     QString typeName(schema::Type type) const override
@@ -123,15 +140,31 @@ public:
     // The session's time zone is the clerk's (set on connecting).
     QString now() const override { return QStringLiteral("to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')"); }
     QString likeOperator() const override { return QStringLiteral(" ILIKE "); }
-    QString beginStatement() const override { return QStringLiteral("BEGIN"); }
-    bool lock(QSqlDatabase& db, const QString& key, QString* error) const override
+    bool begin(QSqlDatabase& db, QSqlError* error) const override
     {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"));
-        sql::bindAll(q, {key});
-        if (q.exec()) return true;
-        if (error) *error = q.lastError().text();
+        if (q.exec(QStringLiteral("BEGIN"))) return true;
+        if (error) *error = q.lastError();
         return false;
+    }
+    // The wait for the lock (and for any row the rest of the transaction
+    // locks) ends after lockWaitMs.
+    bool lock(QSqlDatabase& db, const QString& key, QSqlError* error) const override
+    {
+        QSqlQuery q(db);
+        // The key is ours, never typed; unprepared, a statement that timed out
+        // leaves nothing to free in the aborted transaction.
+        const auto take = [&q, &key](const QString& function) {
+            return q.exec(QStringLiteral("SELECT %1(hashtext(%2))").arg(function, sql::sqlText(key))) && q.next();
+        };
+        bool taken = q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(database::lockWaitMs()))
+                     && take(QStringLiteral("pg_try_advisory_xact_lock"));
+        if (taken && !q.value(0).toBool()) {
+            database::WaitNotice notice;
+            taken = take(QStringLiteral("pg_advisory_xact_lock"));
+        }
+        if (!taken && error) *error = q.lastError();
+        return taken;
     }
 
 protected:

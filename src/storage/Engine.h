@@ -6,6 +6,7 @@
 #include "storage/Tables.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace storage {
@@ -41,10 +42,12 @@ public:
     virtual QString now() const = 0;
     virtual QString likeOperator() const = 0;
 
-    // Transactions: the statement that opens one; taking the writers' lock
-    // named key inside it (held until the transaction ends).
-    virtual QString beginStatement() const = 0;
-    virtual bool lock(QSqlDatabase& db, const QString& key, QString* error) const = 0;
+    // Transactions: opening one; taking the writers' lock named key inside it
+    // (held until the transaction ends). A writer that has to wait for
+    // another clerk says so (database::WaitNotice) and waits a bounded time
+    // (database::lockWaitMs), then fails with the reason in *error.
+    virtual bool begin(QSqlDatabase& db, QSqlError* error) const = 0;
+    virtual bool lock(QSqlDatabase& db, const QString& key, QSqlError* error) const = 0;
 
 protected:
     virtual QString typeName(schema::Type type) const = 0;

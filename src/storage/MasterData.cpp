@@ -61,7 +61,7 @@ InUse countReferences(const QList<CountQuery>& counts, QSqlDatabase db)
 LoadResult loadRow(const QString& sql, const QVariantList& binds, QSqlRecord& row)
 {
     QSqlQuery q(DM().ADOLocal());
-    if (!TDM::run(q, sql, binds)) return LoadResult::Failed;
+    if (!TDM::read(q, sql, binds)) return LoadResult::Failed;
     if (!q.next()) return LoadResult::NotFound;
     row = q.record();
     return LoadResult::Found;

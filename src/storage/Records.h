@@ -172,7 +172,7 @@ bool loadAll(const RecordMap<Row>& map, const QString& rest, const QVariantList&
              QSqlDatabase db = DM().ADOLocal())
 {
     QSqlQuery q(db);
-    if (!TDM::run(q, map.selectSql(rest), binds)) return false;
+    if (!TDM::read(q, map.selectSql(rest), binds)) return false;
     rows.clear();
     while (q.next()) {
         Row row;

@@ -1,6 +1,7 @@
 #include "storage/Transaction.h"
 
 #include "storage/Engine.h"
+#include "storage/ServerLink.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -12,14 +13,42 @@ namespace {
 // Open transactions per connection of this thread (a connection belongs to
 // the thread that made it).
 thread_local QHash<QString, int> tDepth;
+thread_local QString tLastFailure;
 }  // namespace
+
+bool inTransaction(const QString& connectionName) { return tDepth.value(connectionName) > 0; }
+
+QString lastFailure() { return tLastFailure; }
+
+QString withReason(const QString& heading)
+{
+    return tLastFailure.isEmpty() ? heading : heading + QLatin1Char('\n') + tLastFailure;
+}
 
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db))
 {
     int& depth = tDepth[db_.connectionName()];
-    if (depth > 0) savepoint_ = QStringLiteral("hz_sp%1").arg(depth);
-    active_ = run(savepoint_.isEmpty() ? Engine::of(db_).beginStatement() : QStringLiteral("SAVEPOINT ") + savepoint_);
+    if (depth > 0) {
+        savepoint_ = QStringLiteral("hz_sp%1").arg(depth);
+        active_ = run(QStringLiteral("SAVEPOINT ") + savepoint_);
+    } else {
+        tLastFailure.clear();
+        active_ = begin();
+    }
     if (active_) ++depth;
+    else tLastFailure = error_;
+}
+
+bool Transaction::begin()
+{
+    QSqlError failure;
+    if (Engine::of(db_).begin(db_, &failure)) return true;
+    // Nothing was written yet: a BEGIN that found the server gone is tried
+    // once more on the reopened shared connection.
+    if (db_.connectionName() == TDM::kConnectionName && DM().reopenIfLost() && Engine::of(db_).begin(db_, &failure))
+        return true;
+    error_ = database::reasonFor(db_, failure);
+    return false;
 }
 
 Transaction::~Transaction()
@@ -31,14 +60,18 @@ bool Transaction::run(const QString& statement)
 {
     QSqlQuery q(db_);
     if (q.exec(statement)) return true;
-    error_ = q.lastError().text();
+    error_ = database::reasonFor(db_, q.lastError());
     if (error_.isEmpty()) error_ = db_.lastError().text();
     return false;
 }
 
 bool Transaction::lock(const QString& key)
 {
-    return active_ && Engine::of(db_).lock(db_, key, &error_);
+    if (!active_) return false;
+    QSqlError failure;
+    if (Engine::of(db_).lock(db_, key, &failure)) return true;
+    error_ = database::reasonFor(db_, failure);
+    return false;
 }
 
 bool Transaction::commit()
@@ -58,12 +91,15 @@ bool Transaction::commit()
 void Transaction::rollback()
 {
     if (!active_) return;
-    const QString reason = error_;
+    // A statement that failed on a broken connection left no reason here.
+    const QString reason = error_.isEmpty() && database::connectionLost(db_) ? database::reasonFor(db_, QSqlError())
+                                                                              : error_;
     if (savepoint_.isEmpty()) run(QStringLiteral("ROLLBACK"));
     else run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_) && run(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
     error_ = reason;
     active_ = false;
     --tDepth[db_.connectionName()];
+    if (!error_.isEmpty()) tLastFailure = error_;
 }
 
 bool Transaction::fail(const QString& reason)

@@ -33,6 +33,7 @@ public:
     const QString& error() const { return error_; }
 
 private:
+    bool begin();
     bool run(const QString& statement);
 
     QSqlDatabase db_;
@@ -40,6 +41,15 @@ private:
     bool active_ = false;
     QString error_;
 };
+
+// Whether a transaction is open on the named connection in this thread.
+bool inTransaction(const QString& connectionName);
+// Why the last transaction of this thread could not begin, lock or commit, or
+// was rolled back on a broken connection, in words a clerk can act on (the
+// server cannot be reached, another clerk holds the lock); empty when no such
+// reason is known. withReason puts it below a heading.
+QString lastFailure();
+QString withReason(const QString& heading);
 
 // The "check, then write" of every booking and number draw: runs body in a
 // transaction holding the writers' lock named key and commits when body

@@ -5,6 +5,7 @@
 #include "support/Files.h"
 #include "support/HostileZip.h"
 #include "storage/DM.h"
+#include "storage/ServerLink.h"
 #include "storage/maintenance/Backup.h"
 #include "storage/maintenance/RestoreJournal.h"
 #include "support/storage/AllTables.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -141,6 +143,8 @@ private slots:
     void killedRestoreSettlesAtNextStart();
     void failedMoveAfterCommitPutsOldBack();
     void restoreReportsProgressAndCancels();
+    void restoreWaitsBoundedForAnotherClerk();
+    void missingServerToolNamed();
     void restoreReplacesUnreadableDatabase();
     void entryNames_data();
     void entryNames();
@@ -279,6 +283,65 @@ void TestBackup::restoreWaitsForAnotherProgram()
     QVERIFY(DM().isConnected());
     QCOMPARE(allRows(), rows);
     QVERIFY2(backup::restore(app.path(), archive, &error), qPrintable(error));
+}
+
+// pg_restore would wait without end for a clerk whose transaction holds a
+// table: the restore says it waits, gives up in time and changes nothing.
+void TestBackup::restoreWaitsBoundedForAnotherClerk()
+{
+    if (!TempApp::onServer()) QSKIP("a test of the server's restore");
+    TempApp app;
+    const QString archive = withGoodBackup(app);
+    const QStringList rows = allRows();
+    const int usualWait = database::lockWaitMs();
+    database::setLockWaitMs(300);
+    QStringList steps;
+    QString error;
+    {
+        QSqlDatabase other = app.connectAgain("clerk");
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN") && q.exec("SELECT count(*) FROM TPara"));
+        QVERIFY(!backup::restore(app.path(), archive, &error, [&steps](const backup::ProgressStep& step) { steps << step.text; return true; }));
+        QCOMPARE(error, database::kBusyMessage);
+        QVERIFY(steps.contains(database::kBusyNotice));
+        q.exec("ROLLBACK");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("clerk");
+    database::setLockWaitMs(usualWait);
+    QVERIFY(DM().isConnected());
+    QCOMPARE(allRows(), rows);
+    QVERIFY2(backup::restore(app.path(), archive, &error), qPrintable(error));
+}
+
+namespace {
+class NoTools : public backup::ServerTools {
+public:
+    bool run(const QString&, int, const QStringList&, QString* error, QByteArray*) override
+    {
+        *error = "ran";
+        return false;
+    }
+    bool has(const QString&, int) override { return false; }
+};
+}  // namespace
+
+// Without the client tools the clerk is told to install them, not that the
+// backup is damaged; nothing was started.
+void TestBackup::missingServerToolNamed()
+{
+    if (!TempApp::onServer()) QSKIP("a test of the server's tools");
+    TempApp app;
+    const QString archive = withGoodBackup(app);
+    auto previous = backup::setServerTools(std::make_unique<NoTools>());
+    QString created, restored;
+    QVERIFY(!backup::create(app.path(), app.file("Bak/new.GGBK"), &created));
+    QVERIFY(!backup::restore(app.path(), archive, &restored));
+    backup::setServerTools(std::move(previous));
+    QVERIFY2(created.startsWith("找不到 pg_dump，请安装"), qPrintable(created));
+    QVERIFY2(restored.startsWith("找不到 pg_restore，请安装"), qPrintable(restored));
+    QVERIFY(!QFile::exists(app.file("Bak/new.GGBK")));
+    QVERIFY(DM().isConnected());
 }
 
 // The day the file is damaged is the day the backup is needed.

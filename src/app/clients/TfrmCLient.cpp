@@ -7,6 +7,7 @@
 #include "common/ListGrid.h"
 #include "common/Dialogs.h"
 #include "core/Pinyin.h"
+#include "storage/Transaction.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -181,7 +182,7 @@ void TfrmCLient::SaveData()
         return;
     }
     if (!clients::saveClient(c, contacts_, removedContacts_)) {
-        dialogs().warning(QStringLiteral("保存数据发生错误，可能与服务器的连接已经断开！"));
+        dialogs().warning(storage::withReason(QStringLiteral("保存数据发生错误，可能与服务器的连接已经断开！")));
         return;
     }
     client_ = c;

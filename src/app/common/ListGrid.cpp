@@ -99,7 +99,7 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
 {
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
-    if (!TDM::run(q, sql, binds)) {
+    if (!TDM::read(q, sql, binds)) {
         if (error) *error = q.lastError().text();
         close();
         return false;

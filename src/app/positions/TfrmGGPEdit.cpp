@@ -15,6 +15,7 @@
 #include "storage/positions/AttachmentFiles.h"
 #include "storage/positions/CustomColumns.h"
 #include "storage/positions/PositionCodes.h"
+#include "storage/Transaction.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -349,7 +350,7 @@ void TfrmGGPEdit::SaveData()
     if (!inputs->readChecked(p)) return;
     p.code = TrimNumberText(p.code);
     if (!positions::savePosition(p, attachments_, removedIds_)) {
-        dialogs().warning(QStringLiteral("存储数据发生错误！"));
+        dialogs().warning(storage::withReason(QStringLiteral("存储数据发生错误！")));
         return;
     }
     position_ = p;

@@ -1,22 +1,29 @@
 #include "shell/OpenDataModule.h"
 
 #include "common/Dialogs.h"
+#include "core/ServerSettings.h"
 #include "storage/DM.h"
 #include "storage/maintenance/AttachmentSweep.h"
 #include "storage/maintenance/RestoreJournal.h"
+#include "storage/ServerLink.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QProgressDialog>
+#include <memory>
 
 namespace {
-void appendToLog(const QString& databasePath, const QString& reason)
+// The log lies beside the database file (in the data folder on a server too)
+// and names the database the reason is about.
+void appendToLog(const QString& appPath, const QString& reason)
 {
-    const QFileInfo db(databasePath);
-    QFile log(db.absoluteDir().filePath(db.completeBaseName() + QStringLiteral(".log")));
+    const QDir folder(TDM::dataFolder(appPath));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) return;
+    QFile log(folder.filePath(QStringLiteral("ZYDB.log")));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
-    log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + databasePath
+    log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + TDM::databaseName(appPath)
                + QStringLiteral(": ") + reason + QLatin1Char('\n'))
                   .toUtf8());
 }
@@ -27,7 +34,7 @@ bool OpenDataModule(const QString& appPath)
     // A restore that did not end is finished or undone before its data is read.
     QString unfinished;
     if (!restorejournal::recover(appPath, &unfinished)) {
-        appendToLog(TDM::databasePath(appPath), unfinished);
+        appendToLog(appPath, unfinished);
         dialogs().warning(unfinished);
     }
     if (DM().DataModuleCreate(appPath)) {
@@ -35,8 +42,28 @@ bool OpenDataModule(const QString& appPath)
         return true;
     }
     const QString reason = DM().lastError();
-    appendToLog(TDM::databasePath(appPath), reason);
-    dialogs().warning(reason.isEmpty() ? TDM::kOpenFailedMessage
-                                       : TDM::kOpenFailedMessage + QStringLiteral("\n\n") + reason);
+    appendToLog(appPath, reason);
+    const QString heading =
+        database::readServerSettings(appPath) ? TDM::kServerOpenFailedMessage : TDM::kOpenFailedMessage;
+    dialogs().warning(reason.isEmpty() ? heading : heading + QStringLiteral("\n\n") + reason);
     return false;
+}
+
+void InstallWaitNotice()
+{
+    database::setWaitHook([box = std::shared_ptr<QProgressDialog>()](const QString& notice) mutable {
+        if (notice.isEmpty()) {
+            if (box) QApplication::restoreOverrideCursor();
+            box.reset();
+            return;
+        }
+        box = std::make_shared<QProgressDialog>(notice, QString(), 0, 0, QApplication::activeWindow());
+        box->setWindowModality(Qt::ApplicationModal);
+        box->setCancelButton(nullptr);
+        box->setMinimumDuration(0);
+        box->show();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Painted now: the wait itself blocks the event loop.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }

@@ -5,8 +5,10 @@
 #include "storage/Sql.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
+#include "storage/ServerLink.h"
 #include "storage/Tables.h"
 #include "storage/maintenance/RestoreJournal.h"
+#include "storage/Transaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -34,6 +37,11 @@ namespace {
 
 // ------------------------------------------------------------ server tools
 
+QString toolMissing(const QString& tool)
+{
+    return QStringLiteral("找不到 %1，请安装 PostgreSQL 客户端程序（postgresql-client）。").arg(tool);
+}
+
 class ProcessServerTools : public ServerTools {
 public:
     bool run(const QString& tool, int serverMajorVersion, const QStringList& arguments, QString* error,
@@ -41,10 +49,15 @@ public:
     {
         const QString program = locate(tool, serverMajorVersion);
         if (program.isEmpty()) {
-            *error = QStringLiteral("找不到 %1，请安装 PostgreSQL 客户端程序（postgresql-client）。").arg(tool);
+            *error = toolMissing(tool);
             return false;
         }
         QProcess process;
+        // A tool waiting for a table another clerk holds gives up in time.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGOPTIONS"),
+                           QStringLiteral("-c lock_timeout=%1").arg(database::lockWaitMs()));
+        process.setProcessEnvironment(environment);
         QEventLoop loop;  // the window keeps painting while the tool works
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -58,6 +71,8 @@ public:
         *error = QStringLiteral("%1：%2").arg(tool, said.isEmpty() ? process.errorString() : said);
         return false;
     }
+
+    bool has(const QString& tool, int serverMajorVersion) override { return !locate(tool, serverMajorVersion).isEmpty(); }
 
 private:
     // The tool of the server's own version first (Debian keeps each version in
@@ -148,6 +163,34 @@ void addDataFolder(ZipWriter& zip, const QString& folder, const QString& archive
 }
 
 // ------------------------------------------------------------ restore
+
+// pg_restore drops every table, and so waits for any clerk whose transaction
+// holds one of them: the restore first waits for that itself, a bounded time.
+bool tablesFree(bool wait, QSqlError* failure)
+{
+    QStringList names{QStringLiteral("HZSchema")};
+    for (const schema::Table& table : schema::tables()) names << table.name;
+    storage::Transaction transaction;
+    QSqlQuery q(DM().ADOLocal());
+    const bool locked =
+        transaction.active() && q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(database::lockWaitMs()))
+        && q.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE%2")
+                      .arg(names.join(QStringLiteral(", ")), wait ? QString() : QStringLiteral(" NOWAIT")));
+    if (!locked) *failure = q.lastError();
+    return locked;  // rolled back: free again at once
+}
+
+bool waitForOtherClerks(const std::function<void(const QString&)>& tell, QString* error)
+{
+    QSqlError failure;
+    if (tablesFree(false, &failure)) return true;
+    if (database::isBusy(failure)) {
+        if (tell) tell(database::kBusyNotice);
+        if (tablesFree(true, &failure)) return true;
+    }
+    return fail(error, database::isBusy(failure) ? database::kBusyMessage
+                                                 : QStringLiteral("无法还原服务器数据库：") + failure.text());
+}
 
 bool isJournal(const QString& name)
 {
@@ -460,6 +503,8 @@ bool create(const QString& appPath, const QString& archivePath, QString* error, 
     if (!work.isValid()) return fail(error, QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
     tell(QStringLiteral("正在复制数据库…"));
     const auto server = serverOf(appPath);
+    if (server && !serverTools().has(QStringLiteral("pg_dump"), server->majorVersion))
+        return fail(error, toolMissing(QStringLiteral("pg_dump")));
     const QString entry = server ? kServerDumpEntry : kDatabaseEntry;
     const QString copy = work.filePath(entry);
     if (!(server ? dumpServer(*server, copy, error) : copyDatabaseFile(copy, error))) return false;
@@ -485,6 +530,8 @@ bool restore(const QString& appPath, const QString& archivePath, QString* error,
     ZipReader zip(archivePath);
     if (!zip.isOpen()) return fail(error, QStringLiteral("不是有效的备份文件：%1").arg(zip.errorString()));
     const auto server = serverOf(appPath);
+    if (server && !serverTools().has(QStringLiteral("pg_restore"), server->majorVersion))
+        return fail(error, toolMissing(QStringLiteral("pg_restore")));
     const QString databaseEntry = server ? kServerDumpEntry : kDatabaseEntry;
     const QList<ZipEntry> entries = zip.entryList();
     if (!checkEntries(entries, databaseEntry, error) || !checkSizes(appPath, entries, error)) return false;
@@ -508,6 +555,7 @@ bool restore(const QString& appPath, const QString& archivePath, QString* error,
     if (server ? !checkDump(*server, database, error) : !database::checkFile(database, error)) return false;
     if (!reporter.tell(QStringLiteral("正在检查数据库…"), 0, 0, true)) return fail(error, kRestoreCancelled);
 
+    if (server && !waitForOtherClerks([&](const QString& notice) { reporter.tell(notice); }, error)) return false;
     reporter.tell(QStringLiteral("正在替换数据…"));
     if (!server) flushToDisk(database);
     const QString folder = TDM::dataFolder(appPath);

@@ -35,6 +35,13 @@ public:
     // output goes to *output when given.
     virtual bool run(const QString& tool, int serverMajorVersion, const QStringList& arguments, QString* error,
                      QByteArray* output = nullptr) = 0;
+    // Whether the tool is there to run at all (asked before any work starts).
+    virtual bool has(const QString& tool, int serverMajorVersion)
+    {
+        Q_UNUSED(tool);
+        Q_UNUSED(serverMajorVersion);
+        return true;
+    }
 };
 ServerTools& serverTools();
 std::unique_ptr<ServerTools> setServerTools(std::unique_ptr<ServerTools> tools);

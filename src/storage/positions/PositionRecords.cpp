@@ -96,9 +96,9 @@ QStringList distinctValues(const QString& column, const QString& classCode)
     if (!isPositionColumn(column)) return out;
     QSqlQuery q(DM().ADOLocal());
     const QString where = classCode.isNull() ? QString() : QStringLiteral(" where ClassCode=?");
-    if (!TDM::run(q,
-                  QStringLiteral("Select Distinct %1 from TGGP%2 Order by %1").arg(column, where),
-                  classCode.isNull() ? QVariantList{} : QVariantList{classCode}))
+    if (!TDM::read(q,
+                   QStringLiteral("Select Distinct %1 from TGGP%2 Order by %1").arg(column, where),
+                   classCode.isNull() ? QVariantList{} : QVariantList{classCode}))
         return out;
     while (q.next()) {
         const QString v = sql::readText(q, 0);

@@ -1,0 +1,67 @@
+#pragma once
+// The link to a database server and its troubles, in words a clerk can act
+// on: whether a connection was lost, why one could not be made, why a
+// statement failed (the server gone, another clerk holding the lock). What
+// only the PostgreSQL client library can tell is asked of it here alone.
+#include "core/ServerSettings.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <functional>
+
+namespace database {
+
+// Shown while a writer waits for another clerk, and when it gave up.
+inline const QString kBusyNotice = QStringLiteral("其他用户正在使用数据库…");
+inline const QString kBusyMessage = QStringLiteral("其他用户正在使用数据库，请稍后再试。");
+
+// "host:port" of a server connection (the local socket's folder as host).
+QString serverAddress(const QSqlDatabase& db);
+// Names the server database in a log or message: "PostgreSQL host:port/database".
+QString serverName(const ServerSettings& settings);
+
+// Whether db is a server connection that was lost: the server went away,
+// restarted or ended it. Looks at what already arrived without waiting, and
+// only while no statement runs. Always false for files.
+bool connectionLost(const QSqlDatabase& db);
+
+// Why opening the server connection db failed: the server cannot be reached
+// (with host and port), it asked for a password that was not given, refused
+// the password, has no such database, or refused for a reason of its own.
+QString whyNoConnection(const QSqlDatabase& db);
+QString unreachable(const QSqlDatabase& db);
+
+// The reason a statement on db failed: the server cannot be reached, the
+// connection broke (nothing of the work was kept), another clerk holds the
+// lock, a right is missing; the database's own words otherwise (its first
+// line: never the statement).
+QString reasonFor(const QSqlDatabase& db, const QSqlError& error);
+
+// Whether the statement failed because another clerk held what it waited for.
+bool isBusy(const QSqlError& error);
+bool isMissingRight(const QSqlError& error);
+
+// Sets up a new server connection: the clerk's time zone (so that the
+// server's "now" is the clerk's clock) and the bounded wait for locks. False
+// with the reason when the server takes neither the zone's name nor its offset.
+bool startSession(QSqlDatabase& db, QString* error);
+
+// Says, through the hook the program installs, that a statement waits for
+// another clerk (kBusyNotice), for as long as the object lives.
+class WaitNotice {
+public:
+    WaitNotice();
+    ~WaitNotice();
+    WaitNotice(const WaitNotice&) = delete;
+    WaitNotice& operator=(const WaitNotice&) = delete;
+};
+// The hook: called with the notice when a wait begins and with an empty text when it ends.
+void setWaitHook(std::function<void(const QString& notice)> hook);
+
+// How long a statement waits for another clerk's lock before it gives up
+// (both engines); tests shorten it.
+int lockWaitMs();
+void setLockWaitMs(int ms);
+
+}  // namespace database
