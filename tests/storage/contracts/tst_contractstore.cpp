@@ -23,6 +23,8 @@ private slots:
     void conflicts_data();
     void conflicts();
     void failedCheckIsNotFree();
+    void oneCheckForManyPositions();
+    void linesKeepTheContractsPeriod();
     void quantities_data();
     void quantities();
     void savesEverythingAndUpdatesInPlace();
@@ -95,24 +97,24 @@ void TestContractStore::conflicts_data()
 {
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("end");
-    QTest::addColumn<QString>("own");
+    QTest::addColumn<bool>("own");
     QTest::addColumn<bool>("conflict");
-    QTest::newRow("before") << march(1) << march(9) << "" << false;
-    QTest::newRow("touching its first day") << march(1) << march(10) << "" << true;
-    QTest::newRow("covering its start") << march(5) << march(15) << "" << true;
-    QTest::newRow("covering its end") << march(15) << march(25) << "" << true;
-    QTest::newRow("touching its last day") << march(20) << march(25) << "" << true;
-    QTest::newRow("after") << march(21) << march(31) << "" << false;
-    QTest::newRow("containing it") << march(1) << march(31) << "" << true;
-    QTest::newRow("contained") << march(12) << march(18) << "" << true;
-    QTest::newRow("its own lines") << march(12) << march(18) << "HT-A" << false;
+    QTest::newRow("before") << march(1) << march(9) << false << false;
+    QTest::newRow("touching its first day") << march(1) << march(10) << false << true;
+    QTest::newRow("covering its start") << march(5) << march(15) << false << true;
+    QTest::newRow("covering its end") << march(15) << march(25) << false << true;
+    QTest::newRow("touching its last day") << march(20) << march(25) << false << true;
+    QTest::newRow("after") << march(21) << march(31) << false << false;
+    QTest::newRow("containing it") << march(1) << march(31) << false << true;
+    QTest::newRow("contained") << march(12) << march(18) << false << true;
+    QTest::newRow("its own lines") << march(12) << march(18) << true << false;
 }
 
 void TestContractStore::conflicts()
 {
     QFETCH(QDate, start);
     QFETCH(QDate, end);
-    QFETCH(QString, own);
+    QFETCH(bool, own);
     QFETCH(bool, conflict);
     TempApp app;
     const int position = addPosition("P1");
@@ -121,17 +123,90 @@ void TestContractStore::conflicts()
     a.pubEnd = at(march(20), 18);  // a time of day does not shorten the last day
     QCOMPARE(saveContract(a).outcome, SaveOutcome::Saved);
 
-    const auto found = bookingConflicts(position, start, end, own);
+    const int ownId = own ? a.id : -1;
+    const auto found = bookingConflicts({position}, start, end, ownId);
     QVERIFY(found);
     QCOMPARE(!found->isEmpty(), conflict);
     if (conflict) QCOMPARE(conflictText(*found), QStringLiteral("合同：HT-A 合同期间 2025-03-10~2025-03-20\r"));
-    QVERIFY(bookingConflicts(other, start, end, own)->isEmpty());
+    QVERIFY(bookingConflicts({other}, start, end, ownId)->isEmpty());
 }
 
 void TestContractStore::failedCheckIsNotFree()
 {
     TempApp app;
-    QVERIFY(!bookingConflicts(1, march(1), march(2), QString(), QSqlDatabase()));
+    QVERIFY(!bookingConflicts({1}, march(1), march(2), -1, QSqlDatabase()));
+}
+
+// The positions of a batch are checked together, also past one statement's
+// share of positions; each conflict names its position, and a contract
+// without a number is excluded by its key, not by the empty number.
+void TestContractStore::oneCheckForManyPositions()
+{
+    TempApp app;
+    const int first = addPosition("P1"), second = addPosition("P2"), free = addPosition("P3");
+    Contract a = contractOf("HT-A", addClient("甲"), march(10), march(20), {first, second});
+    QCOMPARE(saveContract(a).outcome, SaveOutcome::Saved);
+    Contract b = contractOf("HT-B", addClient("乙"), march(1), march(12), {second});
+    b.pubEnd = at(march(5));
+    QCOMPARE(saveContract(b).outcome, SaveOutcome::Saved);
+    QVERIFY(DM().execute("UPDATE TContract SET BillID=NULL WHERE ID=?", {b.id}));
+
+    QList<int> batch{second};
+    for (int n = 0; n < kConflictChunk; ++n) batch << 100000 + n;
+    batch << free << first << second;
+    const auto found = bookingConflicts(batch, march(4), march(10), -1);
+    QVERIFY(found);
+    QStringList seen;
+    for (const Conflict& c : *found) seen << QStringLiteral("%1 %2 %3").arg(c.positionId).arg(c.billId, c.start.toString("MM-dd"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("%1 HT-A 03-10").arg(first), QStringLiteral("%1  03-01").arg(second),
+                                QStringLiteral("%1 HT-A 03-10").arg(second)}));
+    QCOMPARE(conflictsOfPosition(*found, free).size(), 0);
+    // The numberless contract's own save checks past its lines only.
+    const auto own = bookingConflicts({second}, march(4), march(10), b.id);
+    QVERIFY(own);
+    QCOMPARE(own->size(), 1);
+    QCOMPARE(own->first().billId, QStringLiteral("HT-A"));
+}
+
+// Every write of a contract leaves each line with its contract's period:
+// a new contract, a changed period, a copy and a delete.
+void TestContractStore::linesKeepTheContractsPeriod()
+{
+    TempApp app;
+    const auto differing = [] {
+        return DM().GetDataBySQL(
+            "SELECT COUNT(*) FROM TContractDetail d LEFT JOIN TContract c ON c.ID = d.MainID "
+            "WHERE c.ID IS NULL OR d.PubStart IS DISTINCT FROM c.PubStart OR d.PubEnd IS DISTINCT FROM c.PubEnd");
+    };
+    const int p1 = addPosition("P1"), p2 = addPosition("P2");
+    Contract c = contractOf("HT-A", addClient("甲"), march(1), march(10), {p1, p2});
+    QCOMPARE(saveContract(c).outcome, SaveOutcome::Saved);
+    QCOMPARE(differing(), QStringLiteral("0"));
+    QCOMPARE(rowsIn("TContractDetail", "PubEnd='2025-03-10 00:00:00'"), QStringLiteral("2"));
+
+    c.pubStart = at(march(2), 10);
+    c.pubEnd = at(march(20), 18);
+    c.lines.removeFirst();
+    c.lines << lineFor(p1);
+    QCOMPARE(saveContract(c).outcome, SaveOutcome::Saved);
+    QCOMPARE(differing(), QStringLiteral("0"));
+    QCOMPARE(rowsIn("TContractDetail", "PubStart='2025-03-02 10:00:00' AND PubEnd='2025-03-20 18:00:00'"),
+             QStringLiteral("2"));
+
+    Contract copy;
+    QCOMPARE(loadContractByNumber("HT-A", copy), LoadResult::Found);
+    QCOMPARE(copy.lines.first().pubEnd, at(march(20), 18));
+    copy.id = -1;
+    copy.billId = "HT-B";
+    for (ContractLine& l : copy.lines) l.id = -1;
+    copy.pubStart = at(march(21));
+    copy.pubEnd = QDateTime();  // not set
+    QCOMPARE(saveContract(copy).outcome, SaveOutcome::Saved);
+    QCOMPARE(differing(), QStringLiteral("0"));
+
+    QCOMPARE(deleteContract(c.id), DeleteOutcome::Deleted);
+    QCOMPARE(differing(), QStringLiteral("0"));
+    QCOMPARE(rowsIn("TContractDetail"), QStringLiteral("2"));
 }
 
 void TestContractStore::quantities_data()
