@@ -4,6 +4,7 @@
 // update statements, the bound values and the reading of a row follow from
 // it, so a column is named once here and once in its table description
 // (a column the description lacks stops the program at the first use).
+#include "storage/DM.h"
 #include "storage/MasterData.h"
 #include "storage/Sql.h"
 #include "storage/Tables.h"
@@ -14,6 +15,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 template <class Row>
 class RecordMap {
@@ -37,12 +39,14 @@ public:
     int& key(Row& row) const { return row.*key_; }
     int key(const Row& row) const { return row.*key_; }
 
-    // "SELECT ID, a, b FROM T " followed by the rest (conditions, order).
-    QString selectSql(const QString& rest = QString()) const
+    // "SELECT ID, a, b FROM T " followed by the rest (conditions, order);
+    // extraColumns (expressions "… as Name") are read by the caller.
+    QString selectSql(const QString& rest = QString(), const QStringList& extraColumns = {}) const
     {
         QStringList columns{QStringLiteral("ID")};
         for (const Field& f : fields_)
             if (f.read) columns << f.column;
+        columns << extraColumns;
         return QStringLiteral("SELECT %1 FROM %2 %3").arg(columns.join(QStringLiteral(", ")), table_.name, rest);
     }
     QString insertSql() const
@@ -58,6 +62,18 @@ public:
     QVariantList insertValues(const Row& row) const { return values(row, true); }
     // The update's values, the key last.
     QVariantList updateValues(const Row& row) const { return values(row, false) << key(row); }
+
+    // Sets the member of one column from a value in stored form (as a read
+    // would); false when no field reads that column.
+    bool assign(Row& row, const QString& column, const QVariant& value) const
+    {
+        for (const Field& f : fields_)
+            if (f.read && f.column.compare(column, Qt::CaseInsensitive) == 0) {
+                f.read(row, value);
+                return true;
+            }
+        return false;
+    }
 
     void read(const QSqlRecord& record, Row& row) const
     {
@@ -101,10 +117,16 @@ inline QVariant stored(const QString& v) { return v.isNull() ? QStringLiteral(""
 inline QVariant stored(int v) { return v; }
 inline QVariant stored(double v) { return v; }
 inline QVariant stored(const QDateTime& v) { return sql::dbDateTime(v); }
+// No amount is NULL.
+inline QVariant stored(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double)); }
 inline void load(QString& out, const QVariant& v) { out = sql::readText(v); }
 inline void load(int& out, const QVariant& v) { out = v.toInt(); }
 inline void load(double& out, const QVariant& v) { out = v.toDouble(); }
 inline void load(QDateTime& out, const QVariant& v) { out = sql::readDateTime(v); }
+inline void load(std::optional<double>& out, const QVariant& v)
+{
+    out = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
 
 // A column kept in a member.
 template <class Row, class T>
@@ -118,6 +140,15 @@ template <class Row>
 typename RecordMap<Row>::Field fixed(const char* column, const QVariant& value)
 {
     return {QLatin1String(column), [value](const Row&) { return value; }, {}};
+}
+// A column kept in a member that is written only when the row is made (later
+// saves leave what others changed there).
+template <class Row, class T>
+typename RecordMap<Row>::Field insertOnly(const char* column, T Row::*member)
+{
+    auto f = field(column, member);
+    f.onInsertOnly = true;
+    return f;
 }
 // A column written only when the row is made.
 template <class Row>

@@ -19,62 +19,42 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+form::Fields<clients::Client> clientFields()
+{
+    using clients::Client;
+    using namespace form;
+    return {
+        // The name first: filling it rewrites the code box, which then shows the stored code.
+        text("客户名称", &Client::name, 150).wide(3).required("受让人名称不能为空！"),
+        text("客户简码", &Client::code),
+        pick("客户类型", &Client::useFor, {"一般顾客", "广告公司"}),
+        pick("区域类别", &Client::areaClass, {"本省市", "其他省市", "境外(含港、澳、台)"}),
+        text("总部所在地", &Client::city).withButton("从全国区县中选择"),
+        text("联系地址", &Client::address, 100).wide(3),
+        text("邮政编码", &Client::postCode),
+        text("网      址", &Client::homePage),
+        text("联 系 人", &Client::linkName),
+        text("联系电话", &Client::tel),
+        text("联系手机", &Client::mobile),
+        text("电子邮件", &Client::email),
+        text("备    注", &Client::desp).wide(3),
+    };
+}
+}  // namespace
+
 TfrmCLient::TfrmCLient(int id, QWidget* parent)
-    : ModalDialog(parent)
+    : EditorDialog(parent)
     , id_(id)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    EditName = editorparts::textBox(this, 150);
-    EditCode = editorparts::textBox(this);
-    cmbClientUseFor = new QComboBox(this);
-    cmbClientUseFor->addItems({QStringLiteral("一般顾客"), QStringLiteral("广告公司")});
-    cmbAreaClass = new QComboBox(this);
-    cmbAreaClass->addItems({QStringLiteral("本省市"), QStringLiteral("其他省市"), QStringLiteral("境外(含港、澳、台)")});
-    EditCity = editorparts::textBox(this);
-    sbCustCity = new QToolButton(this);
-    sbCustCity->setText(QStringLiteral("..."));
-    sbCustCity->setToolTip(QStringLiteral("从全国区县中选择"));
-    EditAddress = editorparts::textBox(this, 100);
-    EditPostCode = editorparts::textBox(this);
-    EditHomepage = editorparts::textBox(this);
-    EditLinkName = editorparts::textBox(this);
-    EditTel = editorparts::textBox(this);
-    EditMobile = editorparts::textBox(this);
-    EditEMail = editorparts::textBox(this);
-    EditDesp = editorparts::textBox(this);
-
-    auto label = [this](const QString& text) { return new QLabel(text, this); };
-    auto* cityRow = new QHBoxLayout;
-    cityRow->addWidget(EditCity);
-    cityRow->addWidget(sbCustCity);
-    grid->addWidget(label(QStringLiteral("客户名称")), 0, 0);
-    grid->addLayout(editorparts::requiredRow(EditName), 0, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("客户简码")), 1, 0);
-    grid->addWidget(EditCode, 1, 1);
-    grid->addWidget(label(QStringLiteral("客户类型")), 1, 2);
-    grid->addWidget(cmbClientUseFor, 1, 3);
-    grid->addWidget(label(QStringLiteral("区域类别")), 2, 0);
-    grid->addWidget(cmbAreaClass, 2, 1);
-    grid->addWidget(label(QStringLiteral("总部所在地")), 2, 2);
-    grid->addLayout(cityRow, 2, 3);
-    grid->addWidget(label(QStringLiteral("联系地址")), 3, 0);
-    grid->addWidget(EditAddress, 3, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("邮政编码")), 4, 0);
-    grid->addWidget(EditPostCode, 4, 1);
-    grid->addWidget(label(QStringLiteral("网      址")), 4, 2);
-    grid->addWidget(EditHomepage, 4, 3);
-    grid->addWidget(label(QStringLiteral("联 系 人")), 5, 0);
-    grid->addWidget(EditLinkName, 5, 1);
-    grid->addWidget(label(QStringLiteral("联系电话")), 5, 2);
-    grid->addWidget(EditTel, 5, 3);
-    grid->addWidget(label(QStringLiteral("联系手机")), 6, 0);
-    grid->addWidget(EditMobile, 6, 1);
-    grid->addWidget(label(QStringLiteral("电子邮件")), 6, 2);
-    grid->addWidget(EditEMail, 6, 3);
-    grid->addWidget(label(QStringLiteral("备    注")), 7, 0);
-    grid->addWidget(EditDesp, 7, 1, 1, 3);
-    layout->addLayout(grid);
+    inputs = new form::EditorForm<clients::Client>(this, clientFields(), 2);
+    layout->addWidget(inputs);
+    EditName = inputs->box<QLineEdit>("客户名称");
+    EditCode = inputs->box<QLineEdit>("客户简码");
+    cmbAreaClass = inputs->box<QComboBox>("区域类别");
+    EditCity = inputs->box<QLineEdit>("总部所在地");
+    sbCustCity = inputs->button("总部所在地");
 
     auto* contactsBox = new QGroupBox(QStringLiteral("联系人资料(至少有一条联系人记录)"), this);
     auto* contactsLayout = new QHBoxLayout(contactsBox);
@@ -108,10 +88,10 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
     resize(640, 560);
 
     // The short code follows the name; typing in the contact boxes refreshes it too.
-    for (QLineEdit* source : {EditName, EditLinkName, EditTel, EditMobile, EditEMail})
-        connect(source, &QLineEdit::textChanged, this, [this] { EditCode->setText(PinyinCode(EditName->text())); });
+    for (const char* source : {"客户名称", "联 系 人", "联系电话", "联系手机", "电子邮件"})
+        connect(inputs->box<QLineEdit>(source), &QLineEdit::textChanged, this,
+                [this] { EditCode->setText(PinyinCode(EditName->text())); });
     connect(cmbAreaClass, &QComboBox::currentIndexChanged, this, &TfrmCLient::updateAreaButton);
-    connect(cmbClientUseFor, &QComboBox::currentIndexChanged, this, &TfrmCLient::updateAreaButton);
     connect(sbCustCity, &QToolButton::clicked, this, &TfrmCLient::sbCustCityClick);
     editorparts::onDoubleClick(EditCity, [this] {
         if (sbCustCity->isEnabled()) sbCustCityClick();
@@ -135,22 +115,8 @@ bool TfrmCLient::ReadyData()
     if (editing == editorparts::Editing::New) {
         client_ = clients::Client();
         contacts_.clear();
-        showContacts(-1);
-        return true;
     }
-    EditName->setText(client_.name);
-    EditCode->setText(client_.code);
-    EditAddress->setText(client_.address);
-    EditPostCode->setText(client_.postCode);
-    EditHomepage->setText(client_.homePage);
-    EditLinkName->setText(client_.linkName);
-    EditTel->setText(client_.tel);
-    EditMobile->setText(client_.mobile);
-    EditEMail->setText(client_.email);
-    EditDesp->setText(client_.desp);
-    cmbAreaClass->setCurrentIndex(qBound(0, client_.areaClass, 2));
-    cmbClientUseFor->setCurrentIndex(qBound(0, client_.useFor, 1));
-    EditCity->setText(client_.city);
+    inputs->fill(client_);
     showContacts(contacts_.isEmpty() ? -1 : 0);
     return true;
 }
@@ -182,6 +148,7 @@ void TfrmCLient::cmdAddClick()
     if (!EditContact(k, 0)) return;
     k.mainId = client_.id;
     contacts_ << k;
+    inputs->touch();
     showContacts(contacts_.size() - 1);
 }
 
@@ -189,7 +156,9 @@ void TfrmCLient::cmdEditClick()
 {
     const int row = DBGridEh1->currentRecord();
     if (row < 0 || row >= contacts_.size()) return;
-    if (EditContact(contacts_[row], 1)) showContacts(row);
+    if (!EditContact(contacts_[row], 1)) return;
+    inputs->touch();
+    showContacts(row);
 }
 
 void TfrmCLient::cmdDeleteClick()
@@ -198,35 +167,19 @@ void TfrmCLient::cmdDeleteClick()
     if (row < 0 || row >= contacts_.size()) return;
     if (contacts_[row].id >= 0) removedContacts_ << contacts_[row].id;
     contacts_.removeAt(row);
+    inputs->touch();
     showContacts(qMin(row, int(contacts_.size()) - 1));
 }
 
 void TfrmCLient::SaveData()
 {
-    if (EditName->text().isEmpty()) {
-        dialogs().warning(QStringLiteral("受让人名称不能为空！"));
-        EditName->setFocus();
-        return;
-    }
+    clients::Client c = client_;
+    if (!inputs->readChecked(c)) return;
     if (contacts_.isEmpty()) {
         dialogs().warning(QStringLiteral("至少需要录入一条联系人记录！"));
         DBGridEh1->setFocus();
         return;
     }
-    clients::Client c = client_;
-    c.name = EditName->text();
-    c.code = EditCode->text();
-    c.city = EditCity->text();
-    c.address = EditAddress->text();
-    c.postCode = EditPostCode->text();
-    c.areaClass = cmbAreaClass->currentIndex();
-    c.homePage = EditHomepage->text();
-    c.linkName = EditLinkName->text();
-    c.tel = EditTel->text();
-    c.mobile = EditMobile->text();
-    c.email = EditEMail->text();
-    c.desp = EditDesp->text();
-    c.useFor = cmbClientUseFor->currentIndex();
     if (!clients::saveClient(c, contacts_, removedContacts_)) {
         dialogs().warning(QStringLiteral("保存数据发生错误，可能与服务器的连接已经断开！"));
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // The client editor: a formal client with its contacts, saved together.
 #include "storage/clients/ClientRecords.h"
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 
 class ListGrid;
 class QComboBox;
@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TfrmCLient : public ModalDialog {
+class TfrmCLient : public EditorDialog {
     Q_OBJECT
 public:
     // id of the client; a new client when no row has it (callers pass -1).
@@ -23,9 +23,9 @@ public:
     void sbCustCityClick();
     const QList<clients::Contact>& contacts() const { return contacts_; }
 
-    QLineEdit *EditName, *EditCode, *EditCity, *EditAddress, *EditPostCode, *EditHomepage, *EditLinkName, *EditTel,
-        *EditMobile, *EditEMail, *EditDesp;
-    QComboBox *cmbClientUseFor, *cmbAreaClass;
+    form::EditorForm<clients::Client>* inputs;
+    QLineEdit *EditName, *EditCode, *EditCity;
+    QComboBox* cmbAreaClass;
     QToolButton* sbCustCity;
     ListGrid* DBGridEh1;  // the contacts, as edited so far
     QPushButton *cmdAdd, *cmdEdit, *cmdDelete, *cmdOK, *cmdCancel;

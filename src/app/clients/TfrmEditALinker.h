@@ -2,12 +2,12 @@
 // 新增/修改联系人信息: one contact of a client, edited in the client editor's
 // cache; nothing reaches the database here.
 #include "storage/clients/ClientRecords.h"
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TfrmEditALinker : public ModalDialog {
+class TfrmEditALinker : public EditorDialog {
     Q_OBJECT
 public:
     explicit TfrmEditALinker(const clients::Contact& contact, QWidget* parent = nullptr);
@@ -16,7 +16,8 @@ public:
     // The contact as the boxes give it.
     clients::Contact contact() const;
 
-    QLineEdit *EditLinkName, *EditDuty, *EditSFCode, *EditEmail, *EditTel, *EditMobile, *EditFax;
+    form::EditorForm<clients::Contact>* inputs;
+    QLineEdit *EditLinkName, *EditDuty;
     QPushButton *cmdOK, *cmdCancel;
 
 private:

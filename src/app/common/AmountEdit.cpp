@@ -15,4 +15,10 @@ QString AmountEdit::numberText() const { return TrimNumberText(text()); }
 
 double AmountEdit::value() const { return numberText().toDouble(); }
 
-void AmountEdit::setValue(double amount) { setText(gridformat::formatFloat(amount, QStringLiteral("0.##"))); }
+void AmountEdit::setValue(double amount) { setText(gridformat::formatFloat(amount, QStringLiteral("0.00"))); }
+
+void AmountEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!isReadOnly()) setValue(value());
+}

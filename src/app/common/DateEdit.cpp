@@ -5,23 +5,38 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+
+namespace {
+// Tab leaves the box at once instead of walking its year, month and day.
+class DayBox : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+}  // namespace
 
 DateEdit::DateEdit(QWidget* parent, bool withTickBox)
-    : QWidget(parent), edit_(new QDateTimeEdit(this))
+    : QWidget(parent), edit_(new DayBox(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     if (withTickBox) {
+        // Box and tick are one Tab stop: the tick is clicked, or toggled by
+        // Space in the box, which stays reachable while unticked.
         tick_ = new QCheckBox(this);
+        tick_->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(tick_);
         connect(tick_, &QCheckBox::toggled, this, [this](bool on) {
-            edit_->setEnabled(on);
+            showTicked(on);
             emit changed();
         });
+        edit_->installEventFilter(this);
     }
     layout->addWidget(edit_, 1);
-    if (tick_) setTabOrder(tick_, edit_);  // the tick box comes first, as it is shown
     edit_->setCalendarPopup(true);
     edit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit_->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -36,7 +51,23 @@ void DateEdit::setChecked(bool checked)
 {
     if (!tick_) return;
     tick_->setChecked(checked);
-    edit_->setEnabled(checked);
+    showTicked(checked);
+}
+
+void DateEdit::showTicked(bool on)
+{
+    edit_->setReadOnly(!on);
+    edit_->setStyleSheet(on ? QString() : QStringLiteral("color: gray"));
+}
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        tick_->toggle();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QDate DateEdit::date() const { return edit_->date(); }

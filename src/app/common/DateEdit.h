@@ -1,6 +1,7 @@
 #pragma once
 // The date box of the editors, optionally with a tick box: unticked means "no
-// date", which is stored as the unset date.
+// date", which is stored as the unset date. Box and tick are one Tab stop;
+// Space in the box toggles the tick, and an unticked box is read-only.
 #include <QDateTime>
 #include <QVariant>
 #include <QWidget>
@@ -33,7 +34,12 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showTicked(bool on);
+
     QCheckBox* tick_ = nullptr;
     QDateTimeEdit* edit_;
 };

@@ -1,12 +1,10 @@
 #include "common/TfrmLoanPayEdit.h"
 
 #include "common/AmountEdit.h"
-#include "common/DateEdit.h"
 #include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,32 +20,32 @@ Words words(PayWording wording)
     if (wording == PayWording::Collection) return {"收款说明", "收款日期", "收款金额", "剩余待分解收款金额："};
     return {"支付说明", "支付日期", "支付金额", "剩余待分解支付金额："};
 }
+
+form::Fields<PayAgreement> agreementFields(const Words& w)
+{
+    using namespace form;
+    return {
+        suggest(QString::fromUtf8(w.desp), &PayAgreement::desp, kDescriptions, 50),
+        date(QString::fromUtf8(w.date), &PayAgreement::date, false),
+        amount(QString::fromUtf8(w.total), &PayAgreement::amount),
+    };
+}
 }  // namespace
 
 TfrmLoanPayEdit::TfrmLoanPayEdit(PayWording wording, const PayAgreement& agreement, double remaining, QWidget* parent)
-    : ModalDialog(parent)
+    : EditorDialog(parent)
 {
     const Words w = words(wording);
     setWindowTitle(wording == PayWording::Payment ? QStringLiteral("新增/修改支付约定") : QString());
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    cmbPayDesp = new QComboBox(this);
-    cmbPayDesp->setEditable(true);
-    cmbPayDesp->setLineEdit(editorparts::textBox(cmbPayDesp, 50));
-    cmbPayDesp->setInsertPolicy(QComboBox::NoInsert);
-    cmbPayDesp->addItems(kDescriptions);
-    cmbPayDesp->setEditText(agreement.desp);
-    dtPay = new DateEdit(this, false);
-    dtPay->setDateTime(agreement.date.isValid() ? agreement.date : QDateTime(QDate::currentDate(), QTime(0, 0)));
-    EditPayTotal = new AmountEdit(this);
-    EditPayTotal->setText(QString::number(agreement.amount, 'f', 2));
-    lblDesp = new QLabel(QString::fromUtf8(w.desp), this);
-    lblDate = new QLabel(QString::fromUtf8(w.date), this);
-    lblTotal = new QLabel(QString::fromUtf8(w.total), this);
-    form->addRow(lblDesp, cmbPayDesp);
-    form->addRow(lblDate, dtPay);
-    form->addRow(lblTotal, EditPayTotal);
-    layout->addLayout(form);
+    inputs = new form::EditorForm<PayAgreement>(this, agreementFields(w));
+    layout->addWidget(inputs);
+    inputs->fill(agreement);
+    lblDesp = inputs->label(QString::fromUtf8(w.desp));
+    lblDate = inputs->label(QString::fromUtf8(w.date));
+    lblTotal = inputs->label(QString::fromUtf8(w.total));
+    cmbPayDesp = inputs->box<QComboBox>(lblDesp->text());
+    EditPayTotal = inputs->box<AmountEdit>(lblTotal->text());
     lblRemain = new QLabel(QString::fromUtf8(w.remain) + QString::number(remaining, 'f', 2), this);
     layout->addWidget(lblRemain);
     cmdOK = new QPushButton(QStringLiteral("保存(&S)"), this);
@@ -61,7 +59,9 @@ TfrmLoanPayEdit::TfrmLoanPayEdit(PayWording wording, const PayAgreement& agreeme
 
 PayAgreement TfrmLoanPayEdit::agreement() const
 {
-    return {cmbPayDesp->currentText(), dtPay->dateTime(), EditPayTotal->value()};
+    PayAgreement a;
+    inputs->read(a);
+    return a;
 }
 
 bool EditPayAgreement(PayWording wording, PayAgreement& agreement, double remaining)

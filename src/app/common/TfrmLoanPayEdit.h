@@ -2,12 +2,11 @@
 // 新增/修改支付约定: one agreed instalment of a plan, in the wording of whoever
 // asks: payments (a lease's schedule, a contract's plan in the editor) or
 // collections (the collection plan, whose window caption is left empty).
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 
 #include <QDateTime>
 
 class AmountEdit;
-class DateEdit;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -21,7 +20,7 @@ struct PayAgreement {
     double amount = 0;
 };
 
-class TfrmLoanPayEdit : public ModalDialog {
+class TfrmLoanPayEdit : public EditorDialog {
     Q_OBJECT
 public:
     // remaining: the part of the total the plan does not cover yet.
@@ -29,8 +28,8 @@ public:
     PayAgreement agreement() const;
 
     QLabel *lblDesp, *lblDate, *lblTotal, *lblRemain;
+    form::EditorForm<PayAgreement>* inputs;
     QComboBox* cmbPayDesp;
-    DateEdit* dtPay;
     AmountEdit* EditPayTotal;
     QPushButton *cmdOK, *cmdCancel;
 };

@@ -71,19 +71,6 @@ DetailGroup detailGroup(QWidget* parent, const QString& title, const QList<GridC
     return g;
 }
 
-void showDate(DateEdit* box, const QDateTime& value)
-{
-    if (value.isValid()) {
-        box->setDateTime(value);
-        box->setChecked(true);
-    } else {
-        box->setDate(QDate::currentDate());
-        box->setChecked(false);
-    }
-}
-
-QDateTime dateOf(const DateEdit* box) { return box->isChecked() ? box->dateTime() : QDateTime(); }
-
 // A line's list price and area from its position, as every add takes them: the
 // agreed price stands in for a missing list price. False when the position
 // cannot be read.
@@ -99,7 +86,7 @@ bool takePositionPrice(ContractLine& line)
 }  // namespace
 
 TfrmContractEdit::TfrmContractEdit(const Opening& opening, QWidget* parent)
-    : ModalDialog(parent)
+    : EditorDialog(parent)
     , opening_(opening)
 {
     setWindowTitle(QStringLiteral("新增/修改广告发布合同"));
@@ -122,77 +109,72 @@ TfrmContractEdit::TfrmContractEdit(const Opening& opening, QWidget* parent)
     EnterToNextControl::install(this);
 }
 
+namespace {
+bool endsAfterStart(const contracts::Contract& c)
+{
+    // An unticked box has no date to compare.
+    return !c.pubStart.isValid() || !c.pubEnd.isValid() || c.pubStart.date() <= c.pubEnd.date();
+}
+
+form::Fields<contracts::Contract> headerFields()
+{
+    using contracts::Contract;
+    using namespace form;
+    return {
+        text("业 务 号", &Contract::billId).noTyping(),
+        date("签定日期", &Contract::recDate, false).format("yyyy-MM-dd HH:mm"),
+        text("工商批号", &Contract::trueContractNo, 50),
+        chooser("客户名称", &Contract::clientId, &Contract::clientName, "选择客户", SelectClient)
+            .required("请选择客户名称！"),
+        text("联系人", &Contract::linkName).noTyping(),
+        text("联系电话", &Contract::tele).noTyping(),
+        chooser("业 务 员", &Contract::salerId, &Contract::salerName, "选择业务员", SelectSaler)
+            .required("请选择业务员名称！"),
+        date("发布时间", &Contract::pubStart),
+        date("结束时间", &Contract::pubEnd).check(endsAfterStart, "结束时间必须在发布时间之后！"),
+        text("发布内容简述", &Contract::pubContent, 250).wide(3),
+        suggest("合同存放点", &Contract::storeAdd, {}, 50),
+        amount("应收费用", &Contract::preTotal).noTyping(),
+        amount("其他费用", &Contract::otherCust),
+        amount("优惠金额", &Contract::zk),
+        amount("实收费用", &Contract::total).noTyping(),
+        shown<Contract>("折扣合计=单价折扣合计+优惠"),
+        pick("需要开票", &Contract::needFP, contracts::kNeedFPTexts),
+        text("备    注", &Contract::desp, 100).wide(5),
+    };
+}
+}  // namespace
+
 QWidget* TfrmContractEdit::buildHeader()
 {
-    auto* panel = new QWidget(this);
-    auto* g = new QGridLayout(panel);
-    g->setContentsMargins(0, 0, 0, 0);
-    EditBillID = editorparts::readOnlyBox(panel);
-    dtRec = new DateEdit(panel, false);
-    EditClientName = editorparts::readOnlyBox(panel);
-    sbClient = editorparts::pickButton(panel, QStringLiteral("选择客户"));
-    EditLinkName = editorparts::readOnlyBox(panel);
-    EditTele = editorparts::readOnlyBox(panel);
-    EditSalerName = editorparts::readOnlyBox(panel);
-    sbSaler = editorparts::pickButton(panel, QStringLiteral("选择业务员"));
-    dtPubStart = new DateEdit(panel);
-    dtPubEnd = new DateEdit(panel);
-    EditPubContent = editorparts::textBox(panel, 250);
-    EditTrueContractNo = editorparts::textBox(panel, 50);
-    cmbStoreAdd = new QComboBox(panel);
-    cmbStoreAdd->setEditable(true);
-    cmbStoreAdd->setLineEdit(editorparts::textBox(cmbStoreAdd, 50));
-    cmbStoreAdd->setInsertPolicy(QComboBox::NoInsert);
-    cmbNeedFP = new QComboBox(panel);
-    cmbNeedFP->addItems(contracts::kNeedFPTexts);
-    EditPreTotal = editorparts::readOnlyBox(panel);
-    EditOtherCust = new AmountEdit(panel);
-    EditZK = new AmountEdit(panel);
-    EditTotal = editorparts::readOnlyBox(panel);
-    EditZKTotalDesp = editorparts::readOnlyBox(panel);
-    EditDesp = editorparts::textBox(panel, 100);
-
-    // The box with its chooser button, as one cell.
-    auto withButton = [panel](QWidget* box, QToolButton* button) {
-        auto* cell = new QWidget(panel);
-        auto* row = new QHBoxLayout(cell);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(box);
-        row->addWidget(button);
-        return cell;
-    };
-    struct Cell {
-        const char* caption;
-        QWidget* box;
-        int span = 1;
-    };
-    const QList<QList<Cell>> rows = {
-        {{"业 务 号", EditBillID}, {"签定日期", dtRec}, {"工商批号", EditTrueContractNo}},
-        {{"客户名称", withButton(EditClientName, sbClient)}, {"联系人", EditLinkName}, {"联系电话", EditTele}},
-        {{"业 务 员", withButton(EditSalerName, sbSaler)}, {"发布时间", dtPubStart}, {"结束时间", dtPubEnd}},
-        {{"发布内容简述", EditPubContent, 3}, {"合同存放点", cmbStoreAdd}},
-        {{"应收费用", EditPreTotal}, {"其他费用", EditOtherCust}, {"优惠金额", EditZK}},
-        {{"实收费用", EditTotal}, {"折扣合计=单价折扣合计+优惠", EditZKTotalDesp}, {"需要开票", cmbNeedFP}},
-        {{"备    注", EditDesp, 5}},
-    };
-    for (int r = 0; r < rows.size(); ++r) {
-        int column = 0;
-        for (const Cell& cell : rows[r]) {
-            g->addWidget(new QLabel(QString::fromUtf8(cell.caption), panel), r, column++);
-            g->addWidget(cell.box, r, column, 1, cell.span);
-            column += cell.span;
-        }
-    }
-
-    dtRec->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    connect(sbClient, &QToolButton::clicked, this, &TfrmContractEdit::sbClientClick);
-    connect(sbSaler, &QToolButton::clicked, this, &TfrmContractEdit::sbSalerClick);
-    editorparts::onDoubleClick(EditClientName, [this] { sbClientClick(); });
-    editorparts::onDoubleClick(EditSalerName, [this] { sbSalerClick(); });
+    inputs = new form::EditorForm<contracts::Contract>(this, headerFields(), 3);
+    EditBillID = inputs->box<QLineEdit>("业 务 号");
+    dtRec = inputs->box<DateEdit>("签定日期");
+    EditTrueContractNo = inputs->box<QLineEdit>("工商批号");
+    EditClientName = inputs->box<QLineEdit>("客户名称");
+    sbClient = inputs->button("客户名称");
+    EditLinkName = inputs->box<QLineEdit>("联系人");
+    EditTele = inputs->box<QLineEdit>("联系电话");
+    EditSalerName = inputs->box<QLineEdit>("业 务 员");
+    sbSaler = inputs->button("业 务 员");
+    dtPubStart = inputs->box<DateEdit>("发布时间");
+    dtPubEnd = inputs->box<DateEdit>("结束时间");
+    EditPubContent = inputs->box<QLineEdit>("发布内容简述");
+    cmbStoreAdd = inputs->box<QComboBox>("合同存放点");
+    EditPreTotal = inputs->box<AmountEdit>("应收费用");
+    EditOtherCust = inputs->box<AmountEdit>("其他费用");
+    EditZK = inputs->box<AmountEdit>("优惠金额");
+    EditTotal = inputs->box<AmountEdit>("实收费用");
+    EditZKTotalDesp = inputs->box<QLineEdit>("折扣合计=单价折扣合计+优惠");
+    cmbNeedFP = inputs->box<QComboBox>("需要开票");
+    EditDesp = inputs->box<QLineEdit>("备    注");
+    connect(inputs, &form::FormPanel::chosen, this, [this](const QString& caption, int id) {
+        if (caption == QStringLiteral("客户名称")) showClientContact(id);
+    });
     // Typed amounts only: loading shows the stored totals as they are.
     connect(EditOtherCust, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
     connect(EditZK, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
-    return panel;
+    return inputs;
 }
 
 QWidget* TfrmContractEdit::buildLines()
@@ -300,6 +282,7 @@ bool TfrmContractEdit::ReadyData()
     showLines(c_.lines.isEmpty() ? -1 : 0);
     showPlan(c_.plan.isEmpty() ? -1 : 0);
     showAttachments(c_.attachments.isEmpty() ? -1 : 0);
+    inputs->markSaved();  // what the editor opened with, a preset line included
     return true;
 }
 
@@ -363,23 +346,9 @@ void TfrmContractEdit::copyContract()
 
 void TfrmContractEdit::showHeader()
 {
-    EditBillID->setText(c_.billId);
-    EditTrueContractNo->setText(c_.trueContractNo);
-    dtRec->setDateTime(c_.recDate.isValid() ? c_.recDate : QDateTime::currentDateTime());
-    EditClientName->setText(c_.clientName);
-    EditLinkName->setText(c_.linkName);
-    EditTele->setText(c_.tele);
-    EditSalerName->setText(c_.salerName);
-    showDate(dtPubStart, c_.pubStart);
-    showDate(dtPubEnd, c_.pubEnd);
-    EditPubContent->setText(c_.pubContent);
-    cmbStoreAdd->setEditText(c_.storeAdd);
-    cmbNeedFP->setCurrentIndex(qBound(0, c_.needFP, 1));
-    EditPreTotal->setText(money2(c_.preTotal));
-    EditTotal->setText(money2(c_.total));
-    EditOtherCust->setText(money2(c_.otherCust));
-    EditZK->setText(money2(c_.zk));
-    EditDesp->setText(c_.desp);
+    contracts::Contract shown = c_;
+    if (!shown.recDate.isValid()) shown.recDate = QDateTime::currentDateTime();
+    inputs->fill(shown);
 }
 
 void TfrmContractEdit::showLines(int current)
@@ -392,6 +361,7 @@ void TfrmContractEdit::showLines(int current)
                            "Price", "Qty", "PubCust", "MakeCust", "Total", "IsZS"},
                           std::move(rows));
     DBGridEh1->setCurrentRecord(current);
+    inputs->touch();  // every change of the rows shows them again
 }
 
 void TfrmContractEdit::showPlan(int current)
@@ -400,6 +370,7 @@ void TfrmContractEdit::showPlan(int current)
     for (const contracts::PlanRow& p : c_.plan) rows.push_back({p.desp, p.date, p.amount, p.dealStu});
     DBGridEh2->setRecords({"SKDesp", "SKDate", "SKTotal", "DealStu"}, std::move(rows));
     DBGridEh2->setCurrentRecord(current);
+    inputs->touch();  // every change of the rows shows them again
 }
 
 void TfrmContractEdit::showAttachments(int current)
@@ -408,38 +379,27 @@ void TfrmContractEdit::showAttachments(int current)
     for (const contracts::AttachmentRow& a : c_.attachments) rows.push_back({a.name, a.type});
     DBGridEh3->setRecords({"FJName", "ExdNAME"}, std::move(rows));
     DBGridEh3->setCurrentRecord(current);
+    inputs->touch();  // every change of the rows shows them again
 }
 
 // Header ----------------------------------------------------------------------
 
-void TfrmContractEdit::sbClientClick()
+void TfrmContractEdit::sbClientClick() { inputs->choose(QStringLiteral("客户名称")); }
+
+void TfrmContractEdit::showClientContact(int clientId)
 {
-    const std::optional<IdName> chosen = SelectClient();
-    if (!chosen) return;
-    c_.clientId = chosen->id;
-    c_.clientName = chosen->name;
-    const std::optional<contracts::ClientContact> contact = contracts::clientContact(chosen->id);
-    c_.linkName = contact ? contact->linkName : QString();
-    c_.tele = contact ? contact->tele : QString();
-    EditClientName->setText(c_.clientName);
-    EditLinkName->setText(c_.linkName);
-    EditTele->setText(c_.tele);
+    const std::optional<contracts::ClientContact> contact = contracts::clientContact(clientId);
+    EditLinkName->setText(contact ? contact->linkName : QString());
+    EditTele->setText(contact ? contact->tele : QString());
 }
 
-void TfrmContractEdit::sbSalerClick()
-{
-    const std::optional<IdName> chosen = SelectSaler();
-    if (!chosen) return;
-    c_.salerId = chosen->id;
-    c_.salerName = chosen->name;
-    EditSalerName->setText(c_.salerName);
-}
+void TfrmContractEdit::sbSalerClick() { inputs->choose(QStringLiteral("业 务 员")); }
 
 void TfrmContractEdit::AutoCalc2()
 {
     const contracts::ContractTotals t = contracts::contractTotals(c_.lines, EditOtherCust->value(), EditZK->value());
-    EditPreTotal->setText(money2(t.preTotal));
-    EditTotal->setText(money2(t.total));
+    EditPreTotal->setValue(t.preTotal);
+    EditTotal->setValue(t.total);
     EditZKTotalDesp->setText(money2(t.zkTotal));
 }
 
@@ -716,48 +676,23 @@ void TfrmContractEdit::cmdFJDeleteClick()
 contracts::Contract TfrmContractEdit::fromBoxes() const
 {
     contracts::Contract c = c_;
-    c.billId = EditBillID->text();
-    c.trueContractNo = EditTrueContractNo->text();
-    c.recDate = dtRec->dateTime();
-    c.pubStart = dateOf(dtPubStart);
-    c.pubEnd = dateOf(dtPubEnd);
-    c.pubContent = EditPubContent->text();
-    c.storeAdd = cmbStoreAdd->currentText();
-    c.needFP = cmbNeedFP->currentIndex();
-    c.preTotal = EditPreTotal->text().toDouble();
-    c.total = EditTotal->text().toDouble();
-    c.otherCust = EditOtherCust->value();
-    c.zk = EditZK->value();
-    c.desp = EditDesp->text();
+    inputs->read(c);
     return c;
 }
 
 bool TfrmContractEdit::SaveData()
 {
-    if (c_.clientId < 0) {
-        dialogs().warning(QStringLiteral("请选择客户名称！"));
-        EditClientName->setFocus();
-        return false;
-    }
-    if (c_.salerId < 0) {
-        dialogs().warning(QStringLiteral("请选择业务员名称！"));
-        EditSalerName->setFocus();
-        return false;
-    }
-    // An unticked box has no date to compare.
-    if (dtPubStart->isChecked() && dtPubEnd->isChecked() && dtPubStart->date() > dtPubEnd->date()) {
-        dialogs().warning(QStringLiteral("结束时间必须在发布时间之后！"));
-        return false;
-    }
+    contracts::Contract c = fromBoxes();
+    if (!inputs->check(c)) return false;
     if (c_.lines.isEmpty()) {
         dialogs().warning(QStringLiteral("您需要选择至少一个广告位！"));
         return false;
     }
-    contracts::Contract c = fromBoxes();
     const contracts::SaveResult result = contracts::saveContract(c);
     switch (result.outcome) {
     case contracts::SaveOutcome::Saved:
         c_ = c;
+        inputs->markSaved();
         afterSave();
         return true;
     case contracts::SaveOutcome::NumberTaken:
@@ -794,7 +729,7 @@ void TfrmContractEdit::done(int result)
     if (result != QDialog::Accepted)
         for (const QString& path : std::as_const(addedFiles_)) QFile::remove(path);
     addedFiles_.clear();
-    ModalDialog::done(result);
+    EditorDialog::done(result);
 }
 
 void TfrmContractEdit::cmdPrintClick()

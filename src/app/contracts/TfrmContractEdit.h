@@ -4,7 +4,7 @@
 // with the contract in one go; nothing reaches the database before 保存 or 打印
 // except the attachment files, which are copied at once.
 #include "contracts/ContractEditing.h"
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 #include "storage/contracts/ContractStore.h"
 
 class AmountEdit;
@@ -16,7 +16,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-class TfrmContractEdit : public ModalDialog {
+class TfrmContractEdit : public EditorDialog {
     Q_OBJECT
 public:
     struct Opening {
@@ -36,6 +36,8 @@ public:
     void cmdPrintClick();
     void sbClientClick();
     void sbSalerClick();
+    // 联系人 and 联系电话 of a newly chosen client.
+    void showClientContact(int clientId);
     // 应收费用, 实收费用 and 折扣合计 from the lines and the two amounts.
     void AutoCalc2();
     // The contract's number of days from the two date boxes.
@@ -74,12 +76,13 @@ public:
     // Closing without a save drops the copies of attachments added meanwhile.
     void done(int result) override;
 
+    form::EditorForm<contracts::Contract>* inputs;  // the header: the boxes of headerFields()
     QLineEdit *EditBillID, *EditClientName, *EditLinkName, *EditTele, *EditSalerName, *EditPubContent,
-        *EditTrueContractNo, *EditPreTotal, *EditTotal, *EditZKTotalDesp, *EditDesp;
+        *EditTrueContractNo, *EditZKTotalDesp, *EditDesp;
     QToolButton *sbClient, *sbSaler;
     DateEdit *dtRec, *dtPubStart, *dtPubEnd;
     QComboBox *cmbStoreAdd, *cmbNeedFP;
-    AmountEdit *EditOtherCust, *EditZK;
+    AmountEdit *EditPreTotal, *EditTotal, *EditOtherCust, *EditZK;
     ListGrid *DBGridEh1, *DBGridEh2, *DBGridEh3;  // lines, plan, attachments
     QPushButton *cmdDelete, *cmdAdd, *cmdEdit, *cmdClassImport, *cmdBatchAdd, *cmdBatchModify, *cmdPriceZK;
     QMenu* PopupMenu1;  // 批量修改

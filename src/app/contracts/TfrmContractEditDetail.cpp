@@ -9,71 +9,58 @@
 #include "storage/contracts/ContractRecords.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-void showAmount(AmountEdit* box, double value) { box->setText(QString::number(value, 'f', 2)); }
+using contracts::ContractLine;
 
-AmountEdit* amountBox(QWidget* parent, bool readOnly = false)
+namespace {
+void showAmount(AmountEdit* box, double value) { box->setValue(value); }
+
+// Two columns: the position on the left, quantity and money on the right.
+form::Fields<ContractLine> lineFields()
 {
-    auto* box = new AmountEdit(parent);
-    box->setReadOnly(readOnly);
-    return box;
+    using namespace form;
+    return {
+        text("广告牌编号", &ContractLine::code).noTyping().withButton("选择广告位").required("请选择广告位！"),
+        text("广告牌地址", &ContractLine::address).noTyping().newRow(),
+        pick("单位", &ContractLine::unit, contracts::kUnitTexts).noTyping(),  // the position's unit
+        text("广告牌类别", &ContractLine::type).noTyping(),
+        amount("数量", &ContractLine::qty),
+        text("广告牌样式", &ContractLine::style).noTyping(),
+        amount("发布费", &ContractLine::pubCust),
+        amount("原单价", &ContractLine::souPrice).noTyping(),
+        amount("制作费", &ContractLine::makeCust),
+        amount("折扣", &ContractLine::priceZK),
+        pick("赠送", &ContractLine::isZS, {"否", "是"}),
+        amount("单价", &ContractLine::price),
+        amount("总金额", &ContractLine::total).noTyping(),
+    };
 }
 }  // namespace
 
-TfrmContractEditDetail::TfrmContractEditDetail(int days, const contracts::ContractLine& line, QWidget* parent)
-    : ModalDialog(parent)
+TfrmContractEditDetail::TfrmContractEditDetail(int days, const ContractLine& line, QWidget* parent)
+    : EditorDialog(parent)
     , days_(days)
     , newLine_(line.code.isEmpty())
     , line_(line)
 {
     setWindowTitle(QStringLiteral("新增/修改合同发布广告位明细记录"));
     auto* layout = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    EditGGPCode = editorparts::readOnlyBox(this);
-    SBGetCode = editorparts::pickButton(this, QStringLiteral("选择广告位"));
-    EditGGPName = editorparts::readOnlyBox(this);
-    EditGGPType = editorparts::readOnlyBox(this);
-    EditGGPStyle = editorparts::readOnlyBox(this);
-    EditSouPrice = amountBox(this, true);
-    EditPriceZK = amountBox(this);
-    EditPrice = amountBox(this);
-    cmbUnit = new QComboBox(this);
-    cmbUnit->addItems(contracts::kUnitTexts);
-    cmbUnit->setEnabled(false);  // the position's unit
-    EditQty = amountBox(this);
-    EditPubCust = amountBox(this);
-    EditMakeCust = amountBox(this);
-    cmbIsZS = new QComboBox(this);
-    cmbIsZS->addItems({QStringLiteral("否"), QStringLiteral("是")});
-    EditTotal = amountBox(this, true);
-
-    auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(EditGGPCode);
-    codeRow->addWidget(SBGetCode);
-    const QList<std::pair<QString, QWidget*>> left = {
-        {"广告牌编号", nullptr}, {"广告牌地址", EditGGPName}, {"广告牌类别", EditGGPType}, {"广告牌样式", EditGGPStyle},
-        {"原单价", EditSouPrice}, {"折扣", EditPriceZK}, {"单价", EditPrice}};
-    const QList<std::pair<QString, QWidget*>> right = {{"单位", cmbUnit},         {"数量", EditQty},    {"发布费", EditPubCust},
-                                                      {"制作费", EditMakeCust}, {"赠送", cmbIsZS},    {"总金额", EditTotal}};
-    for (int r = 0; r < left.size(); ++r) {
-        g->addWidget(new QLabel(left[r].first, this), r, 0);
-        if (left[r].second) g->addWidget(left[r].second, r, 1);
-        else g->addLayout(codeRow, r, 1);
-    }
-    for (int r = 0; r < right.size(); ++r) {
-        g->addWidget(new QLabel(right[r].first, this), r + 1, 2);
-        g->addWidget(right[r].second, r + 1, 3);
-    }
-    layout->addLayout(g);
+    inputs = new form::EditorForm<ContractLine>(this, lineFields(), 2);
+    layout->addWidget(inputs);
+    EditGGPCode = inputs->box<QLineEdit>("广告牌编号");
+    SBGetCode = inputs->button("广告牌编号");
+    EditSouPrice = inputs->box<AmountEdit>("原单价");
+    EditPriceZK = inputs->box<AmountEdit>("折扣");
+    EditPrice = inputs->box<AmountEdit>("单价");
+    EditQty = inputs->box<AmountEdit>("数量");
+    EditPubCust = inputs->box<AmountEdit>("发布费");
+    EditMakeCust = inputs->box<AmountEdit>("制作费");
+    EditTotal = inputs->box<AmountEdit>("总金额");
+    cmbIsZS = inputs->box<QComboBox>("赠送");
     cmdOK = new QPushButton(QStringLiteral("保存(&S)"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {cmdOK, cmdCancel});
@@ -87,29 +74,12 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const contracts::Contra
     connect(cmdOK, &QPushButton::clicked, this, &TfrmContractEditDetail::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     EnterToNextControl::install(this);
-    showLine();
-}
-
-void TfrmContractEditDetail::showLine()
-{
-    EditGGPCode->setText(line_.code);
-    EditGGPName->setText(line_.address);
-    EditGGPType->setText(line_.type);
-    EditGGPStyle->setText(line_.style);
-    cmbUnit->setCurrentIndex(qBound(0, line_.unit, 2));
-    cmbIsZS->setCurrentIndex(line_.isZS ? 1 : 0);
-    showAmount(EditSouPrice, line_.souPrice);
-    showAmount(EditPriceZK, line_.priceZK);
-    showAmount(EditPrice, line_.price);
-    showAmount(EditQty, line_.qty);
-    showAmount(EditPubCust, line_.pubCust);
-    showAmount(EditMakeCust, line_.makeCust);
-    showAmount(EditTotal, line_.total);
+    inputs->fill(line_);
 }
 
 void TfrmContractEditDetail::showEvent(QShowEvent* event)
 {
-    ModalDialog::showEvent(event);
+    EditorDialog::showEvent(event);
     refreshListPrice();
 }
 
@@ -125,7 +95,7 @@ void TfrmContractEditDetail::choosePosition(int positionId)
         dialogs().warning(QStringLiteral("读取数据库发生错误！"));
         return;
     }
-    contracts::ContractLine chosen = contracts::lineFromPosition(facts, EditQty->value());
+    ContractLine chosen = contracts::lineFromPosition(facts, EditQty->value());
     chosen.isZS = cmbIsZS->currentIndex();
     chosen.pubCust = EditPubCust->value();
     chosen.makeCust = EditMakeCust->value();
@@ -133,7 +103,7 @@ void TfrmContractEditDetail::choosePosition(int positionId)
     contracts::recalcLine(chosen);
     chosen.id = line_.id;
     line_ = chosen;
-    showLine();
+    inputs->show(line_);
 }
 
 void TfrmContractEditDetail::refreshListPrice()
@@ -164,30 +134,21 @@ void TfrmContractEditDetail::calcTotal()
     showAmount(EditTotal, contracts::lineTotal(EditPrice->value(), EditQty->value(), EditPubCust->value(), EditMakeCust->value()));
 }
 
-contracts::ContractLine TfrmContractEditDetail::line() const
+ContractLine TfrmContractEditDetail::line() const
 {
-    contracts::ContractLine l = line_;
-    l.souPrice = EditSouPrice->value();
-    l.price = EditPrice->value();
+    ContractLine l = line_;
+    inputs->read(l);
     l.priceZK = contracts::linePriceZK(l.price, l.souPrice);  // not the box's two decimals
-    l.qty = EditQty->value();
-    l.pubCust = EditPubCust->value();
-    l.makeCust = EditMakeCust->value();
-    l.isZS = cmbIsZS->currentIndex();
     contracts::recalcLine(l);
     return l;
 }
 
 void TfrmContractEditDetail::SaveData()
 {
-    if (EditGGPCode->text().isEmpty()) {
-        dialogs().warning(QStringLiteral("请选择广告位！"));
-        return;
-    }
-    accept();
+    if (inputs->check(line())) accept();
 }
 
-bool EditContractLine(int days, contracts::ContractLine& line)
+bool EditContractLine(int days, ContractLine& line)
 {
     TfrmContractEditDetail dialog(days, line);
     if (dialog.isNewLine()) dialog.SBGetCodeClick();

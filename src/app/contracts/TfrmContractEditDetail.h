@@ -1,7 +1,7 @@
 #pragma once
 // 新增/修改合同发布广告位明细记录: one position line of a contract, edited for
 // the contract editor's cache; nothing reaches the database here.
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 #include "storage/contracts/ContractStore.h"
 
 class AmountEdit;
@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TfrmContractEditDetail : public ModalDialog {
+class TfrmContractEditDetail : public EditorDialog {
     Q_OBJECT
 public:
     // days: the contract's number of days; a new line (no position yet) takes
@@ -30,18 +30,17 @@ public:
     contracts::ContractLine line() const;
     bool isNewLine() const { return newLine_; }
 
-    QLineEdit *EditGGPCode, *EditGGPName, *EditGGPType, *EditGGPStyle;
+    form::EditorForm<contracts::ContractLine>* inputs;
+    QLineEdit* EditGGPCode;
     QToolButton* SBGetCode;
     AmountEdit *EditSouPrice, *EditPriceZK, *EditPrice, *EditQty, *EditPubCust, *EditMakeCust, *EditTotal;
-    QComboBox *cmbUnit, *cmbIsZS;
+    QComboBox* cmbIsZS;
     QPushButton *cmdOK, *cmdCancel;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showLine();
-
     int days_;
     bool newLine_;
     contracts::ContractLine line_;

@@ -4,6 +4,7 @@
 #include "common/Choosers.h"
 #include "common/DateEdit.h"
 #include "common/Dialogs.h"
+#include "common/EditorForm.h"
 #include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
 #include "common/ListGrid.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using positions::Position;
+
 namespace {
 const QStringList kTypes = {"楼顶大牌", "墙面大牌", "三面翻",   "墙面灯箱", "玻璃墙面", "全彩LED大屏幕", "LCD显示屏",
                             "灯箱",     "公交车",   "候车亭",   "单车棚灯箱", "路边灯箱", "灯杆",         "高立柱",
@@ -40,58 +43,67 @@ const QStringList kLighting = {"外打光", "霓虹灯", "LED", "内打光", "�
 const QStringList kHours = {"全天", "9-21点", "春夏7-22点", "秋冬9-21点"};
 const QStringList kAttachmentFields = {"ID", "FJName", "FJType", "MapType"};
 
-QLineEdit* box(QWidget* parent, const QString& column)
+int length(const char* column) { return positions::columnLength(QString::fromLatin1(column)); }
+
+form::Fields<Position> positionFields()
 {
-    return editorparts::textBox(parent, positions::columnLength(column));
+    using namespace form;
+    // The lists compare and join these texts: an empty one is stored as a blank.
+    const QString blank = QStringLiteral(" ");
+    const QString regionHint = QStringLiteral("鼠标双击选择省市/地区");
+    return {
+        text("广告位编码", &Position::code, length("GGPCode"))
+            .withButton("生成新编码,比如输入四川的简码 SC 则可获得SC0001的编码，如果已经存在SC0050，则递增为SC0051 "
+                        "在编辑框按Ctrl+A等同点本按钮")
+            .required("请输入广告牌编码，以方便查询！"),
+        suggest("广告位类型", &Position::mideaType, kTypes, length("MideaType")),
+        suggest("广告位样式", &Position::mideaStyle, kStyles, length("MideaStyle")),
+        suggest("所在地区", &Position::areaClass, {}, length("AreaClass")),
+        text("详细位置", &Position::address, length("Address")).wide(3).required("请输入广告牌详细地址，以方便查询！"),
+        suggest("规格尺寸", &Position::size, {}, length("Size")),
+        amount("宽    度", &Position::gWidth).wide(3),
+        amount("m 高度", &Position::gHeight).inCellBefore(),
+        amount("m  面积", &Position::areaCount).inCellBefore().after("㎡"),
+        amount("预 售 价", &Position::price).after("元").required("请输入基本报价！"),
+        pick("单位", &Position::unit, positions::kPriceUnits),
+        amount("成本/租金", &Position::cbPrice),
+        pick("启用状态", &Position::useStu, {"禁用", "启用"}),
+        chooser("所属业务员", &Position::salerId, &Position::salerName, "选择业务员", SelectSaler),
+        suggest("方位", &Position::dPosition, kFacings, length("DPosition")).emptyGives(blank),
+        suggest("线路", &Position::dRoute, {}, length("DRoute")).emptyGives(blank),
+        suggest("照明", &Position::zmStyle, kLighting, length("ZMStyle")).emptyGives(blank),
+        suggest("所属商圈", &Position::sq, {}, length("SQ")).emptyGives(blank),
+        text("人 流 量", &Position::rll, length("RLL")).emptyGives(blank),
+        text("车流量", &Position::cll, length("CLL")).emptyGives(blank),
+        suggest("展示时间", &Position::zsTime, kHours, length("ZSTime")).emptyGives(blank),
+        text("视野距离", &Position::viewStep, length("ViewStep")).emptyGives(blank),
+        date("供应有效期", &Position::yxStart).wide(3),
+        date("至", &Position::yxEnd).inCellBefore(),
+        text("所在省", &Position::province, length("Province")).wide(3).noTyping().tip(regionHint),
+        text("市", &Position::city, length("City")).inCellBefore().noTyping().tip(regionHint),
+        text("区县", &Position::area, length("Area")).inCellBefore().noTyping().tip(regionHint).withButton("选择省市/地区"),
+        text("备    注", &Position::desp, length("Desp")),
+        // Captions as the custom-column settings name them; the settings also say which may be typed in.
+        text("自定义1", &Position::custom1, length("SelfDField1")).emptyGives(blank).newRow(),
+        text("自定义2", &Position::custom2, length("SelfDField2")).emptyGives(blank),
+        text("自定义3", &Position::custom3, length("SelfDField3")).emptyGives(blank),
+        text("自定义4", &Position::custom4, length("SelfDField4")).emptyGives(blank),
+        text("自定义5", &Position::custom5, length("SelfDField5")).emptyGives(blank),
+        memo("多价格方案", &Position::multiPrice, length("MultiPrice")).wide(5).tall(48).emptyGives(blank),
+        memo("广告位详细介绍", &Position::js, length("JS")).wide(5).tall(60),
+    };
 }
-
-QComboBox* dropDown(QWidget* parent, const QString& column, const QStringList& suggestions = {})
-{
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setLineEdit(box(c, column));
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(suggestions);
-    c->setCurrentIndex(-1);
-    return c;
-}
-
-QComboBox* fixedList(QWidget* parent, const QStringList& items)
-{
-    auto* c = new QComboBox(parent);
-    c->addItems(items);
-    return c;
-}
-
-// A memo takes no more characters than its column holds.
-QPlainTextEdit* memo(QWidget* parent, const QString& column)
-{
-    auto* m = new QPlainTextEdit(parent);
-    editorparts::limitLength(m, positions::columnLength(column));
-    return m;
-}
-
-QString text(const positions::PositionRow& row, const char* column) { return sql::readText(row.value(column)); }
-
-QString number(const positions::PositionRow& row, const char* column)
-{
-    return QString::number(row.value(column).toDouble(), 'f', 2);
-}
-
-// A stored text is never empty: the lists compare and join these columns.
-QString orBlank(const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
-
-void setComboText(QComboBox* c, const QString& s) { c->setEditText(s); }
 }  // namespace
 
 TfrmGGPEdit::TfrmGGPEdit(const QString& classCode, int id, int copyId, QWidget* parent)
-    : ModalDialog(parent)
+    : EditorDialog(parent)
     , classCode_(classCode)
     , id_(id)
     , copyId_(copyId)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildInputs());
+    inputs = new form::EditorForm<Position>(this, positionFields(), 3);
+    layout->addWidget(inputs);
     layout->addWidget(buildAttachments(), 1);
     cmdEnsure = new QPushButton(QStringLiteral("保存(&S)"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
@@ -99,167 +111,34 @@ TfrmGGPEdit::TfrmGGPEdit(const QString& classCode, int id, int copyId, QWidget* 
     connect(cmdEnsure, &QPushButton::clicked, this, &TfrmGGPEdit::SaveData);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(760, 640);
+    connectInputs();
     EnterToNextControl::install(this);
 }
 
-QWidget* TfrmGGPEdit::buildInputs()
+void TfrmGGPEdit::connectInputs()
 {
-    auto* panel = new QWidget(this);
-    auto* g = new QGridLayout(panel);
-    g->setContentsMargins(0, 0, 0, 0);
-    EditGGPCode = box(panel, "GGPCode");
-    SBGetCode = editorparts::pickButton(panel, QStringLiteral(
-        "生成新编码,比如输入四川的简码 SC 则可获得SC0001的编码，如果已经存在SC0050，则递增为SC0051 在编辑框按Ctrl+A等同点本按钮"));
+    EditGGPCode = inputs->box<QLineEdit>("广告位编码");
+    SBGetCode = inputs->button("广告位编码");
     SBGetCode->setText(QStringLiteral("编码"));
-    cmbMideaType = dropDown(panel, "MideaType", kTypes);
-    cmbMideaStyle = dropDown(panel, "MideaStyle", kStyles);
-    cmbAreaClass = dropDown(panel, "AreaClass");
-    cmbAddress = box(panel, "Address");
-    cmbSize = dropDown(panel, "Size");
-    EditGWidth = new AmountEdit(panel);
-    EditGHeight = new AmountEdit(panel);
-    EditAreaCount = new AmountEdit(panel);
-    EditPrice = new AmountEdit(panel);
-    EditCBPrice = new AmountEdit(panel);
-    cmbUnit = fixedList(panel, positions::kPriceUnits);
-    cmbUseStu = fixedList(panel, {QStringLiteral("禁用"), QStringLiteral("启用")});
-    cmbUseStu->setCurrentIndex(1);
-    EditSalerName = new QLineEdit(panel);
-    EditSalerName->setReadOnly(true);
-    sbSelCWJB = editorparts::pickButton(panel, QStringLiteral("选择业务员"));
-    EditDesp = box(panel, "Desp");
-    cmbDPosition = dropDown(panel, "DPosition", kFacings);
-    cmbDRoute = dropDown(panel, "DRoute");
-    cmbZMStyle = dropDown(panel, "ZMStyle", kLighting);
-    cmbSQ = dropDown(panel, "SQ");
-    EditRLL = box(panel, "RLL");
-    EditRLL->setText(QStringLiteral(" 万(人次)/天"));
-    EditCLL = box(panel, "CLL");
-    EditCLL->setText(QStringLiteral(" 万(车次)/天"));
-    cmbZSTime = dropDown(panel, "ZSTime", kHours);
-    EditViewStep = box(panel, "ViewStep");
-    EditViewStep->setText(QStringLiteral(" 米到 米"));
-    EditMultiPrice = memo(panel, "MultiPrice");
-    EditMultiPrice->setMaximumHeight(48);
-    cmbProvince = box(panel, "Province");
-    cmbCity = box(panel, "City");
-    EditArea = box(panel, "Area");
-    for (QLineEdit* e : {cmbProvince, cmbCity, EditArea}) {
-        e->setReadOnly(true);
-        e->setToolTip(QStringLiteral("鼠标双击选择省市/地区"));
-        editorparts::onDoubleClick(e, [this] { SpeedButton1Click(); });
-    }
-    SpeedButton1 = editorparts::pickButton(panel, QStringLiteral("选择省市/地区"));
-    dtYXStart = new DateEdit(panel);
-    dtYXEnd = new DateEdit(panel);
-    EditJS = memo(panel, "JS");
-    EditJS->setMaximumHeight(60);
-    editorparts::onDoubleClick(EditSalerName, [this] { sbSelCWJBClick(); });
-    EditGGPCode->installEventFilter(this);
-
-    auto label = [panel](const QString& t) { return new QLabel(t, panel); };
-    auto pair = [panel](QWidget* a, QWidget* b) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(a, 1);
-        row->addWidget(b);
-        return row;
-    };
-    int r = 0;
-    g->addWidget(label(QStringLiteral("广告位编码")), r, 0);
-    auto* codeRow = pair(EditGGPCode, SBGetCode);
-    codeRow->addWidget(editorparts::requiredMark(panel));
-    g->addLayout(codeRow, r, 1);
-    g->addWidget(label(QStringLiteral("广告位类型")), r, 2);
-    g->addWidget(cmbMideaType, r, 3);
-    g->addWidget(label(QStringLiteral("广告位样式")), r, 4);
-    g->addWidget(cmbMideaStyle, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("所在地区")), r, 0);
-    g->addWidget(cmbAreaClass, r, 1);
-    g->addWidget(label(QStringLiteral("详细位置")), r, 2);
-    g->addLayout(editorparts::requiredRow(cmbAddress), r, 3, 1, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("规格尺寸")), r, 0);
-    g->addWidget(cmbSize, r, 1);
-    auto* sizes = new QHBoxLayout;
-    sizes->addWidget(EditGWidth);
-    sizes->addWidget(label(QStringLiteral("m 高度")));
-    sizes->addWidget(EditGHeight);
-    sizes->addWidget(label(QStringLiteral("m  面积")));
-    sizes->addWidget(EditAreaCount);
-    sizes->addWidget(label(QStringLiteral("㎡")));
-    g->addWidget(label(QStringLiteral("宽    度")), r, 2);
-    g->addLayout(sizes, r, 3, 1, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("预 售 价")), r, 0);
-    auto* priceRow = pair(EditPrice, label(QStringLiteral("元")));
-    priceRow->addWidget(editorparts::requiredMark(panel));
-    g->addLayout(priceRow, r, 1);
-    g->addWidget(label(QStringLiteral("单位")), r, 2);
-    g->addWidget(cmbUnit, r, 3);
-    g->addWidget(label(QStringLiteral("成本/租金")), r, 4);
-    g->addWidget(EditCBPrice, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("启用状态")), r, 0);
-    g->addWidget(cmbUseStu, r, 1);
-    g->addWidget(label(QStringLiteral("所属业务员")), r, 2);
-    g->addLayout(pair(EditSalerName, sbSelCWJB), r, 3);
-    g->addWidget(label(QStringLiteral("方位")), r, 4);
-    g->addWidget(cmbDPosition, r, 5);
-    ++r;
-    // A row of captions, each followed by its box.
-    auto boxRow = [&](std::initializer_list<std::pair<QString, QWidget*>> cells) {
-        int column = 0;
-        for (const auto& [caption, box] : cells) {
-            g->addWidget(label(caption), r, column++);
-            g->addWidget(box, r, column++);
-        }
-        ++r;
-    };
-    boxRow({{QStringLiteral("线路"), cmbDRoute}, {QStringLiteral("照明"), cmbZMStyle}, {QStringLiteral("所属商圈"), cmbSQ}});
-    boxRow({{QStringLiteral("人 流 量"), EditRLL}, {QStringLiteral("车流量"), EditCLL},
-            {QStringLiteral("展示时间"), cmbZSTime}});
-    g->addWidget(label(QStringLiteral("视野距离")), r, 0);
-    g->addWidget(EditViewStep, r, 1);
-    g->addWidget(label(QStringLiteral("供应有效期")), r, 2);
-    g->addLayout(pair(dtYXStart, label(QStringLiteral("至"))), r, 3);
-    g->addWidget(dtYXEnd, r, 4, 1, 2);
-    ++r;
-    auto* region = new QHBoxLayout;
-    region->addWidget(cmbProvince);
-    region->addWidget(label(QStringLiteral("市")));
-    region->addWidget(cmbCity);
-    region->addWidget(label(QStringLiteral("区县")));
-    region->addWidget(EditArea);
-    region->addWidget(SpeedButton1);
-    g->addWidget(label(QStringLiteral("所在省")), r, 0);
-    g->addLayout(region, r, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("备    注")), r, 4);
-    g->addWidget(EditDesp, r, 5);
-    ++r;
+    EditGWidth = inputs->box<AmountEdit>("宽    度");
+    EditGHeight = inputs->box<AmountEdit>("m 高度");
+    EditAreaCount = inputs->box<AmountEdit>("m  面积");
+    cmbProvince = inputs->box<QLineEdit>("所在省");
+    cmbCity = inputs->box<QLineEdit>("市");
+    EditArea = inputs->box<QLineEdit>("区县");
+    SpeedButton1 = inputs->button("区县");
     for (int n = 0; n < positions::kCustomColumnCount; ++n) {
-        customLabels[n] = label(QStringLiteral("自定义%1").arg(n + 1));
-        customEdits[n] = box(panel, QStringLiteral("SelfDField%1").arg(n + 1));
+        const QString caption = QStringLiteral("自定义%1").arg(n + 1);
+        customLabels[n] = inputs->label(caption);
+        customEdits[n] = inputs->box<QLineEdit>(caption);
         customEdits[n]->setEnabled(false);
-        const int row = r + n / 3, column = (n % 3) * 2;
-        g->addWidget(customLabels[n], row, column);
-        g->addWidget(customEdits[n], row, column + 1);
     }
-    r += 2;
-    g->addWidget(label(QStringLiteral("多价格方案")), r, 0);
-    g->addWidget(EditMultiPrice, r, 1, 1, 5);
-    ++r;
-    auto* jsBox = new QGroupBox(QStringLiteral("广告位详细介绍"), panel);
-    auto* jsLayout = new QVBoxLayout(jsBox);
-    jsLayout->addWidget(EditJS);
-    g->addWidget(jsBox, r, 0, 1, 6);
-
+    for (QLineEdit* e : {cmbProvince, cmbCity, EditArea}) editorparts::onDoubleClick(e, [this] { SpeedButton1Click(); });
+    EditGGPCode->installEventFilter(this);
     connect(SBGetCode, &QToolButton::clicked, this, &TfrmGGPEdit::SBGetCodeClick);
-    connect(sbSelCWJB, &QToolButton::clicked, this, &TfrmGGPEdit::sbSelCWJBClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmGGPEdit::SpeedButton1Click);
     connect(EditGWidth, &QLineEdit::editingFinished, this, &TfrmGGPEdit::updateArea);
     connect(EditGHeight, &QLineEdit::editingFinished, this, &TfrmGGPEdit::updateArea);
-    return panel;
 }
 
 QWidget* TfrmGGPEdit::buildAttachments()
@@ -296,19 +175,16 @@ QWidget* TfrmGGPEdit::buildAttachments()
 
 bool TfrmGGPEdit::ReadyData()
 {
-    positions::PositionRow row;
     const editorparts::Editing editing =
-        editorparts::startEditing(this, positions::loadPosition(id_, row), QStringLiteral("读取数据发生错误！"),
+        editorparts::startEditing(this, positions::loadPosition(id_, position_), QStringLiteral("读取数据发生错误！"),
                                   QStringLiteral("新增广告位信息"), QStringLiteral("查看/修改广告位信息"));
     if (editing == editorparts::Editing::Failed) return false;
     if (editing == editorparts::Editing::New) {
         id_ = -1;
-        dtYXStart->setDate(QDate::currentDate());
-        dtYXEnd->setDate(QDate::currentDate().addYears(1));
-        positions::PositionRow source;
-        if (copyId_ > 0 && positions::loadPosition(copyId_, source) == LoadResult::Found) showRow(source);
+        position_ = newPosition();
+        inputs->fill(position_);
     } else {
-        showRow(row);
+        inputs->fill(position_);
         if (!positions::loadAttachments(id_, attachments_)) {
             dialogs().warning(QStringLiteral("读取数据发生错误！"));
             return false;
@@ -317,46 +193,26 @@ bool TfrmGGPEdit::ReadyData()
     showAttachments(attachments_.isEmpty() ? -1 : 0);
     applyCustomColumns();
     fillSuggestions();
+    inputs->markSaved();
     return true;
 }
 
-void TfrmGGPEdit::showRow(const positions::PositionRow& row)
+Position TfrmGGPEdit::newPosition() const
 {
-    EditGGPCode->setText(text(row, "GGPCode"));
-    classCode_ = text(row, "ClassCode");
-    setComboText(cmbMideaType, text(row, "MideaType"));
-    setComboText(cmbMideaStyle, text(row, "MideaStyle"));
-    setComboText(cmbAreaClass, text(row, "AreaClass"));
-    cmbAddress->setText(text(row, "Address"));
-    setComboText(cmbSQ, text(row, "SQ"));
-    EditRLL->setText(text(row, "RLL"));
-    EditCLL->setText(text(row, "CLL"));
-    EditJS->setPlainText(text(row, "JS"));
-    setComboText(cmbZSTime, text(row, "ZSTime"));
-    EditViewStep->setText(text(row, "ViewStep"));
-    EditMultiPrice->setPlainText(text(row, "MultiPrice"));
-    cmbProvince->setText(text(row, "Province"));
-    cmbCity->setText(text(row, "City"));
-    EditArea->setText(text(row, "Area"));
-    dtYXStart->setDbValue(row.value("YXStart"));
-    dtYXEnd->setDbValue(row.value("YXEnd"));
-    for (int n = 0; n < positions::kCustomColumnCount; ++n)
-        customEdits[n]->setText(sql::readText(row.value(QStringLiteral("SelfDField%1").arg(n + 1))));
-    setComboText(cmbSize, text(row, "Size"));
-    EditGWidth->setText(number(row, "GWidth"));
-    EditGHeight->setText(number(row, "GHeight"));
-    EditAreaCount->setText(number(row, "AreaCount"));
-    EditPrice->setText(number(row, "Price"));
-    EditCBPrice->setText(number(row, "CBPrice"));
-    cmbUseStu->setCurrentIndex(qBound(0, row.value("UseStu").toInt(), 1));
-    salerId_ = row.value("SalerID").toInt();
-    EditSalerName->setText(text(row, "SalerName"));
-    cmbUnit->setCurrentIndex(qBound(0, row.value("Unit").toInt(), 2));
-    EditDesp->setText(text(row, "Desp"));
-    setComboText(cmbDPosition, text(row, "DPosition"));
-    setComboText(cmbDRoute, text(row, "DRoute"));
-    setComboText(cmbZMStyle, text(row, "ZMStyle"));
-    posBandId_ = row.value("PosBandID").toInt();
+    Position p;
+    p.classCode = classCode_;
+    p.rll = QStringLiteral(" 万(人次)/天");
+    p.cll = QStringLiteral(" 万(车次)/天");
+    p.viewStep = QStringLiteral(" 米到 米");
+    p.yxStart = QDateTime(QDate::currentDate(), QTime(0, 0));
+    p.yxEnd = p.yxStart.addYears(1);
+    Position source;
+    if (copyId_ <= 0 || positions::loadPosition(copyId_, source) != LoadResult::Found) return p;
+    // A copy takes what the boxes show, its class and its binding; it is on no map yet.
+    source.id = -1;
+    source.hasBZ = 0;
+    source.wd = source.jd = 0.0;
+    return source;
 }
 
 void TfrmGGPEdit::applyCustomColumns()
@@ -370,11 +226,12 @@ void TfrmGGPEdit::applyCustomColumns()
 
 void TfrmGGPEdit::fillSuggestions()
 {
-    const QList<std::pair<QComboBox*, QString>> added = {{cmbMideaType, "MideaType"}, {cmbMideaStyle, "MideaStyle"},
-                                                         {cmbDPosition, "DPosition"}, {cmbZSTime, "ZSTime"},
-                                                         {cmbZMStyle, "ZMStyle"}};
+    const auto combo = [this](const char* caption) { return inputs->box<QComboBox>(QString::fromUtf8(caption)); };
+    const QList<std::pair<QComboBox*, QString>> added = {
+        {combo("广告位类型"), "MideaType"}, {combo("广告位样式"), "MideaStyle"}, {combo("方位"), "DPosition"},
+        {combo("展示时间"), "ZSTime"}, {combo("照明"), "ZMStyle"}};
     const QList<std::pair<QComboBox*, QString>> replaced = {
-        {cmbAreaClass, "AreaClass"}, {cmbSize, "Size"}, {cmbDRoute, "DRoute"}, {cmbSQ, "SQ"}};
+        {combo("所在地区"), "AreaClass"}, {combo("规格尺寸"), "Size"}, {combo("线路"), "DRoute"}, {combo("所属商圈"), "SQ"}};
     const QList<std::pair<QComboBox*, QString>> all = added + replaced;
     QStringList columns;
     for (const auto& entry : all) columns << entry.second;
@@ -400,7 +257,7 @@ void TfrmGGPEdit::showAttachments(int current)
 
 void TfrmGGPEdit::updateArea()
 {
-    EditAreaCount->setText(QString::number(EditGWidth->value() * EditGHeight->value(), 'f', 2));
+    EditAreaCount->setValue(EditGWidth->value() * EditGHeight->value());
 }
 
 bool TfrmGGPEdit::eventFilter(QObject* watched, QEvent* event)
@@ -412,20 +269,12 @@ bool TfrmGGPEdit::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return ModalDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 void TfrmGGPEdit::SBGetCodeClick()
 {
     EditGGPCode->setText(positions::nextPositionCode(EditGGPCode->text().trimmed()));
-}
-
-void TfrmGGPEdit::sbSelCWJBClick()
-{
-    const std::optional<IdName> saler = SelectSaler();
-    if (!saler) return;
-    salerId_ = saler->id;
-    EditSalerName->setText(saler->name);
 }
 
 void TfrmGGPEdit::SpeedButton1Click()
@@ -452,6 +301,7 @@ void TfrmGGPEdit::cmdAppendClick()
     a.type = 0;
     ListFJAdded << a.fileName;
     attachments_ << a;
+    inputs->touch();
     showAttachments(attachments_.size() - 1);
 }
 
@@ -462,6 +312,7 @@ void TfrmGGPEdit::Button2Click()
     if (!EditDocumentAttachment(-1, a.name, a.fileName)) return;
     ListFJAdded << a.fileName;
     attachments_ << a;
+    inputs->touch();
     showAttachments(attachments_.size() - 1);
 }
 
@@ -475,6 +326,7 @@ void TfrmGGPEdit::cmdEditClick()
                                      : EditPictureAttachment(a.id, a.name, a.fileName, a.mapType);
     if (!changed) return;
     replaceFile(oldFile, a.fileName);
+    inputs->touch();
     showAttachments(row);
 }
 
@@ -486,69 +338,21 @@ void TfrmGGPEdit::cmdDeleteClick()
     ListFJDeleted << attachments_[row].fileName;
     if (attachments_[row].id >= 0) removedIds_ << attachments_[row].id;
     attachments_.removeAt(row);
+    inputs->touch();
     showAttachments(qMin(row, int(attachments_.size()) - 1));
-}
-
-positions::PositionRow TfrmGGPEdit::rowFromInputs() const
-{
-    const positions::FirstLetters letters = positions::firstLetters(cmbAreaClass->currentText(), cmbAddress->text());
-    positions::PositionRow r;
-    r["GGPCode"] = TrimNumberText(EditGGPCode->text());
-    r["ClassCode"] = classCode_;
-    r["MideaType"] = cmbMideaType->currentText();
-    r["MideaStyle"] = cmbMideaStyle->currentText();
-    r["AreaClass"] = cmbAreaClass->currentText();
-    r["AreaClassPY"] = letters.AreaClassPY;
-    r["Address"] = cmbAddress->text();
-    r["AddressPY"] = letters.AddressPY;
-    r["SQ"] = orBlank(cmbSQ->currentText());
-    r["JS"] = EditJS->toPlainText();
-    r["RLL"] = orBlank(EditRLL->text());
-    r["CLL"] = orBlank(EditCLL->text());
-    r["ZSTime"] = orBlank(cmbZSTime->currentText());
-    r["ViewStep"] = orBlank(EditViewStep->text());
-    r["MultiPrice"] = orBlank(EditMultiPrice->toPlainText());
-    r["Province"] = cmbProvince->text();
-    r["City"] = cmbCity->text();
-    r["Area"] = EditArea->text();
-    r["YXStart"] = dtYXStart->dbValue();
-    r["YXEnd"] = dtYXEnd->dbValue();
-    for (int n = 0; n < positions::kCustomColumnCount; ++n)
-        r[QStringLiteral("SelfDField%1").arg(n + 1)] = orBlank(customEdits[n]->text());
-    r["Size"] = cmbSize->currentText();
-    r["GWidth"] = EditGWidth->value();
-    r["GHeight"] = EditGHeight->value();
-    r["AreaCount"] = EditAreaCount->value();
-    r["Price"] = EditPrice->value();
-    r["CBPrice"] = EditCBPrice->value();
-    r["UseStu"] = cmbUseStu->currentIndex();
-    r["SalerID"] = salerId_;
-    r["Desp"] = EditDesp->text();
-    r["Unit"] = cmbUnit->currentIndex();
-    r["DPosition"] = orBlank(cmbDPosition->currentText());
-    r["DRoute"] = orBlank(cmbDRoute->currentText());
-    r["ZMStyle"] = orBlank(cmbZMStyle->currentText());
-    r["PosBandID"] = posBandId_;
-    return r;
 }
 
 void TfrmGGPEdit::SaveData()
 {
-    const auto refuse = [](QWidget* box, const QString& message) {
-        dialogs().warning(message);
-        box->setFocus();
-    };
-    if (TrimNumberText(EditGGPCode->text()).isEmpty() || EditGGPCode->text().trimmed().isEmpty())
-        return refuse(EditGGPCode, QStringLiteral("请输入广告牌编码，以方便查询！"));
-    if (cmbAddress->text().trimmed().isEmpty())
-        return refuse(cmbAddress, QStringLiteral("请输入广告牌详细地址，以方便查询！"));
-    if (EditPrice->value() == 0) return refuse(EditPrice, QStringLiteral("请输入基本报价！"));
-    int id = id_;
-    if (!positions::savePosition(id, rowFromInputs(), attachments_, removedIds_)) {
+    Position p = position_;
+    if (!inputs->readChecked(p)) return;
+    p.code = TrimNumberText(p.code);
+    if (!positions::savePosition(p, attachments_, removedIds_)) {
         dialogs().warning(QStringLiteral("存储数据发生错误！"));
         return;
     }
-    id_ = id;
+    position_ = p;
+    id_ = p.id;
     removedIds_.clear();
     positions::removeAttachmentFiles(ListFJDeleted);
     ListFJDeleted.clear();
@@ -564,7 +368,7 @@ void TfrmGGPEdit::done(int result)
         positions::removeAttachmentFiles(ListFJAdded);
         ListFJAdded.clear();
     }
-    ModalDialog::done(result);
+    EditorDialog::done(result);
 }
 
 bool EditPosition(const QString& classCode, int id, int copyId)

@@ -2,22 +2,20 @@
 // The position editor: one position, new, copied or changed, with its pictures
 // and documents. Attachment changes are held until the position is saved and
 // written with it in one transaction.
+#include "storage/positions/CustomColumns.h"
 #include "storage/positions/PositionRecords.h"
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 
 #include <QStringList>
 
 class AmountEdit;
-class DateEdit;
 class ListGrid;
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-class TfrmGGPEdit : public ModalDialog {
+class TfrmGGPEdit : public EditorDialog {
     Q_OBJECT
 public:
     // id -1 for a new position; copyId > 0 fills a new one from that position.
@@ -26,7 +24,6 @@ public:
     // The checks in order, then the position and its attachments in one transaction.
     void SaveData();
     void SBGetCodeClick();
-    void sbSelCWJBClick();
     void SpeedButton1Click();
     void cmdAppendClick();
     void Button2Click();  // 新增文档
@@ -37,16 +34,13 @@ public:
     int positionId() const { return id_; }
     const QList<positions::Attachment>& attachments() const { return attachments_; }
 
-    QLineEdit *EditGGPCode, *cmbAddress, *EditSalerName, *EditDesp, *EditRLL, *EditCLL, *EditViewStep;
-    QLineEdit *cmbProvince, *cmbCity, *EditArea;
-    QToolButton *SBGetCode, *sbSelCWJB, *SpeedButton1;
-    QComboBox *cmbMideaType, *cmbMideaStyle, *cmbAreaClass, *cmbSize, *cmbUnit, *cmbUseStu, *cmbDPosition, *cmbDRoute,
-        *cmbZMStyle, *cmbSQ, *cmbZSTime;
-    AmountEdit *EditGWidth, *EditGHeight, *EditAreaCount, *EditPrice, *EditCBPrice;
-    DateEdit *dtYXStart, *dtYXEnd;
-    QLabel* customLabels[5];
-    QLineEdit* customEdits[5];
-    QPlainTextEdit *EditMultiPrice, *EditJS;
+    form::EditorForm<positions::Position>* inputs;  // the boxes of positionFields()
+    // The boxes and buttons the editor's own code works with.
+    QLineEdit *EditGGPCode, *cmbProvince, *cmbCity, *EditArea;
+    QToolButton *SBGetCode, *SpeedButton1;
+    AmountEdit *EditGWidth, *EditGHeight, *EditAreaCount;
+    QLabel* customLabels[positions::kCustomColumnCount];
+    QLineEdit* customEdits[positions::kCustomColumnCount];
     ListGrid* DBGridEh1;
     QPushButton *cmdAppend, *cmdEdit, *cmdDelete, *Button2, *cmdEnsure, *cmdCancel;
 
@@ -54,10 +48,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildInputs();
+    void connectInputs();
     QWidget* buildAttachments();
-    void showRow(const positions::PositionRow& row);
-    positions::PositionRow rowFromInputs() const;
+    positions::Position newPosition() const;
     void fillSuggestions();
     void applyCustomColumns();
     void showAttachments(int current);
@@ -68,8 +61,7 @@ private:
     QString classCode_;
     int id_;
     int copyId_;
-    int salerId_ = 0;
-    int posBandId_ = 0;
+    positions::Position position_;
     QList<positions::Attachment> attachments_;
     QList<int> removedIds_;
     QStringList ListFJAdded;    // files copied in during this dialog

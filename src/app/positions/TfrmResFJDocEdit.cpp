@@ -112,18 +112,24 @@ bool exportDocument(const QTextDocument* document, const QString& path)
 
 }  // namespace positions
 
+namespace {
+form::Fields<DocumentName> nameFields()
+{
+    return {form::text("附件名称", &DocumentName::name).required("请输入附件名称。")};
+}
+}  // namespace
+
 TfrmResFJDocEdit::TfrmResFJDocEdit(int id, const QString& name, const QString& fileName, QWidget* parent)
-    : ModalDialog(parent)
+    : EditorDialog(parent)
     , id_(id)
     , fileName_(fileName)
 {
     setWindowTitle(QStringLiteral("拍品文档附件编辑"));
     auto* layout = new QVBoxLayout(this);
-    auto* nameRow = new QHBoxLayout;
-    EditPath = new QLineEdit(name, this);
-    nameRow->addWidget(new QLabel(QStringLiteral("附件名称"), this));
-    nameRow->addWidget(EditPath, 1);
-    layout->addLayout(nameRow);
+    inputs = new form::EditorForm<DocumentName>(this, nameFields());
+    inputs->fill({name});
+    EditPath = inputs->box<QLineEdit>("附件名称");
+    layout->addWidget(inputs);
     auto* group = new QGroupBox(QStringLiteral("附件文档内容："), this);
     auto* groupLayout = new QVBoxLayout(group);
     tools = new QToolBar(group);
@@ -221,6 +227,11 @@ bool TfrmResFJDocEdit::ReadyData()
 }
 
 QString TfrmResFJDocEdit::name() const { return EditPath->text(); }
+
+bool TfrmResFJDocEdit::hasChanges() const
+{
+    return EditorDialog::hasChanges() || RichViewEdit1->document()->isModified();
+}
 
 void TfrmResFJDocEdit::mergeFormat(const std::function<void(QTextCharFormat&)>& change)
 {
@@ -333,11 +344,8 @@ void TfrmResFJDocEdit::setBackgroundClick()
 
 void TfrmResFJDocEdit::cmdSaveClick()
 {
-    if (EditPath->text().isEmpty()) {
-        dialogs().warning(QStringLiteral("请输入附件名称。"));
-        EditPath->setFocus();
-        return;
-    }
+    DocumentName named;
+    if (!inputs->readChecked(named)) return;
     const QString fresh = positions::newAttachmentName(QStringLiteral(".HTM"));
     if (!positions::saveDocument(RichViewEdit1->document(), fresh)) {
         positions::removeAttachmentFiles({fresh});

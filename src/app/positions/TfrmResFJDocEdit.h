@@ -4,7 +4,7 @@
 // "<name>_p<n>.png", its background picture as "<name>_pbg.<type>". Saving
 // always writes a fresh file, so the one it replaces stays until the position
 // is saved.
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 
 class QComboBox;
 class QFontComboBox;
@@ -25,7 +25,12 @@ bool exportDocument(const QTextDocument* document, const QString& path);
 void setDocumentBackground(QTextDocument* document, const QImage& picture);
 }  // namespace positions
 
-class TfrmResFJDocEdit : public ModalDialog {
+// What the form of the document editor holds; the document is the editor's own.
+struct DocumentName {
+    QString name;
+};
+
+class TfrmResFJDocEdit : public EditorDialog {
     Q_OBJECT
 public:
     TfrmResFJDocEdit(int id, const QString& name, const QString& fileName, QWidget* parent = nullptr);
@@ -40,8 +45,11 @@ public:
     void insertPageBreak();
 
     QString name() const;
+    // The name or the document changed.
+    bool hasChanges() const override;
     const QString& fileName() const { return fileName_; }
 
+    form::EditorForm<DocumentName>* inputs;
     QLineEdit* EditPath;
     QToolBar *tools, *fontTools;
     QFontComboBox* cmbFont;

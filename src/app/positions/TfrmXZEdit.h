@@ -1,35 +1,29 @@
 #pragma once
 // 新增/修改休整信息: one renovation record of a position.
 #include "storage/positions/RenovationRecords.h"
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 
-class QDateTimeEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
 
-class TfrmXZEdit : public ModalDialog {
+class TfrmXZEdit : public EditorDialog {
     Q_OBJECT
 public:
     // id -1 for a new record, for the position defaultPositionId (-1: none yet).
     TfrmXZEdit(int id, int defaultPositionId, QWidget* parent = nullptr);
     bool ReadyData() override;
-    void SpeedButton1Click();
     // Takes the position for the record.
     void setPosition(int positionId);
     void SaveData();
     const positions::Renovation& record() const { return record_; }
 
-    QDateTimeEdit* dtOcrTime;
-    QLineEdit *EditGGPCode, *EditAreaClass, *EditAddress;
-    QToolButton* SpeedButton1;
+    form::EditorForm<positions::Renovation>* inputs;
+    QLineEdit* EditGGPCode;
     QPlainTextEdit* EditXZContent;
     QPushButton *cmdEnsure, *cmdCancel;
 
 private:
-    void showPosition();
-
     int defaultPositionId_;
     positions::Renovation record_;
 };

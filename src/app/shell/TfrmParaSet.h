@@ -1,14 +1,14 @@
 #pragma once
 // 参数设置: the editable settings of the parameter row.
 #include "storage/ParaSettings.h"
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QPushButton;
 
-class TfrmParaSet : public ModalDialog {
+class TfrmParaSet : public EditorDialog {
     Q_OBJECT
 public:
     explicit TfrmParaSet(QWidget* parent = nullptr);
@@ -18,9 +18,11 @@ public:
     // Asks for a new colour for a swatch.
     void chooseColor(QLineEdit* swatch);
 
-    QLineEdit *EditEntName, *EditEntAddress, *EditEntTele, *EditSysTitle, *EditContractTitle, *EditGetBillID;
-    QComboBox *cmbGGPGL, *cmbMapVer, *cmbGGPShowMapType;
-    QSpinBox *EditSHHintDays, *EditDQHintDays, *EditSKHintDays, *EditFKHintDays, *EditChgHintDays;
+    // 企业信息, 提醒设置 and 地图设置, each a form over the same settings.
+    QList<form::EditorForm<ParaSettings>*> parts;
+    QLineEdit *EditSysTitle, *EditGetBillID;
+    QComboBox* cmbMapVer;
+    QSpinBox *EditSHHintDays, *EditDQHintDays;
     QLineEdit *EditFontColor, *EditBackColor;  // read-only colour swatches
     QPushButton *cmdSave, *cmdCancel;
 

@@ -5,12 +5,11 @@
 #include "common/Dialogs.h"
 #include "core/Pinyin.h"
 
-#include <QComboBox>
-#include <QFormLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using staff::Employee;
 
 namespace {
 // The first letters of the name; a name that gives none (written in a script
@@ -21,38 +20,35 @@ QString codeFor(const QString& name)
     const QString initials = PinyinCode(name);
     return initials.trimmed().isEmpty() ? name.trimmed() : initials;
 }
+
+form::Fields<Employee> employeeFields()
+{
+    using namespace form;
+    return {
+        // The name first: filling it rewrites the code box, which then shows the stored code.
+        text("姓名", &Employee::name).required("业务员姓名不能为空！"),
+        text("简码", &Employee::code),
+        pick("性别", &Employee::sex, {"男", "女"}),
+        text("联系电话", &Employee::tel),
+        text("E_Mail", &Employee::email),
+        text("地址", &Employee::address),
+        text("邮编", &Employee::postCode),
+        pick("在职状态", &Employee::workStu, {"离职", "在职"}),
+        memo("备注", &Employee::desp).tall(80),
+    };
+}
 }  // namespace
 
 TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
-    : ModalDialog(parent)
+    : EditorDialog(parent)
     , id_(id)
     , departId_(departId)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    EditName = new QLineEdit(this);
-    EditCode = new QLineEdit(this);
-    cmbSex = new QComboBox(this);
-    cmbSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    EditTel = new QLineEdit(this);
-    EditEMail = new QLineEdit(this);
-    EditAddress = new QLineEdit(this);
-    EditPostCode = new QLineEdit(this);
-    cmbStu = new QComboBox(this);
-    cmbStu->addItems({QStringLiteral("离职"), QStringLiteral("在职")});
-    cmbStu->setCurrentIndex(1);
-    EditDesp = new QPlainTextEdit(this);
-    EditDesp->setMaximumHeight(80);
-    form->addRow(QStringLiteral("姓名"), editorparts::requiredRow(EditName));
-    form->addRow(QStringLiteral("简码"), EditCode);
-    form->addRow(QStringLiteral("性别"), cmbSex);
-    form->addRow(QStringLiteral("联系电话"), EditTel);
-    form->addRow(QStringLiteral("E_Mail"), EditEMail);
-    form->addRow(QStringLiteral("地址"), EditAddress);
-    form->addRow(QStringLiteral("邮编"), EditPostCode);
-    form->addRow(QStringLiteral("在职状态"), cmbStu);
-    form->addRow(QStringLiteral("备注"), EditDesp);
-    layout->addLayout(form);
+    inputs = new form::EditorForm<Employee>(this, employeeFields());
+    layout->addWidget(inputs);
+    EditName = inputs->box<QLineEdit>("姓名");
+    EditCode = inputs->box<QLineEdit>("简码");
     cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {cmdOK, cmdCancel});
@@ -70,41 +66,19 @@ bool TfrmOperatorEdit::ReadyData()
                                                    QStringLiteral("读取数据发生错误！"), QStringLiteral("新增业务员信息"),
                                                    QStringLiteral("修改业务员信息"));
     if (editing == editorparts::Editing::Failed) return false;
-    if (editing == editorparts::Editing::New) {
-        employee_ = staff::Employee();
-        return true;
-    }
-    // The name first: its change rewrites the code box, which then shows the stored code.
-    EditName->setText(employee_.name);
-    EditCode->setText(employee_.code);
-    cmbSex->setCurrentIndex(qBound(0, employee_.sex, 1));
-    EditTel->setText(employee_.tel);
-    EditAddress->setText(employee_.address);
-    EditPostCode->setText(employee_.postCode);
-    EditEMail->setText(employee_.email);
-    EditDesp->setPlainText(employee_.desp);
-    cmbStu->setCurrentIndex(qBound(0, employee_.workStu, 1));
+    if (editing == editorparts::Editing::New) employee_ = Employee();
+    inputs->fill(employee_);
     return true;
 }
 
 void TfrmOperatorEdit::SaveData()
 {
-    if (EditName->text().isEmpty()) {
-        dialogs().warning(QStringLiteral("业务员姓名不能为空！"));
-        EditName->setFocus();
-        return;
+    Employee e = employee_;
+    if (!inputs->readChecked(e)) return;
+    if (e.code.trimmed().isEmpty()) {
+        e.code = codeFor(e.name);
+        EditCode->setText(e.code);
     }
-    if (EditCode->text().trimmed().isEmpty()) EditCode->setText(codeFor(EditName->text()));
-    staff::Employee e = employee_;
-    e.name = EditName->text();
-    e.code = EditCode->text();
-    e.sex = cmbSex->currentIndex();
-    e.tel = EditTel->text();
-    e.address = EditAddress->text();
-    e.postCode = EditPostCode->text();
-    e.email = EditEMail->text();
-    e.workStu = cmbStu->currentIndex();
-    e.desp = EditDesp->toPlainText();
     e.departId = departId_;
     if (!staff::saveEmployee(e)) {
         const bool duplicate = staff::codeInUse(e.code, e.id) == InUse::Used;

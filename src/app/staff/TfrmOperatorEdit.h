@@ -1,14 +1,12 @@
 #pragma once
 // 业务员信息: the employee editor.
 #include "storage/staff/EmployeeRecords.h"
-#include "common/WindowRules.h"
+#include "common/EditorForm.h"
 
-class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
-class TfrmOperatorEdit : public ModalDialog {
+class TfrmOperatorEdit : public EditorDialog {
     Q_OBJECT
 public:
     // id -1 for a new employee, who joins departId.
@@ -17,9 +15,8 @@ public:
     // Checks and saves; closes as saved on success.
     void SaveData();
 
-    QLineEdit *EditName, *EditCode, *EditTel, *EditEMail, *EditAddress, *EditPostCode;
-    QComboBox *cmbSex, *cmbStu;
-    QPlainTextEdit* EditDesp;
+    form::EditorForm<staff::Employee>* inputs;  // the boxes of employeeFields()
+    QLineEdit *EditName, *EditCode;
     QPushButton *cmdOK, *cmdCancel;
 
 private:

@@ -18,20 +18,7 @@ namespace {
 // How often the progress is reported, in rows.
 constexpr int kProgressStep = 50;
 
-// Coordinates that place a position on the map.
-const QString kLatitude = QStringLiteral("WD");
-const QString kLongitude = QStringLiteral("JD");
 const QString kUnit = QStringLiteral("Unit");
-
-QString insertSql()
-{
-    QStringList columns, marks;
-    for (const ImportField& f : importFields()) columns << f.column;
-    columns << QStringLiteral("ClassCode") << QStringLiteral("UseStu") << QStringLiteral("PosBandID")
-            << QStringLiteral("SelectStu") << QStringLiteral("HasBZ");
-    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    return QStringLiteral("Insert into TGGP (%1) Values (%2)").arg(columns.join(','), marks.join(','));
-}
 
 // A number cell: empty is no value; "1,200" and "1 200" are read as 1200.
 std::optional<QVariant> numberOf(const QString& text)
@@ -45,19 +32,23 @@ std::optional<QVariant> numberOf(const QString& text)
 }
 
 struct RowValues {
-    QVariantList values;  // one per import field
-    QString skip;         // why the row is not imported
-    QString note;         // what was replaced
+    Position position;
+    QString skip;  // why the row is not imported
+    QString note;  // what was replaced
 };
 
-RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns)
+// The position of one sheet row: the mapped cells through the position's own
+// record map, as if read from the table.
+RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns, const QString& classCode)
 {
     RowValues out;
+    out.position.classCode = classCode;
     const QList<ImportField>& fields = importFields();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const ImportField& f = fields[i];
         const int c = sheetColumns.value(i, -1);
         const QString text = c >= 0 ? cells.value(c).trimmed() : QString();
+        QVariant value = text;
         if (f.column == kUnit) {
             int unit = kPriceUnits.indexOf(text);
             if (unit < 0) {
@@ -65,7 +56,7 @@ RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns)
                     out.note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text, kPriceUnits[kDefaultPriceUnit]);
                 unit = kDefaultPriceUnit;
             }
-            out.values << unit;
+            value = unit;
         } else if (f.type == QLatin1String("FLOAT") || f.column == QLatin1String("Price")) {
             // 刊例价 is listed as text but stored as a number.
             const std::optional<QVariant> number = numberOf(text);
@@ -73,24 +64,17 @@ RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns)
                 out.skip = QStringLiteral("%1“%2”不是数字").arg(f.label, text);
                 return out;
             }
-            out.values << *number;
-        } else {
-            out.values << text;
+            value = *number;
         }
+        positionMap().assign(out.position, f.column, value);
     }
-    if (out.values[kImportCodeField].toString().isEmpty()) {
+    if (out.position.code.isEmpty()) {
         const bool blank = std::all_of(cells.begin(), cells.end(), [](const QString& s) { return s.trimmed().isEmpty(); });
         out.skip = blank ? QStringLiteral("空行") : QStringLiteral("广告位编码为空");
     }
+    // Coordinates place a position on the map.
+    out.position.hasBZ = out.position.wd.value_or(0) > 0 && out.position.jd.value_or(0) > 0 ? 1 : 0;
     return out;
-}
-
-double valueOf(const QVariantList& values, const QString& column)
-{
-    const QList<ImportField>& fields = importFields();
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        if (fields[i].column == column) return values[i].toDouble();
-    return 0;
 }
 
 }  // namespace
@@ -137,7 +121,7 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
         return result;
     }
     QSqlQuery q(DM().ADOLocal());
-    if (!q.prepare(insertSql())) {
+    if (!q.prepare(positionMap().insertSql())) {
         result.error = q.lastError().text();
         return result;
     }
@@ -146,17 +130,17 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
             result.cancelled = true;
             return result;
         }
-        const RowValues row = rowValues(sheet.rows[r], sheetColumns);
+        const RowValues row = rowValues(sheet.rows[r], sheetColumns, classCode);
         if (!row.skip.isEmpty()) {
             result.skipped << ImportSkip{SheetTable::sheetRow(r), row.skip};
             continue;
         }
-        const bool onMap = valueOf(row.values, kLatitude) > 0 && valueOf(row.values, kLongitude) > 0;
-        sql::bindAll(q, row.values + QVariantList{classCode, 1, 0, 0, onMap ? 1 : 0});
+        sql::bindAll(q, positionMap().insertValues(row.position));
         if (!q.exec()) {
             result.error = QStringLiteral("第%1行：%2").arg(SheetTable::sheetRow(r)).arg(q.lastError().text());
             return result;
         }
+        q.finish();  // the insert returns the new key, which the import does not read
         ++result.imported;
         if (!row.note.isEmpty()) result.notes << ImportSkip{SheetTable::sheetRow(r), row.note};
     }

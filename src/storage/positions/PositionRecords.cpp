@@ -4,6 +4,7 @@
 #include "storage/Records.h"
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
+#include "storage/positions/PositionCodes.h"
 
 #include <QSet>
 #include <algorithm>
@@ -13,16 +14,15 @@
 namespace positions {
 
 namespace {
+// A column of the description: what may be named in the suggestion queries.
+bool isPositionColumn(const QString& column)
+{
+    return schema::table(QStringLiteral("TGGP")).column(column) != nullptr;
+}
+
 QString like(const QString& column, const QString& text)
 {
     return QStringLiteral(" and ") + sql::sqlContains(column, text);
-}
-
-// A null QString binds as NULL; stored texts are never NULL.
-QVariant storedValue(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
-    return v;
 }
 
 const RecordMap<Attachment>& attachmentMap()
@@ -35,16 +35,38 @@ const RecordMap<Attachment>& attachmentMap()
 }
 }  // namespace
 
-namespace {
-// Every column the editor writes is in the table's description.
-QStringList checkedColumns(const QStringList& columns)
+const RecordMap<Position>& positionMap()
 {
-    const schema::Table& table = schema::table(QStringLiteral("TGGP"));
-    for (const QString& c : columns)
-        if (!table.column(c)) qFatal("column %s is not in the description of TGGP", qPrintable(c));
-    return columns;
+    static const RecordMap<Position> map = [] {
+        using records::field;
+        using records::insertOnly;
+        // The first letters follow the texts they are taken from.
+        const auto letters = [](const Position& p) { return firstLetters(p.areaClass, p.address); };
+        return RecordMap<Position>(QStringLiteral("TGGP"), &Position::id, {
+            field("ClassCode", &Position::classCode), field("GGPCode", &Position::code),
+            field("MideaType", &Position::mideaType), field("MideaStyle", &Position::mideaStyle),
+            field("AreaClass", &Position::areaClass), field("Address", &Position::address),
+            {QStringLiteral("AreaClassPY"), [letters](const Position& p) { return QVariant(letters(p).AreaClassPY); }, {}},
+            {QStringLiteral("AddressPY"), [letters](const Position& p) { return QVariant(letters(p).AddressPY); }, {}},
+            field("Size", &Position::size), field("GWidth", &Position::gWidth), field("GHeight", &Position::gHeight),
+            field("AreaCount", &Position::areaCount), field("Price", &Position::price), field("Unit", &Position::unit),
+            field("CBPrice", &Position::cbPrice), field("UseStu", &Position::useStu),
+            field("SalerID", &Position::salerId), field("Desp", &Position::desp),
+            field("DPosition", &Position::dPosition), field("DRoute", &Position::dRoute),
+            field("ZMStyle", &Position::zmStyle), field("SQ", &Position::sq), field("RLL", &Position::rll),
+            field("CLL", &Position::cll), field("ZSTime", &Position::zsTime), field("ViewStep", &Position::viewStep),
+            field("MultiPrice", &Position::multiPrice), field("JS", &Position::js),
+            field("Province", &Position::province), field("City", &Position::city), field("Area", &Position::area),
+            field("YXStart", &Position::yxStart), field("YXEnd", &Position::yxEnd),
+            field("SelfDField1", &Position::custom1), field("SelfDField2", &Position::custom2),
+            field("SelfDField3", &Position::custom3), field("SelfDField4", &Position::custom4),
+            field("SelfDField5", &Position::custom5), field("PosBandID", &Position::posBandId),
+            insertOnly("HasBZ", &Position::hasBZ), insertOnly("WD", &Position::wd), insertOnly("JD", &Position::jd),
+            records::onInsert<Position>("SelectStu", [] { return QVariant(0); }),
+        });
+    }();
+    return map;
 }
-}  // namespace
 
 QString browserListSql(const BrowserFilter& f)
 {
@@ -77,7 +99,7 @@ QString browserListSql(const BrowserFilter& f)
 QStringList distinctValues(const QString& column, const QString& classCode)
 {
     QStringList out;
-    if (!editableColumns().contains(column)) return out;
+    if (!isPositionColumn(column)) return out;
     QSqlQuery q(DM().ADOLocal());
     const QString where = classCode.isNull() ? QString() : QStringLiteral(" where ClassCode=?");
     if (!TDM::run(q,
@@ -95,7 +117,7 @@ QList<QStringList> distinctValues(const QStringList& columns)
 {
     QList<QStringList> out(columns.size());
     for (const QString& column : columns)
-        if (!editableColumns().contains(column)) return out;
+        if (!isPositionColumn(column)) return out;
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("Select %1 from TGGP").arg(columns.join(QStringLiteral(", "))))) return out;
@@ -113,17 +135,6 @@ QList<QStringList> distinctValues(const QStringList& columns)
     return out;
 }
 
-const QStringList& editableColumns()
-{
-    static const QStringList columns = checkedColumns({
-        "GGPCode", "ClassCode", "MideaType", "MideaStyle", "AreaClass", "AreaClassPY", "Address", "AddressPY",
-        "SQ", "JS", "RLL", "CLL", "ZSTime", "ViewStep", "MultiPrice", "Province", "City", "Area", "YXStart",
-        "YXEnd", "SelfDField1", "SelfDField2", "SelfDField3", "SelfDField4", "SelfDField5", "Size", "GWidth",
-        "GHeight", "AreaCount", "Price", "CBPrice", "UseStu", "SalerID", "Desp", "Unit", "DPosition", "DRoute",
-        "ZMStyle", "PosBandID"});
-    return columns;
-}
-
 int columnLength(const QString& column)
 {
     static const QHash<QString, int> lengths = {
@@ -133,19 +144,17 @@ int columnLength(const QString& column)
     return lengths.value(column, 50);
 }
 
-LoadResult loadPosition(int id, PositionRow& row)
+LoadResult loadPosition(int id, Position& position)
 {
     QSqlRecord r;
     const LoadResult result = masterdata::loadRow(
-        QStringLiteral("Select TGGP.*,(Select Name from TEmployee where ID=TGGP.SalerID) as SalerName "
-                       "from TGGP Where ID=?"),
+        positionMap().selectSql(QStringLiteral("WHERE ID=?"),
+                                {QStringLiteral("(Select Name from TEmployee where ID=TGGP.SalerID) as SalerName")}),
         {id}, r);
     if (result != LoadResult::Found) return result;
-    // Keyed by the names of the description: PostgreSQL reports them in lower case.
-    const schema::Table& table = schema::table(QStringLiteral("TGGP"));
-    row.clear();
-    for (const schema::Column& c : table.columns) row.insert(c.name, r.value(c.name));
-    row.insert(QStringLiteral("SalerName"), r.value(QStringLiteral("SalerName")));
+    position = Position();
+    positionMap().read(r, position);
+    position.salerName = sql::readText(r.value(QStringLiteral("SalerName")));
     return result;
 }
 
@@ -155,27 +164,6 @@ bool loadAttachments(int positionId, QList<Attachment>& out)
 }
 
 namespace {
-bool writePositionRow(int& id, const PositionRow& row)
-{
-    const QStringList& columns = editableColumns();
-    QVariantList values;
-    for (const QString& c : columns) values << storedValue(row.value(c));
-    if (id < 0) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-        // A new position is on no map yet and not marked.
-        const std::optional<int> key = masterdata::insert(
-            QStringLiteral("Insert into TGGP (%1,HasBZ,WD,JD,SelectStu) Values (%2,0,0,0,0)")
-                .arg(columns.join(','), marks.join(',')),
-            values);
-        if (!key) return false;
-        id = *key;
-        return true;
-    }
-    return masterdata::write(QStringLiteral("Update TGGP Set %1=? Where ID=?").arg(columns.join(QStringLiteral("=?,"))),
-                             values << id);
-}
-
 bool writeAttachments(int positionId, QList<Attachment>& attachments, const QList<int>& removedIds)
 {
     for (int removed : removedIds)
@@ -189,17 +177,17 @@ bool writeAttachments(int positionId, QList<Attachment>& attachments, const QLis
 }
 }  // namespace
 
-bool savePosition(int& id, const PositionRow& row, QList<Attachment>& attachments, const QList<int>& removedIds)
+bool savePosition(Position& position, QList<Attachment>& attachments, const QList<int>& removedIds)
 {
     // Copies, so that a rolled-back save leaves no keys the database does not have.
-    int newId = id;
-    QList<Attachment> written = attachments;
+    Position written = position;
+    QList<Attachment> writtenAttachments = attachments;
     storage::Transaction transaction;
-    if (!transaction.active() || !writePositionRow(newId, row) || !writeAttachments(newId, written, removedIds)
-        || !transaction.commit())
+    if (!transaction.active() || !records::save(positionMap(), written)
+        || !writeAttachments(written.id, writtenAttachments, removedIds) || !transaction.commit())
         return false;
-    id = newId;
-    attachments = written;
+    position = written;
+    attachments = writtenAttachments;
     return true;
 }
 

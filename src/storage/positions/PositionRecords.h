@@ -3,14 +3,16 @@
 // reading and saving one position with its attachment rows as one unit, the
 // delete with its in-use check, and the browser's small row updates.
 #include "storage/MasterData.h"
+#include "storage/Records.h"
 #include "storage/positions/PositionStatus.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <optional>
 
 namespace positions {
 
@@ -45,14 +47,57 @@ QStringList distinctValues(const QString& column, const QString& classCode = QSt
 // The same for several columns of every position at once, in one read.
 QList<QStringList> distinctValues(const QStringList& columns);
 
-// The columns the editor writes, in the order it writes them.
-const QStringList& editableColumns();
-// How many characters a text column holds (0: no limit known).
+// How many characters a text column of TGGP holds (0: no limit known).
 int columnLength(const QString& column);
 
-// A position as the editor holds it: column name -> value, plus SalerName.
-using PositionRow = QVariantMap;
-LoadResult loadPosition(int id, PositionRow& row);
+// A position (TGGP) as the editor and the import write it.
+struct Position {
+    int id = -1;
+    QString classCode;
+    QString code;  // GGPCode
+    QString mideaType;
+    QString mideaStyle;
+    QString areaClass;
+    QString address;
+    QString size;
+    std::optional<double> gWidth;
+    std::optional<double> gHeight;
+    std::optional<double> areaCount;
+    std::optional<double> price;  // none: no list price
+    int unit = 0;  // kPriceUnits
+    double cbPrice = 0;
+    int useStu = 1;  // 0 disabled, 1 enabled
+    int salerId = 0;
+    QString salerName;  // read with the position, not stored
+    QString desp;
+    QString dPosition;
+    QString dRoute;
+    QString zmStyle;
+    QString sq;
+    QString rll;
+    QString cll;
+    QString zsTime;
+    QString viewStep;
+    QString multiPrice;
+    QString js;
+    QString province;
+    QString city;
+    QString area;
+    QDateTime yxStart;  // invalid: no date
+    QDateTime yxEnd;
+    QString custom1;  // SelfDField1..5: named in the custom-column settings
+    QString custom2;
+    QString custom3;
+    QString custom4;
+    QString custom5;
+    int posBandId = 0;
+    // Written when the position is made; later the map and binding change them.
+    int hasBZ = 0;
+    std::optional<double> wd = 0.0;
+    std::optional<double> jd = 0.0;
+};
+const RecordMap<Position>& positionMap();
+LoadResult loadPosition(int id, Position& position);
 
 struct Attachment {
     int id = -1;  // -1 until saved
@@ -67,8 +112,9 @@ bool loadAttachments(int positionId, QList<Attachment>& out);
 // Writes the position (inserting it when id < 0) and its attachments in one
 // transaction: removedIds are deleted, the others inserted or updated under the
 // position. Nothing is written when any statement fails; on success the IDs are
-// filled in.
-bool savePosition(int& id, const PositionRow& row, QList<Attachment>& attachments, const QList<int>& removedIds);
+// filled in. Empty texts of the columns the lists join are stored as a blank,
+// the first letters of area and address with them.
+bool savePosition(Position& position, QList<Attachment>& attachments, const QList<int>& removedIds);
 
 // Positions named by a contract line stay.
 InUse positionInUse(int id);

@@ -298,7 +298,7 @@ void TestClients::editorCodeOnOpening()
     QCOMPARE(d.windowTitle(), QString("查看/修改客户信息"));
     QCOMPARE(d.EditCode->text(), shownCode);
     QCOMPARE(d.cmbAreaClass->currentIndex(), 2);
-    QCOMPARE(d.cmbClientUseFor->currentIndex(), 1);
+    QCOMPARE(d.inputs->box<QComboBox>("客户类型")->currentIndex(), 1);
 }
 
 void TestClients::editorAreaButton()
@@ -419,7 +419,7 @@ void TestClients::listWindowFiltersAndEdits()
     QVERIFY(w.cmdQueryClick());
     whenShown<TfrmCLient>([](TfrmCLient* d) {
         QCOMPARE(d->EditName->text(), QString("O'Hara 广告"));
-        d->EditDesp->setText("改过");
+        d->inputs->box<QLineEdit>("备    注")->setText("改过");
         whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
             c->EditLinkName->setText("张三");
             c->cmdOK->click();

@@ -13,6 +13,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,14 +43,16 @@ void TestEditWidgets::amountBox_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("number");
     QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("left");  // shown once the focus has left
 
-    QTest::newRow("blank box is 0") << "" << "" << "0" << 0.0;
-    QTest::newRow("eight integer digits at most") << "123456789" << "12345678" << "12345678" << 12345678.0;
-    QTest::newRow("two decimals at most") << "12.345" << "12.34" << "12.34" << 12.34;
-    QTest::newRow("trailing point") << "12." << "12." << "12" << 12.0;
-    QTest::newRow("point alone") << "." << "." << "0.0" << 0.0;
-    QTest::newRow("decimals only") << ".5" << ".5" << ".5" << 0.5;
-    QTest::newRow("no signs or letters") << "-1a2" << "12" << "12" << 12.0;
+    QTest::newRow("blank box is 0") << "" << "" << "0" << 0.0 << "0.00";
+    QTest::newRow("eight integer digits at most") << "123456789" << "12345678" << "12345678" << 12345678.0
+                                                  << "12345678.00";
+    QTest::newRow("two decimals at most") << "12.345" << "12.34" << "12.34" << 12.34 << "12.34";
+    QTest::newRow("trailing point") << "12." << "12." << "12" << 12.0 << "12.00";
+    QTest::newRow("point alone") << "." << "." << "0.0" << 0.0 << "0.00";
+    QTest::newRow("decimals only") << ".5" << ".5" << ".5" << 0.5 << "0.50";
+    QTest::newRow("no signs or letters") << "-1a2" << "12" << "12" << 12.0 << "12.00";
 }
 
 void TestEditWidgets::amountBox()
@@ -58,22 +61,33 @@ void TestEditWidgets::amountBox()
     QFETCH(QString, shown);
     QFETCH(QString, number);
     QFETCH(double, value);
+    QFETCH(QString, left);
     AmountEdit box;
     QTest::keyClicks(&box, typed);
     QCOMPARE(box.text(), shown);
     QCOMPARE(box.numberText(), number);
     QCOMPARE(box.value(), value);
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(&box, &leave);
+    QCOMPARE(box.text(), left);
+    QCOMPARE(box.value(), value);
+    // A box that only shows a figure keeps it as it was set.
+    AmountEdit shownOnly;
+    shownOnly.setReadOnly(true);
+    shownOnly.setText(typed);
+    QApplication::sendEvent(&shownOnly, &leave);
+    QCOMPARE(shownOnly.text(), typed);
 }
 
 void TestEditWidgets::amountBoxShowsValue()
 {
     AmountEdit box;
     box.setValue(1234.5);
-    QCOMPARE(box.text(), QStringLiteral("1234.5"));
+    QCOMPARE(box.text(), QStringLiteral("1234.50"));
     box.setValue(0);
-    QCOMPARE(box.text(), QStringLiteral("0"));
+    QCOMPARE(box.text(), QStringLiteral("0.00"));
     box.setValue(99.999);
-    QCOMPARE(box.text(), QStringLiteral("100"));
+    QCOMPARE(box.text(), QStringLiteral("100.00"));
     QCOMPARE(box.value(), 100.0);
 }
 
@@ -82,7 +96,7 @@ void TestEditWidgets::dateBoxTickMeansDate()
     DateEdit box;
     box.setDbValue(QStringLiteral("1899-12-30 00:00:00"));
     QVERIFY(!box.isChecked());
-    QVERIFY(!box.editor()->isEnabled());
+    QVERIFY(box.editor()->isReadOnly());
     QCOMPARE(box.date(), QDate::currentDate());
     QCOMPARE(box.dbValue(), QString::fromLatin1(sql::kUnsetDate));
 
@@ -93,8 +107,12 @@ void TestEditWidgets::dateBoxTickMeansDate()
 
     box.tickBox()->click();
     QCOMPARE(box.dbValue(), QString::fromLatin1(sql::kUnsetDate));
+    QVERIFY(box.editor()->isReadOnly());
     box.tickBox()->click();
     QCOMPARE(box.dbValue(), QStringLiteral("2024-03-05 00:00:00"));
+    QVERIFY(!box.editor()->isReadOnly());
+    // Box and tick are one Tab stop: the tick is not one of its own.
+    QCOMPARE(box.tickBox()->focusPolicy(), Qt::NoFocus);
 
     DateEdit plain(nullptr, false);
     QVERIFY(!plain.tickBox());
@@ -174,8 +192,8 @@ void TestEditWidgets::enterMovesToNextControl()
     QTest::keyClick(memo, Qt::Key_Enter, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), phone);
     QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb"));
-    // Tick boxes and small buttons pass Enter on; only the default button saves.
-    const QList<QWidget*> path{date->tickBox(), date->editor(), pick, save};
+    // Date boxes and small buttons pass Enter on; only the default button saves.
+    const QList<QWidget*> path{date->editor(), pick, save};
     for (QWidget* next : path) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
         QCOMPARE(QApplication::focusWidget(), next);

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -210,7 +211,7 @@ private slots:
     void attachments();
     void copyRechecksOnSave();
     void viewHidesSave();
-    void enterOnTickBoxDoesNotSave();
+    void headerKeys();
     void printRows_data();
     void printRows();
     void printFromEditor();
@@ -391,8 +392,8 @@ void TestContractEditor::lineDialog()
     QCOMPARE(d.result(), int(QDialog::Rejected));
 
     d.choosePosition(listed);
-    QCOMPARE(d.EditGGPType->text(), QString("灯箱"));
-    QCOMPARE(d.cmbUnit->currentText(), QString("月"));
+    QCOMPARE(d.inputs->box<QLineEdit>("广告牌类别")->text(), QString("灯箱"));
+    QCOMPARE(d.inputs->box<QComboBox>("单位")->currentText(), QString("月"));
     QCOMPARE(d.EditQty->text(), QString("1.03"));
     QCOMPARE(d.EditTotal->text(), QString("1030.00"));
     d.EditPriceZK->setText("0.8");
@@ -841,7 +842,9 @@ void TestContractEditor::attachments()
         QVERIFY(QFile::exists(added1) && QFile::exists(added2));
         QCOMPARE(count("Select count(*) from TContractFJ"), 2);
     } else {
+        ui->confirms << true;
         e->cmdCancel->click();
+        QCOMPARE(ui->lastMessage(), QString("可能有数据没有保存，您确认不保存退出吗？"));
         QVERIFY(QFile::exists(kept));
         QVERIFY(!QFile::exists(added1) && !QFile::exists(added2));  // copies no row refers to
         QCOMPARE(count("Select count(*) from TContractFJ"), 1);
@@ -912,7 +915,7 @@ void TestContractEditor::viewHidesSave()
     QVERIFY(!ViewContract(id));
 }
 
-void TestContractEditor::enterOnTickBoxDoesNotSave()
+void TestContractEditor::headerKeys()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
@@ -920,13 +923,32 @@ void TestContractEditor::enterOnTickBoxDoesNotSave()
     QVERIFY(e);
     e->show();
     QVERIFY(QTest::qWaitForWindowActive(e.get()));
-    for (QWidget* w : QList<QWidget*>{e->dtPubStart->tickBox(), e->sbClient}) {
+    const auto holdsFocus = [](QWidget* box) {
+        QWidget* f = QApplication::focusWidget();
+        return f == box || box->isAncestorOf(f);
+    };
+    // Row by row, 工商批号 included; a date box with its tick is one stop.
+    const QList<QWidget*> path{e->dtRec, e->EditTrueContractNo, e->EditClientName, e->sbClient, e->EditLinkName,
+                               e->EditTele, e->EditSalerName, e->sbSaler, e->dtPubStart, e->dtPubEnd,
+                               e->EditPubContent, e->cmbStoreAdd, e->EditPreTotal, e->EditOtherCust, e->EditZK,
+                               e->EditTotal, e->EditZKTotalDesp, e->cmbNeedFP, e->EditDesp};
+    e->EditBillID->setFocus();
+    for (QWidget* next : path) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(holdsFocus(next), qPrintable(QApplication::focusWidget()->metaObject()->className()));
+    }
+    // Enter moves on the same way: from 发布内容简述 to 合同存放点, not back up.
+    e->EditPubContent->setFocus();
+    QTest::keyClick(e->EditPubContent, Qt::Key_Return);
+    QVERIFY(holdsFocus(e->cmbStoreAdd));
+    // Enter on a date box or a chooser button moves on too and never saves.
+    for (QWidget* w : QList<QWidget*>{e->dtPubStart->editor(), e->sbClient}) {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Return);
         QVERIFY(e->isVisible());
-        QVERIFY(ui->log.isEmpty());  // no save check ran
         QVERIFY(QApplication::focusWidget() != w);
     }
+    QVERIFY(ui->log.isEmpty());  // no save check ran
 }
 
 void TestContractEditor::printRows_data()

@@ -169,7 +169,7 @@ void TestProviders::editorCreatesWithCodeFromName()
     TfrmProviderEdit d("0001", "华东", -1);
     QVERIFY(d.ReadyData());
     QCOMPARE(d.windowTitle(), QString("新增客户纪录"));
-    QCOMPARE(d.EditHomtPage->text(), QString("http://"));
+    QCOMPARE(d.inputs->box<QLineEdit>("联系网址")->text(), QString("http://"));
     d.SaveData();
     QCOMPARE(ui->messages(), QStringList{"供应商名称必须输入！"});
 
@@ -181,8 +181,8 @@ void TestProviders::editorCreatesWithCodeFromName()
     d.EditName->setText("O'Brien 物业");
     QApplication::sendEvent(d.EditName, &leave);
     QCOMPARE(d.EditCode->text(), QString("BJCCWY"));
-    d.EditDesp->setPlainText(QString(120, QChar(u'备')));
-    QCOMPARE(d.EditDesp->toPlainText().size(), 100);
+    d.inputs->box<QPlainTextEdit>("其他信息")->setPlainText(QString(120, QChar(u'备')));
+    QCOMPARE(d.inputs->box<QPlainTextEdit>("其他信息")->toPlainText().size(), 100);
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
 
@@ -211,8 +211,8 @@ void TestProviders::textsCutBetweenCharacters()
     TfrmProviderEdit d(added->code, "", -1);
     QVERIFY(d.ReadyData());
     d.EditName->setText(emojiAtCut(50));
-    d.EditDesp->setPlainText(emojiAtCut(100));
-    QCOMPARE(d.EditDesp->toPlainText(), keptOf(100));
+    d.inputs->box<QPlainTextEdit>("其他信息")->setPlainText(emojiAtCut(100));
+    QCOMPARE(d.inputs->box<QPlainTextEdit>("其他信息")->toPlainText(), keptOf(100));
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(DM().GetDataBySQL("select ClientName from TProvider"), keptOf(50));
@@ -227,7 +227,7 @@ void TestProviders::editorEditsAndAsksBeforeLeaving()
     QVERIFY(d.ReadyData());
     QCOMPARE(d.windowTitle(), QString("修改客户记录"));
     QCOMPARE(d.EditCode->text(), QString("JWY"));
-    d.EditTele->setText("010-1234");
+    d.inputs->box<QLineEdit>("联系电话")->setText("010-1234");
     ui->confirms << false;
     d.cmdCancel->click();
     QCOMPARE(ui->lastMessage(), QString("可能有数据没有保存，您确认不保存退出吗？"));
@@ -368,7 +368,7 @@ void TestProviders::windowProviders()
     QCOMPARE(ui->lastMessage(), QString("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"));
     whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
         QCOMPARE(d->EditName->text(), QString("O'Brien 物业"));
-        d->EditTele->setText("021-1");
+        d->inputs->box<QLineEdit>("联系电话")->setText("021-1");
         d->cmdSave->click();
     });
     QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);

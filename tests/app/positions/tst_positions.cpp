@@ -356,8 +356,8 @@ void TestPositions::saveChecks()
     QVERIFY(editor.ReadyData());
     QCOMPARE(editor.windowTitle(), QString("新增广告位信息"));
     editor.EditGGPCode->setText(code);
-    editor.cmbAddress->setText(address);
-    editor.EditPrice->setText(price);
+    editor.inputs->box<QLineEdit>("详细位置")->setText(address);
+    editor.inputs->box<QLineEdit>("预 售 价")->setText(price);
     editor.SaveData();
     QCOMPARE(ui->messages(), QStringList{message});
     QCOMPARE(editor.result(), int(QDialog::Rejected));
@@ -373,24 +373,24 @@ void TestPositions::savedTexts()
     QVERIFY(editor.ReadyData());
     QTest::keyClicks(editor.EditGGPCode, QString(60, QChar('c')));
     QCOMPARE(editor.EditGGPCode->text().size(), 50);
-    editor.EditDesp->insert(QString(120, QChar(u'备')));  // as pasted
-    QCOMPARE(editor.EditDesp->text().size(), 100);
-    QTest::keyClicks(editor.cmbMideaType->lineEdit(), QString(60, QChar('t')));
-    QCOMPARE(editor.cmbMideaType->currentText().size(), 50);
+    editor.inputs->box<QLineEdit>("备    注")->insert(QString(120, QChar(u'备')));  // as pasted
+    QCOMPARE(editor.inputs->box<QLineEdit>("备    注")->text().size(), 100);
+    QTest::keyClicks(editor.inputs->box<QComboBox>("广告位类型")->lineEdit(), QString(60, QChar('t')));
+    QCOMPARE(editor.inputs->box<QComboBox>("广告位类型")->currentText().size(), 50);
     editor.EditGGPCode->setText(" sc ");
     QTest::keyClick(editor.EditGGPCode, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(editor.EditGGPCode->text(), QString("sc0051"));
     editor.EditGGPCode->setText("A 01");
-    editor.cmbAddress->setText("人民路");
-    editor.cmbAreaClass->setEditText("成都");
-    editor.EditPrice->setText("12.5");
+    editor.inputs->box<QLineEdit>("详细位置")->setText("人民路");
+    editor.inputs->box<QComboBox>("所在地区")->setEditText("成都");
+    editor.inputs->box<QLineEdit>("预 售 价")->setText("12.5");
     editor.EditGWidth->setText("3");
     editor.EditGHeight->setText("2.5");
     emit editor.EditGHeight->editingFinished();
     QCOMPARE(editor.EditAreaCount->text(), QString("7.50"));
-    editor.EditJS->setPlainText(QString(1200, QChar('j')));
-    QCOMPARE(editor.EditJS->toPlainText().size(), 1000);
-    editor.cmbDPosition->setEditText("");
+    editor.inputs->box<QPlainTextEdit>("广告位详细介绍")->setPlainText(QString(1200, QChar('j')));
+    QCOMPARE(editor.inputs->box<QPlainTextEdit>("广告位详细介绍")->toPlainText().size(), 1000);
+    editor.inputs->box<QComboBox>("方位")->setEditText("");
     editor.SaveData();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QSqlQuery q(DM().ADOLocal());
@@ -416,7 +416,7 @@ void TestPositions::copyRules()
     insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName) Values (?, '图', 0, 'x.JPG')", {source});
     TfrmGGPEdit editor("0001", -1, source);
     QVERIFY(editor.ReadyData());
-    QCOMPARE(editor.EditSalerName->text(), QString("张三"));
+    QCOMPARE(editor.inputs->box<QLineEdit>("所属业务员")->text(), QString("张三"));
     QCOMPARE(editor.EditGWidth->text(), QString("2.00"));
     QVERIFY(editor.attachments().isEmpty());
     editor.SaveData();
@@ -444,6 +444,7 @@ void TestPositions::pictureAttachments()
         QCOMPARE(editor.attachments().size(), 1);
         QCOMPARE(editor.attachments()[0].name, QString("大牌"));
         QCOMPARE(folderFiles().size(), 1);
+        ui->confirms << true;  // leaving drops the changes
         editor.reject();
         QVERIFY(folderFiles().isEmpty());
     }
@@ -473,6 +474,7 @@ void TestPositions::pictureAttachments()
             QCOMPARE(column("Select FileName from TGGPFJ", "FileName"), QStringList{files[1]});
             QCOMPARE(folderFiles(), QStringList{files[1]});
         } else {
+            ui->confirms << true;
             editor.reject();
             QCOMPARE(count("Select count(*) from TGGPFJ"), 2);
             QCOMPARE(folderFiles(), files);
@@ -504,6 +506,7 @@ void TestPositions::replacedPictureSwitchesOnSave()
         TfrmGGPEdit editor("", id, 0);
         QVERIFY(editor.ReadyData());
         replace(editor);
+        ui->confirms << true;
         editor.reject();
         QCOMPARE(folderFiles(), QStringList{"old.JPG"});
         QCOMPARE(column("Select FileName from TGGPFJ", "FileName"), QStringList{"old.JPG"});

@@ -315,7 +315,7 @@ void TestMainWindow::parameterDialogErrors()
     TfrmParaSet d;
     QVERIFY(d.ReadyData());
     QCOMPARE(d.EditSHHintDays->value(), 1);
-    d.EditEntName->setText("甲");
+    d.parts[0]->box<QLineEdit>("企业名称")->setText("甲");
     d.SaveData();
     QCOMPARE(DM().GetDataBySQL("SELECT EntName || SHHintDays FROM TPara"), QStringLiteral("甲1"));
 }

@@ -141,15 +141,15 @@ void TestStaff::editorCreatesWithCodeFromName()
     TfrmOperatorEdit d(-1, depart);
     QVERIFY(d.ReadyData());
     QCOMPARE(d.windowTitle(), QString("新增业务员信息"));
-    QCOMPARE(d.cmbSex->currentText(), QString("男"));
-    QCOMPARE(d.cmbStu->currentText(), QString("在职"));
+    QCOMPARE(d.inputs->box<QComboBox>("性别")->currentText(), QString("男"));
+    QCOMPARE(d.inputs->box<QComboBox>("在职状态")->currentText(), QString("在职"));
     d.SaveData();
     QCOMPARE(ui->messages(), QStringList{"业务员姓名不能为空！"});
     QCOMPARE(d.result(), int(QDialog::Rejected));
 
     d.EditName->setText("张三丰");
     QCOMPARE(d.EditCode->text(), QString("ZSF"));
-    d.cmbSex->setCurrentIndex(1);
+    d.inputs->box<QComboBox>("性别")->setCurrentIndex(1);
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(DM().GetDataBySQL("select Name || Code || Sex || WorkStu || IsSystemUser || DepartID from TEmployee"),
@@ -168,7 +168,7 @@ void TestStaff::editorShowsStoredCodeAndRefusesDuplicate()
     QVERIFY(d.ReadyData());
     QCOMPARE(d.windowTitle(), QString("修改业务员信息"));
     QCOMPARE(d.EditCode->text(), QString("ZHANG"));
-    QCOMPARE(d.cmbStu->currentText(), QString("离职"));
+    QCOMPARE(d.inputs->box<QComboBox>("在职状态")->currentText(), QString("离职"));
     // Retyping the name rewrites the code, here into one that is taken.
     d.EditName->setText("张三峰");
     QCOMPARE(d.EditCode->text(), QString("ZSF"));

@@ -96,6 +96,9 @@ void TestPositionImport::importsEveryColumn()
     QCOMPARE(a.value("usestu").toInt(), 1);
     QCOMPARE(a.value("posbandid").toInt(), 0);
     QCOMPARE(a.value("hasbz").toInt(), 1);
+    // Found by the first letters of district and address, as saved positions are.
+    QCOMPARE(a.value("areaclasspy").toString(), QString("WHQ"));
+    QCOMPARE(a.value("addresspy").toString(), QString("RMNLYD"));
 
     // An empty number cell stores no value.
     const QVariantMap b = stored("CD0002");

@@ -185,23 +185,35 @@ void TestPositionRecords::classInUse()
 void TestPositionRecords::saveWithAttachments()
 {
     TempApp app;
-    positions::PositionRow row{{"GGPCode", "A01"}, {"Address", "路口"}, {"Price", 12.5}, {"UseStu", 1},
-                               {"YXStart", sql::dbDay(kToday)}, {"YXEnd", QString(sql::kUnsetDate)}};
+    positions::Position row;
+    row.code = "A01";
+    row.address = "路口";
+    row.price = 12.5;
+    row.yxStart = QDateTime(kToday, QTime(0, 0));
     QList<positions::Attachment> attachments{{-1, -1, "实景", 0, "a.JPG", 1}, {-1, -1, "介绍", 1, "b.HTM", 0}};
-    int id = -1;
-    QVERIFY(positions::savePosition(id, row, attachments, {}));
+    QVERIFY(positions::savePosition(row, attachments, {}));
+    const int id = row.id;
     QVERIFY(id > 0);
     QVERIFY(attachments[0].id > 0 && attachments[1].id > 0);
-    positions::PositionRow loaded;
+    positions::Position loaded;
     QCOMPARE(positions::loadPosition(id, loaded), LoadResult::Found);
-    QCOMPARE(loaded.value("GGPCode").toString(), QString("A01"));
-    QCOMPARE(loaded.value("DPosition").toString(), QString(""));  // never NULL
-    QCOMPARE(loaded.value("HasBZ").toInt(), 0);
+    QCOMPARE(loaded.code, QString("A01"));
+    QCOMPARE(loaded.useStu, 1);
+    QCOMPARE(loaded.price, std::optional<double>(12.5));
+    QCOMPARE(loaded.yxStart, QDateTime(kToday, QTime(0, 0)));
+    QVERIFY(sql::isUnsetDate(loaded.yxEnd));
+    QCOMPARE(column("Select DPosition from TGGP", "DPosition"), QStringList{""});  // never NULL
+    QCOMPARE(column("Select AddressPY from TGGP", "AddressPY"), QStringList{"LK"});
+    QCOMPARE(loaded.hasBZ, 0);
 
     attachments[0].name = "新名";
     const int removed = attachments.takeLast().id;
-    row["Address"] = "新址";
-    QVERIFY(positions::savePosition(id, row, attachments, {removed}));
+    // The map's columns are the map's: a save keeps what the map changed meanwhile.
+    DM().execute("Update TGGP Set HasBZ=1, WD=30.5 where ID=?", {id});
+    loaded.address = "新址";
+    QVERIFY(positions::savePosition(loaded, attachments, {removed}));
+    QCOMPARE(loaded.id, id);
+    QCOMPARE(column("Select HasBZ || '/' || WD as x from TGGP", "x"), QStringList{"1/30.5"});
     QList<positions::Attachment> stored;
     QVERIFY(positions::loadAttachments(id, stored));
     QCOMPARE(stored.size(), 1);
@@ -213,14 +225,14 @@ void TestPositionRecords::saveWithAttachments()
 void TestPositionRecords::failedSaveWritesNothing()
 {
     TempApp app;
-    positions::PositionRow row{{"GGPCode", "A01"}, {"Address", "路口"}};
-    // A date in the wrong form is refused by the table: the attachment written
-    // before it must go with it.
-    row["YXStart"] = "2024-03-05";
+    positions::Position row;
+    row.code = "A01";
+    row.address = "路口";
+    // A date the table refuses (five-digit year) fails the save: nothing of it stays.
+    row.yxStart = QDateTime(QDate(10000, 1, 1), QTime(0, 0));
     QList<positions::Attachment> attachments{{-1, -1, "图", 0, "a.JPG", 0}};
-    int id = -1;
-    QVERIFY(!positions::savePosition(id, row, attachments, {}));
-    QCOMPARE(id, -1);
+    QVERIFY(!positions::savePosition(row, attachments, {}));
+    QCOMPARE(row.id, -1);
     QCOMPARE(attachments[0].id, -1);
     QCOMPARE(count("Select count(*) from TGGP"), 0);
     QCOMPARE(count("Select count(*) from TGGPFJ"), 0);
