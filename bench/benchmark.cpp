@@ -201,7 +201,8 @@ void positionBrowser(int runs, const QDate& today)
         filter.status = status;
         filter.today = today;
         qint64 rows = 0;
-        const Timing t = median(runs, [&] { rows = readAll(positions::browserListSql(filter)); });
+        const sql::BoundQuery list = positions::browserListSql(filter);
+        const Timing t = median(runs, [&] { rows = readAll(list.text, {}, list.binds); });
         if (status == positions::SetStatus::All) {
             all = t;
             allRows = rows;
@@ -305,7 +306,7 @@ void contractList(int runs)
     printLine("plain read of TContract joined to TBuy", plainRows, plain, plain.cpu);
     TfrmContract window;
     const Timing open = median(runs, [&] { window.ReadyData(); });
-    printLine("opening the contract list (query and grid)", window.DBGridEh1->recordCount(), open, plain.cpu);
+    printLine("opening the contract list (query and grid)", window.grid->recordCount(), open, plain.cpu);
 }
 
 void dateReading(int runs)

@@ -34,6 +34,33 @@ const storage::Engine& engine() { return storage::Engine::of(DM().ADOLocal()); }
 QString likeOp() { return engine().likeOperator(); }
 }  // namespace
 
+BoundQuery& BoundQuery::add(const QString& piece, const QVariantList& values)
+{
+    text += piece;
+    binds += values;
+    return *this;
+}
+
+BoundQuery& BoundQuery::andContains(const QStringList& columns, const QString& typed)
+{
+    if (typed.isEmpty()) return *this;
+    const QString pattern = QLatin1Char('%') + escapeLike(typed) + QLatin1Char('%');
+    QStringList tests;
+    for (const QString& c : columns) {
+        tests << c + likeOp() + QStringLiteral("? ESCAPE '!'");
+        binds << pattern;
+    }
+    text += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return *this;
+}
+
+BoundQuery& BoundQuery::andStartsWith(const QString& column, const QString& typed)
+{
+    text += QStringLiteral(" and ") + column + likeOp() + QStringLiteral("? ESCAPE '!'");
+    binds << escapeLike(typed) + QLatin1Char('%');
+    return *this;
+}
+
 QString sqlDay(const QDate& d) { return quoted(dbDay(d)); }
 
 QString sqlAddDays(const QString& expr, int n) { return engine().addDays(expr, n); }

@@ -22,6 +22,14 @@ inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 struct BoundQuery {
     QString text;
     QVariantList binds;
+
+    // Appends piece and the values of its marks.
+    BoundQuery& add(const QString& piece, const QVariantList& values = {});
+    // " and (" + one "contains text" test per column, joined by or + ")"; the
+    // pattern is bound (typed % and _ match themselves). Nothing for an empty text.
+    BoundQuery& andContains(const QStringList& columns, const QString& text);
+    // " and column starts with text", bound likewise.
+    BoundQuery& andStartsWith(const QString& column, const QString& text);
 };
 
 // Literals. A day is always midnight in full form, never a bare yyyy-MM-dd.

@@ -1,20 +1,14 @@
 #pragma once
 // 客户信息管理: the formal clients, kept here and chosen here by other windows.
 #include "common/Choosers.h"
-#include "storage/clients/ClientRecords.h"
-#include "storage/MasterData.h"
+#include "common/ListWindow.h"
 #include "common/WindowRules.h"
+#include "storage/MasterData.h"
+#include "storage/clients/ClientRecords.h"
 
-#include <memory>
 #include <optional>
 
-class ListGrid;
-class MasterList;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-class TfrmCLientList : public ListDialog {
+class TfrmCLientList : public ListDialog, public ListWindow {
     Q_OBJECT
 public:
     enum Mode {
@@ -23,29 +17,13 @@ public:
         ChooseOnly,  // a pure chooser (选择受让人信息)
     };
     explicit TfrmCLientList(Mode mode, QWidget* parent = nullptr);
-    ~TfrmCLientList() override;
     // Lists every formal client; false when they cannot be read.
     bool ReadyData() override;
-    // Runs the list with the filters as the controls show them.
-    bool cmdQueryClick();
-    void cmdAddClick();
-    void cmdEditClick();
-    void cmdDeleteClick();
-    void cmdSelectClick();
-    const IdName& chosen() const { return chosen_; }
     clients::ClientFilter filter() const;
 
-    QLineEdit* EditName;
-    QComboBox *cmbAreaType, *cmbClientUseFor;
-    ListGrid* DBGridEh1;
-    QPushButton *cmdQuery, *cmdAdd, *cmdEdit, *cmdDelete, *cmdSelect, *cmdExit;
-
-private:
-    bool openList(const clients::ClientFilter& filter, int currentId = -1);
-
-    Mode mode_;
-    std::unique_ptr<MasterList> list_;
-    IdName chosen_;
+    QLineEdit* nameBox;
+    QComboBox *areaBox, *useBox;
+    QPushButton *addButton, *editButton, *deleteButton, *chooseButton, *exitButton;
 };
 
 // The client list of the menu; true once it was shown.

@@ -118,10 +118,19 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
         for (int i = 0; i < n; ++i) row << q.value(i);
         rows_.push_back(std::move(row));
     }
+    // next() is false at the end and on an error alike: a read that broke off
+    // halfway is a failed read, never a shorter list.
+    const bool complete = !q.lastError().isValid();
+    if (!complete) {
+        if (error) *error = q.lastError().text();
+        std::vector<QVariantList>().swap(rows_);
+        fields.clear();
+    }
     fields_ = fields;
     takeRecords();
+    open_ = complete;
     endResetModel();
-    return true;
+    return complete;
 }
 
 void ListGridModel::setRecords(const QStringList& fields, std::vector<QVariantList> rows)
@@ -779,6 +788,16 @@ QList<int> ListGrid::selectedRecords() const
     std::sort(rows.begin(), rows.end());
     QList<int> records;
     for (int r : rows) records << model_->recordAt(r);
+    return records;
+}
+
+QList<int> ListGrid::checkedRecords(const QString& field) const
+{
+    QList<int> records;
+    for (int row = 0; row < recordCount(); ++row) {
+        const int record = model_->recordAt(row);
+        if (value(record, field).toInt() != 0) records << record;
+    }
     return records;
 }
 

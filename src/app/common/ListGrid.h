@@ -15,6 +15,7 @@
 //   if (!grid->open(sql, binds)) dialogs().error("读取数据发生错误！");
 #include "common/GridMenu.h"
 #include "common/GridTable.h"
+#include "storage/Sql.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -169,6 +170,7 @@ public:
     void setColumnWidth(int column, int width);
 
     bool open(const QString& sql, const QVariantList& binds = {});
+    bool open(const sql::BoundQuery& query) { return open(query.text, query.binds); }
     // After every open the rows are shown in the name order of field (Chinese
     // by pinyin): a database's ORDER BY puts names in code-point order.
     void setNameOrder(const QString& field) { nameOrder_ = field; }
@@ -192,6 +194,8 @@ public:
     // Selected records in display order; none when nothing is selected (callers
     // that act on the current row then say so themselves).
     QList<int> selectedRecords() const;
+    // Records whose check-box column field is ticked, in display order.
+    QList<int> checkedRecords(const QString& field) const;
 
     void setMultiSelect(bool multi);
     void setSortable(bool sortable) { sortable_ = sortable; }

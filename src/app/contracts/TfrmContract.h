@@ -1,51 +1,33 @@
 #pragma once
 // 合同登记与管理: the contracts with a few filters; adding, changing, copying
-// and deleting them, and the list to a spreadsheet or the print preview.
-#include "storage/contracts/ContractStore.h"
+// and deleting them, and the list to a spreadsheet.
+#include "common/ListWindow.h"
 #include "common/WindowRules.h"
+#include "storage/contracts/ContractStore.h"
 
 #include <functional>
 
-class DateEdit;
-class ListGrid;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-class TfrmContract : public ChildWindow {
+class TfrmContract : public ChildWindow, public ListWindow {
     Q_OBJECT
 public:
     explicit TfrmContract(QWidget* parent = nullptr);
-    // Lists every contract; false when they cannot be read.
-    bool ReadyData() override;
+    // Lists the contracts; false when they cannot be read.
+    bool ReadyData() override { return read(); }
     contracts::ContractListFilter filter() const;
-    // Runs the list with the filters as the controls show them.
-    bool cmdQueryClick();
-    void cmdAddClick();
-    void cmdEditClick();
-    void cmdCopyClick();
-    void cmdDeleteClick();
-    // Picks a salesman into 业务员 and lists again.
-    void chooseSaler();
 
     // The contract editor the list opens (contract, position, number to copy);
     // the ID of the contract it wrote, -1 when nothing was written.
     std::function<int(int, int, const QString&)> editContract;
 
-    QCheckBox* chkDate;
-    DateEdit *dtStart, *dtEnd;
-    QLineEdit *EditYWYName, *EditBillID, *EditClientName, *EditTrueContractNo;
-    QToolButton* cmdSaler;
-    QPushButton* cmdQuery;
-    ListGrid* DBGridEh1;
-    QPushButton *cmdAdd, *cmdEdit, *cmdCopy, *cmdDelete, *cmdExcel, *cmdExit;
+    DateRange registered;
+    QLineEdit *salerBox, *billBox, *clientBox, *approvalBox;
+    QToolButton* salerButton;
+    QPushButton *addButton, *editButton, *copyButton, *deleteButton, *exportButton, *exitButton;
 
 private:
-    // Runs the editor; when it saved, lists again and selects the contract it
-    // saved (contractId, or the newest contract for a new one).
+    // Runs the editor; when it saved, lists again and selects the contract it saved.
     void edit(int contractId, const QString& copyFrom);
-    bool openList(const QString& sql);
+    void deleteContract();
 };
 
 // The contract list inside the main window; an open one comes to the front.

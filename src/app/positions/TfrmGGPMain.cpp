@@ -3,9 +3,7 @@
 #include "common/Chooser.h"
 #include "common/ClassTree.h"
 #include "common/Dialogs.h"
-#include "common/EditorParts.h"
 #include "common/GridUtils.h"
-#include "common/ListGrid.h"
 #include "core/Globals.h"
 #include "positions/TfrmGGPClassSelect.h"
 #include "positions/TfrmGGPEdit.h"
@@ -23,7 +21,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -34,20 +31,17 @@
 namespace {
 const QString kClassReadError = positions::kClassReadError;
 
-QPushButton* button(QWidget* parent, const QString& text, const QString& hint = {})
+QPushButton* button(QWidget* parent, const QString& text, const QString& hint)
 {
     auto* b = new QPushButton(text, parent);
     b->setToolTip(hint);
     return b;
 }
 
-QComboBox* dropDown(QWidget* parent, bool editable = true)
+// An editable drop-down filled from the positions, filtering by its text.
+ListFilter valuesFilter(const QString& label, QComboBox** box)
 {
-    auto* c = new QComboBox(parent);
-    c->setEditable(editable);
-    if (editable) c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumWidth(90);
-    return c;
+    return ListFilter::combo(label, box, {}, 0, true);
 }
 
 void refill(QComboBox* box, const QStringList& items)
@@ -61,68 +55,105 @@ void refill(QComboBox* box, const QStringList& items)
 }  // namespace
 
 TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
-    : ModalDialog(parent)
+    : ListDialog(parent)
+    , ListWindow(this)
     , mode_(mode)
 {
     setWindowTitle(QStringLiteral("广告位状态查询"));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(buildTree());
     auto* right = new QVBoxLayout;
-    right->addWidget(buildFilters());
-    DBGridEh2 = new ListGrid(this);
-    DBGridEh2->setColumns({
-        GridColumn("ID", "ID号").hide(),
-        GridColumn("SelectStu", "选中", 40).check().hide(),
-        GridColumn("ClassCode", "ClassCode").hide(),
-        GridColumn("AreaClass", "区域", 70),
-        GridColumn("DRoute", "线路", 70).noRepeats(),
-        GridColumn("DPosition", "方位", 50).noRepeats(),
-        GridColumn("GGPCode", "广告位编码", 90).noRepeats(),
-        GridColumn("MideaType", "类别", 80),
-        GridColumn("MideaStyle", "样式", 80),
-        GridColumn("Address", "详细地址", 160),
-        GridColumn("Size", "规格尺寸", 70),
-        GridColumn("GWidth", "宽度", 50).format("0.00").right(),
-        GridColumn("GHeight", "高度", 50).format("0.00").right(),
-        GridColumn("AreaCount", "面积(㎡)", 60).format("0.00").right(),
-        GridColumn("Unit", "单位", 40).pick(positions::kPriceUnits),
-        GridColumn("Price", "预售价", 70).format("0.00").right(),
-        GridColumn("SalerName", "业务员", 60).hide(),
-        GridColumn("UseStu", "启用状态", 60).pick({"禁用", "启用"}),
-        GridColumn("SelfDField1", "自定义1", 66).hide(),
-        GridColumn("SelfDField2", "自定义2", 66).hide(),
-        GridColumn("SelfDField3", "自定义3", 66).hide(),
-        GridColumn("SelfDField4", "自定义4", 66).hide(),
-        GridColumn("SelfDField5", "自定义5", 66).hide(),
-        GridColumn("HasBZ", "地图标注", 60).keyList({"0", "1"}, {"", "已标注"}),
-        GridColumn("PosBandName", "地图位置绑定到", 120),
-        GridColumn("WD", "纬度", 80).format("0.000000").right(),
-        GridColumn("JD", "经度", 80).format("0.000000").right(),
-    });
-    DBGridEh2->setTitle(windowTitle());
-    DBGridEh2->setMultiSelect(true);
-    DBGridEh2->setRowHeight(26);
-    DBGridEh2->setToolTip(QStringLiteral("鼠标双击编辑客户资料"));
-    ApplyCustomColumns(DBGridEh2);
-    LoadGridLayout(DBGridEh2, layoutFile());
-    right->addWidget(DBGridEh2, 1);
-    buildCommands(right);
     layout->addLayout(right, 1);
+    const bool maintenance = mode_ == Mode::Maintenance;
+    declare({
+        .filters = {
+            ListFilter::text(QStringLiteral("广告位编码"), &codeBox, positions::columnLength(QStringLiteral("GGPCode"))),
+            valuesFilter(QStringLiteral("类别"), &typeBox),
+            valuesFilter(QStringLiteral("样式"), &styleBox),
+            valuesFilter(QStringLiteral("地址"), &addressBox),
+            valuesFilter(QStringLiteral("尺寸"), &sizeBox),
+            valuesFilter(QStringLiteral("方位"), &facingBox),
+            valuesFilter(QStringLiteral("线路"), &routeBox),
+            valuesFilter(QStringLiteral("区域"), &districtBox),
+            ListFilter::combo(QStringLiteral("状态"), &statusBox,
+                              {QStringLiteral("全部"), QStringLiteral("空闲"), QStringLiteral("预订"), QStringLiteral("发布中")},
+                              mode_ == Mode::SingleChooser ? 1 : 0),
+            ListFilter::combo(QStringLiteral("预留"), &holdBox,
+                              {QStringLiteral("包含预留"), QStringLiteral("不含预留"), QStringLiteral("仅预留")}),
+        },
+        .columns = {
+            GridColumn("ID", "ID号").hide(),
+            GridColumn("SelectStu", "选中", 40).check().hide(),
+            GridColumn("ClassCode", "ClassCode").hide(),
+            GridColumn("AreaClass", "区域", 70),
+            GridColumn("DRoute", "线路", 70).noRepeats(),
+            GridColumn("DPosition", "方位", 50).noRepeats(),
+            GridColumn("GGPCode", "广告位编码", 90).noRepeats(),
+            GridColumn("MideaType", "类别", 80),
+            GridColumn("MideaStyle", "样式", 80),
+            GridColumn("Address", "详细地址", 160),
+            GridColumn("Size", "规格尺寸", 70),
+            GridColumn("GWidth", "宽度", 50).format("0.00").right(),
+            GridColumn("GHeight", "高度", 50).format("0.00").right(),
+            GridColumn("AreaCount", "面积(㎡)", 60).format("0.00").right(),
+            GridColumn("Unit", "单位", 40).pick(positions::kPriceUnits),
+            GridColumn("Price", "预售价", 70).format("0.00").right(),
+            GridColumn("SalerName", "业务员", 60).hide(),
+            GridColumn("UseStu", "启用状态", 60).pick({"禁用", "启用"}),
+            GridColumn("SelfDField1", "自定义1", 66).hide(),
+            GridColumn("SelfDField2", "自定义2", 66).hide(),
+            GridColumn("SelfDField3", "自定义3", 66).hide(),
+            GridColumn("SelfDField4", "自定义4", 66).hide(),
+            GridColumn("SelfDField5", "自定义5", 66).hide(),
+            GridColumn("HasBZ", "地图标注", 60).keyList({"0", "1"}, {"", "已标注"}),
+            GridColumn("PosBandName", "地图位置绑定到", 120),
+            GridColumn("WD", "纬度", 80).format("0.000000").right(),
+            GridColumn("JD", "经度", 80).format("0.000000").right(),
+        },
+        .query = [this] { return positions::browserListSql(filter()); },
+        .commands = {
+            ListCommand::add(QStringLiteral("增加(&A)"), [this] { return addPosition(); })
+                .into(&addButton).showIf(maintenance),
+            ListCommand::other(QStringLiteral("修改(&E)"), [this] { editPosition(); })
+                .into(&editButton).showIf(maintenance).doubleClick(),
+            ListCommand::other(QStringLiteral("删除(&D)"), [this] { deletePosition(); })
+                .into(&deleteButton).showIf(maintenance),
+            ListCommand::other(QStringLiteral("变更分类"), [this] { moveToClass(); }).into(&moveButton),
+            ListCommand::copy(QStringLiteral("复制新增"), [this](int id) {
+                return EditPosition(grid->value(QStringLiteral("ClassCode")).toString(), -1, id);
+            }).into(&copyButton).tip(QStringLiteral("对于增加和修改功能，请首先选择一个具体的分类")),
+            ListCommand::other(QStringLiteral("休整情况"), [this] { showRenovations(); })
+                .into(&renovationButton).tip(QStringLiteral("查看和登记选定广告位的休整情况")),
+            ListCommand::other(QStringLiteral("位置绑定"), [this] {
+                bindMenu->popup(bindButton->mapToGlobal(QPoint(0, bindButton->height())));
+            }).into(&bindButton),
+            ListCommand::other(QStringLiteral("选中(&S)"), [this] { choosePositions(); })
+                .into(&chooseButton).showIf(!maintenance),
+            ListCommand::exit().into(&exitButton),
+        },
+        // Positions are added to classes without sub-classes.
+        .afterRead = [this] {
+            QTreeWidgetItem* node = currentClass();
+            addButton->setEnabled(node && node->childCount() == 0);
+        },
+        .queryButton = QStringLiteral("过滤(&F)"),
+        .filtersPerRow = 5,
+        .into = right,
+    });
+    grid->setMultiSelect(true);
+    grid->setRowHeight(26);
+    grid->setToolTip(QStringLiteral("鼠标双击编辑客户资料"));
+    ApplyCustomColumns(grid);
+    LoadGridLayout(grid, layoutFile());
+    buildBindMenu();
+    tickToChoose = new QCheckBox(QStringLiteral("支持打勾多选"), this);
+    commandRow->insertWidget(0, tickToChoose);
+    tickToChoose->setVisible(mode_ == Mode::MultiChooser);
+    connect(tickToChoose, &QCheckBox::toggled, this, [this](bool on) { grid->setColumnVisible(1, on); });
     resize(1010, 480);
-    // Enter filters the list or opens a row; it never clicks a command.
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    classPanel->setVisible(maintenance);
 
-    const bool chooser = mode_ != Mode::Maintenance;
-    Panel8->setVisible(!chooser);
-    cmdSelect->setVisible(chooser);
-    cmdAddClient->setVisible(!chooser);
-    cmdEditClient->setVisible(!chooser);
-    cmdDeleteClient->setVisible(!chooser);
-    CheckBox1->setVisible(mode_ == Mode::MultiChooser);
-    if (mode_ == Mode::SingleChooser) cmbStu->setCurrentIndex(1);
-
-    connect(Tree, &QTreeWidget::currentItemChanged, this, &TfrmGGPMain::TreeChange);
-    connect(DBGridEh2, &ListGrid::recordActivated, this, &TfrmGGPMain::cmdEditClientClick);
+    connect(classTree, &QTreeWidget::currentItemChanged, this, &TfrmGGPMain::classChanged);
     auto* ctrlF9 = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9), this);
     connect(ctrlF9, &QShortcut::activated, this, &TfrmGGPMain::refreshFirstLettersOfList);
 }
@@ -131,100 +162,34 @@ QWidget* TfrmGGPMain::buildTree()
 {
     auto* box = new QGroupBox(QStringLiteral("广告位分类"), this);
     auto* layout = new QVBoxLayout(box);
-    Tree = new QTreeWidget(box);
-    Tree->setHeaderHidden(true);
-    layout->addWidget(Tree);
-    auto* panel = Panel8 = new QWidget(box);
+    classTree = new QTreeWidget(box);
+    classTree->setHeaderHidden(true);
+    layout->addWidget(classTree);
+    auto* panel = classPanel = new QWidget(box);
     auto* buttons = new QGridLayout(panel);
     buttons->setContentsMargins(0, 0, 0, 0);
-    cmdAddRoot = button(panel, QStringLiteral("添加根"), QStringLiteral("添加根分组"));
-    cndAddSon = button(panel, QStringLiteral("添加下级"), QStringLiteral("添加下级分组"));
-    cmdEdit = button(panel, QStringLiteral("修改"), QStringLiteral("修改分组名称"));
-    cmdDelete = button(panel, QStringLiteral("删除"), QStringLiteral("删除选定分组"));
-    buttons->addWidget(cmdAddRoot, 0, 0);
-    buttons->addWidget(cndAddSon, 0, 1);
-    buttons->addWidget(cmdEdit, 1, 0);
-    buttons->addWidget(cmdDelete, 1, 1);
+    addRootButton = button(panel, QStringLiteral("添加根"), QStringLiteral("添加根分组"));
+    addSubButton = button(panel, QStringLiteral("添加下级"), QStringLiteral("添加下级分组"));
+    renameClassButton = button(panel, QStringLiteral("修改"), QStringLiteral("修改分组名称"));
+    deleteClassButton = button(panel, QStringLiteral("删除"), QStringLiteral("删除选定分组"));
+    buttons->addWidget(addRootButton, 0, 0);
+    buttons->addWidget(addSubButton, 0, 1);
+    buttons->addWidget(renameClassButton, 1, 0);
+    buttons->addWidget(deleteClassButton, 1, 1);
     layout->addWidget(panel);
     box->setFixedWidth(180);
-    connect(cmdAddRoot, &QPushButton::clicked, this, &TfrmGGPMain::cmdAddRootClick);
-    connect(cndAddSon, &QPushButton::clicked, this, &TfrmGGPMain::cndAddSonClick);
-    connect(cmdEdit, &QPushButton::clicked, this, &TfrmGGPMain::cmdEditClick);
-    connect(cmdDelete, &QPushButton::clicked, this, &TfrmGGPMain::cmdDeleteClick);
+    connect(addRootButton, &QPushButton::clicked, this, &TfrmGGPMain::addRootClass);
+    connect(addSubButton, &QPushButton::clicked, this, &TfrmGGPMain::addSubClass);
+    connect(renameClassButton, &QPushButton::clicked, this, &TfrmGGPMain::renameClass);
+    connect(deleteClassButton, &QPushButton::clicked, this, &TfrmGGPMain::deleteClass);
     return box;
 }
 
-QWidget* TfrmGGPMain::buildFilters()
+void TfrmGGPMain::buildBindMenu()
 {
-    auto* panel = new QWidget(this);
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    EditGGPCode = editorparts::textBox(panel, positions::columnLength(QStringLiteral("GGPCode")));
-    cmbMideaType = dropDown(panel);
-    cmbMideaStyle = dropDown(panel);
-    cmbAddress = dropDown(panel);
-    cmbSize = dropDown(panel);
-    cmbDPosition = dropDown(panel);
-    cmbDRoute = dropDown(panel);
-    cmbArea = dropDown(panel);
-    cmbStu = dropDown(panel, false);
-    cmbStu->addItems({QStringLiteral("全部"), QStringLiteral("空闲"), QStringLiteral("预订"), QStringLiteral("发布中")});
-    cmbYL = dropDown(panel, false);
-    cmbYL->addItems({QStringLiteral("包含预留"), QStringLiteral("不含预留"), QStringLiteral("仅预留")});
-    Button2 = new QPushButton(QStringLiteral("过滤(&F)"), panel);
-    const QList<std::pair<QString, QWidget*>> inputs = {
-        {QStringLiteral("广告位编码"), EditGGPCode}, {QStringLiteral("类别"), cmbMideaType},
-        {QStringLiteral("样式"), cmbMideaStyle},     {QStringLiteral("地址"), cmbAddress},
-        {QStringLiteral("尺寸"), cmbSize},           {QStringLiteral("方位"), cmbDPosition},
-        {QStringLiteral("线路"), cmbDRoute},         {QStringLiteral("区域"), cmbArea},
-        {QStringLiteral("状态"), cmbStu},            {QStringLiteral("预留"), cmbYL},
-    };
-    for (int i = 0; i < inputs.size(); ++i) {
-        grid->addWidget(new QLabel(inputs[i].first, panel), i / 5, (i % 5) * 2);
-        grid->addWidget(inputs[i].second, i / 5, (i % 5) * 2 + 1);
-    }
-    grid->addWidget(Button2, 1, 10);
-    connect(Button2, &QPushButton::clicked, this, &TfrmGGPMain::ReadyList);
-    editorparts::onEnter(EditGGPCode, [this] { ReadyList(); });
-    for (QComboBox* c : {cmbMideaType, cmbMideaStyle, cmbAddress, cmbSize, cmbDPosition, cmbDRoute, cmbArea, cmbStu, cmbYL}) {
-        connect(c, &QComboBox::activated, this, &TfrmGGPMain::ReadyList);
-        editorparts::onEnter(c->isEditable() ? static_cast<QWidget*>(c->lineEdit()) : c, [this] { ReadyList(); });
-    }
-    return panel;
-}
-
-void TfrmGGPMain::buildCommands(QBoxLayout* layout)
-{
-    cmdAddClient = new QPushButton(QStringLiteral("增加(&A)"), this);
-    cmdEditClient = new QPushButton(QStringLiteral("修改(&E)"), this);
-    cmdDeleteClient = new QPushButton(QStringLiteral("删除(&D)"), this);
-    Button1 = new QPushButton(QStringLiteral("退出(&X)"), this);
-    cmdSelect = new QPushButton(QStringLiteral("选中(&S)"), this);
-    Button3 = new QPushButton(QStringLiteral("变更分类"), this);
-    Button6 = button(this, QStringLiteral("复制新增"), QStringLiteral("对于增加和修改功能，请首先选择一个具体的分类"));
-    cmdXZ = button(this, QStringLiteral("休整情况"), QStringLiteral("查看和登记选定广告位的休整情况"));
-    cmdPosBand = new QPushButton(QStringLiteral("位置绑定"), this);
-    bandMenu = new QMenu(this);
-    QAction* N1 = bandMenu->addAction(QStringLiteral("指定位置绑定"));
-    QAction* N2 = bandMenu->addAction(QStringLiteral("取消绑定"));
-    CheckBox1 = new QCheckBox(QStringLiteral("支持打勾多选"), this);
-    QHBoxLayout* row = editorparts::buttonRow(
-        layout, {cmdAddClient, cmdEditClient, cmdDeleteClient, Button3, Button6, cmdXZ, cmdPosBand, cmdSelect, Button1});
-    row->insertWidget(0, CheckBox1);
-
-    connect(cmdAddClient, &QPushButton::clicked, this, &TfrmGGPMain::cmdAddClientClick);
-    connect(cmdEditClient, &QPushButton::clicked, this, &TfrmGGPMain::cmdEditClientClick);
-    connect(cmdDeleteClient, &QPushButton::clicked, this, &TfrmGGPMain::cmdDeleteClientClick);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdSelect, &QPushButton::clicked, this, &TfrmGGPMain::cmdSelectClick);
-    connect(Button3, &QPushButton::clicked, this, &TfrmGGPMain::Button3Click);
-    connect(Button6, &QPushButton::clicked, this, &TfrmGGPMain::Button6Click);
-    connect(cmdXZ, &QPushButton::clicked, this, &TfrmGGPMain::cmdXZClick);
-    connect(cmdPosBand, &QPushButton::clicked, this,
-            [this] { bandMenu->popup(cmdPosBand->mapToGlobal(QPoint(0, cmdPosBand->height()))); });
-    connect(N1, &QAction::triggered, this, &TfrmGGPMain::N1Click);
-    connect(N2, &QAction::triggered, this, &TfrmGGPMain::N2Click);
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { DBGridEh2->setColumnVisible(1, on); });
+    bindMenu = new QMenu(this);
+    connect(bindMenu->addAction(QStringLiteral("指定位置绑定")), &QAction::triggered, this, &TfrmGGPMain::bindToPosition);
+    connect(bindMenu->addAction(QStringLiteral("取消绑定")), &QAction::triggered, this, &TfrmGGPMain::unbind);
 }
 
 QString TfrmGGPMain::layoutFile() { return GAppPath + QStringLiteral("DB/GGPMain.Txt"); }
@@ -233,29 +198,29 @@ void TfrmGGPMain::done(int result)
 {
     // With a database server there may be no data folder yet.
     QDir().mkpath(QFileInfo(layoutFile()).path());
-    SaveGridLayout(DBGridEh2, layoutFile());
-    ModalDialog::done(result);
+    SaveGridLayout(grid, layoutFile());
+    ListDialog::done(result);
 }
 
 bool TfrmGGPMain::ReadyData()
 {
     QList<positions::PositionClass> classes;
     if (!positions::loadClasses(classes)) {
-        dialogs().warning(QStringLiteral("读取数据发生错误！"));
+        dialogs().warning(kListReadError);
         return false;
     }
     {
-        const QSignalBlocker quiet(Tree);
-        Tree->clear();
+        const QSignalBlocker quiet(classTree);
+        classTree->clear();
         auto* all = new QTreeWidgetItem(QStringList{QStringLiteral("全部")});
         all->setData(0, classtree::LevelRole, -1);
-        Tree->addTopLevelItem(all);
-        classtree::fill(Tree, classes);
-        Tree->expandAll();
-        Tree->setCurrentItem(all);
+        classTree->addTopLevelItem(all);
+        classtree::fill(classTree, classes);
+        classTree->expandAll();
+        classTree->setCurrentItem(all);
     }
     fillDropDowns();
-    TreeChange();
+    classChanged();
     return true;
 }
 
@@ -265,16 +230,16 @@ void TfrmGGPMain::fillDropDowns()
     const QList<QStringList> values = positions::distinctValues(
         {QStringLiteral("MideaType"), QStringLiteral("MideaStyle"), QStringLiteral("AreaClass"), QStringLiteral("Size"),
          QStringLiteral("DPosition"), QStringLiteral("DRoute")});
-    const QList<QComboBox*> boxes{cmbMideaType, cmbMideaStyle, cmbAddress, cmbSize, cmbDPosition, cmbDRoute};
+    const QList<QComboBox*> boxes{typeBox, styleBox, addressBox, sizeBox, facingBox, routeBox};
     for (int i = 0; i < boxes.size(); ++i) refill(boxes[i], values.value(i));
     allDistricts_ = values.value(2);
 }
 
-QTreeWidgetItem* TfrmGGPMain::allNode() const { return Tree->topLevelItem(0); }
+QTreeWidgetItem* TfrmGGPMain::allNode() const { return classTree->topLevelItem(0); }
 
 QTreeWidgetItem* TfrmGGPMain::currentClass() const
 {
-    QTreeWidgetItem* item = Tree->currentItem();
+    QTreeWidgetItem* item = classTree->currentItem();
     return item && item != allNode() ? item : nullptr;
 }
 
@@ -282,60 +247,41 @@ positions::BrowserFilter TfrmGGPMain::filter() const
 {
     positions::BrowserFilter f;
     if (QTreeWidgetItem* node = currentClass()) f.classCode = classtree::code(node);
-    f.code = EditGGPCode->text();
-    f.mideaType = cmbMideaType->currentText();
-    f.mideaStyle = cmbMideaStyle->currentText();
-    f.dPosition = cmbDPosition->currentText();
-    f.areaClass = cmbArea->currentText();
-    f.dRoute = cmbDRoute->currentText();
-    f.address = cmbAddress->currentText();
-    f.size = cmbSize->currentText();
+    f.code = codeBox->text();
+    f.mideaType = typeBox->currentText();
+    f.mideaStyle = styleBox->currentText();
+    f.dPosition = facingBox->currentText();
+    f.areaClass = districtBox->currentText();
+    f.dRoute = routeBox->currentText();
+    f.address = addressBox->currentText();
+    f.size = sizeBox->currentText();
     f.enabledOnly = mode_ != Mode::Maintenance;
-    f.status = static_cast<positions::SetStatus>(cmbStu->currentIndex());
-    f.hold = static_cast<positions::HoldStatus>(cmbYL->currentIndex());
+    f.status = static_cast<positions::SetStatus>(statusBox->currentIndex());
+    f.hold = static_cast<positions::HoldStatus>(holdBox->currentIndex());
     return f;
 }
 
-void TfrmGGPMain::TreeChange()
+void TfrmGGPMain::classChanged()
 {
     // The districts of the positions filed directly in the class.
     QTreeWidgetItem* node = currentClass();
-    refill(cmbArea, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node)) : allDistricts_);
-    ReadyList();
+    refill(districtBox, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node)) : allDistricts_);
+    read();
 }
 
-void TfrmGGPMain::ReadyList()
-{
-    QTreeWidgetItem* node = currentClass();
-    cmdAddClient->setEnabled(node && node->childCount() == 0);
-    // A failing query leaves the list closed; typed texts cannot make it fail.
-    DBGridEh2->open(positions::browserListSql(filter()));
-}
-
-int TfrmGGPMain::currentId() const
-{
-    return DBGridEh2->currentId();
-}
-
-bool TfrmGGPMain::listEmpty() const { return !DBGridEh2->isOpen() || DBGridEh2->recordCount() == 0; }
-
-void TfrmGGPMain::rebuildAndReturnTo(int id)
-{
-    ReadyList();
-    DBGridEh2->locate(QStringLiteral("ID"), id);
-}
+bool TfrmGGPMain::listEmpty() const { return !grid->isOpen() || grid->recordCount() == 0; }
 
 // ---- classes ----
 
-void TfrmGGPMain::cmdAddRootClick()
+void TfrmGGPMain::addRootClass()
 {
     classtree::addNode(
-        Tree, nullptr, QStringLiteral("输入客户主分类名称"),
+        classTree, nullptr, QStringLiteral("输入客户主分类名称"),
         [](const QString& name, QString* error) { return positions::addClass(QString(), 0, name, error); },
         kClassReadError);
 }
 
-void TfrmGGPMain::cndAddSonClick()
+void TfrmGGPMain::addSubClass()
 {
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
@@ -347,11 +293,11 @@ void TfrmGGPMain::cndAddSonClick()
         return positions::addClass(classtree::code(node), classtree::level(node) + 1, name, error);
     };
     // The class has a child now: positions are added to its children.
-    if (classtree::addNode(Tree, node, QStringLiteral("输入广告位子分类名称"), addChild, kClassReadError))
-        cmdAddClient->setEnabled(false);
+    if (classtree::addNode(classTree, node, QStringLiteral("输入广告位子分类名称"), addChild, kClassReadError))
+        addButton->setEnabled(false);
 }
 
-void TfrmGGPMain::cmdEditClick()
+void TfrmGGPMain::renameClass()
 {
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
@@ -359,7 +305,7 @@ void TfrmGGPMain::cmdEditClick()
                           positions::renameClass, kClassReadError);
 }
 
-void TfrmGGPMain::cmdDeleteClick()
+void TfrmGGPMain::deleteClass()
 {
     QTreeWidgetItem* node = currentClass();
     if (!node) return;
@@ -370,51 +316,40 @@ void TfrmGGPMain::cmdDeleteClick()
 
 // ---- positions ----
 
-void TfrmGGPMain::cmdAddClientClick()
+bool TfrmGGPMain::addPosition()
 {
     QTreeWidgetItem* node = currentClass();
-    if (!node || node->childCount() > 0) return;
-    if (EditPosition(classtree::code(node), -1, 0)) {
-        fillDropDowns();
-        ReadyList();
-    }
+    if (!node || node->childCount() > 0) return false;
+    if (!EditPosition(classtree::code(node), -1, 0)) return false;
+    fillDropDowns();
+    return true;
 }
 
-void TfrmGGPMain::cmdEditClientClick()
+void TfrmGGPMain::editPosition()
 {
     if (listEmpty()) {
         dialogs().warning(QStringLiteral("没有资料可查看/修改！"));
         return;
     }
     if (mode_ != Mode::Maintenance) {
-        cmdSelectClick();
+        choosePositions();
         return;
     }
-    const int id = currentId();
-    if (EditPosition(DBGridEh2->value(QStringLiteral("ClassCode")).toString(), id, 0)) {
+    editCurrent([this](int id) {
+        if (!EditPosition(grid->value(QStringLiteral("ClassCode")).toString(), id, 0)) return false;
         fillDropDowns();
-        rebuildAndReturnTo(id);
-    }
+        return true;
+    }, {});
 }
 
-void TfrmGGPMain::Button6Click()
-{
-    if (!Tree->currentItem()) return;
-    if (listEmpty()) {
-        dialogs().warning(QStringLiteral("没有资料可复制！"));
-        return;
-    }
-    if (EditPosition(DBGridEh2->value(QStringLiteral("ClassCode")).toString(), -1, currentId())) ReadyList();
-}
-
-void TfrmGGPMain::cmdDeleteClientClick()
+void TfrmGGPMain::deletePosition()
 {
     if (listEmpty()) {
         dialogs().warning(QStringLiteral("没有可删除的信息！"));
         return;
     }
-    const int id = currentId();
-    const QString code = DBGridEh2->value(QStringLiteral("GGPCode")).toString();
+    const int id = currentKey();
+    const QString code = grid->value(QStringLiteral("GGPCode")).toString();
     if (!dialogs().confirm(QStringLiteral("您确认删除选定广告牌信息[%1]吗？").arg(code))) return;
     switch (positions::positionInUse(id)) {
     case InUse::Used:
@@ -433,32 +368,31 @@ void TfrmGGPMain::cmdDeleteClientClick()
         return;
     }
     positions::removeAttachmentFiles(files);
-    ReadyList();
+    read();
 }
 
-void TfrmGGPMain::Button3Click()
+void TfrmGGPMain::moveToClass()
 {
     if (listEmpty()) return;
-    const int id = currentId();
     QString classCode;
     if (!SelectPositionClass(classCode)) return;
-    if (!positions::changeClass(id, classCode)) dialogs().warning(QStringLiteral("存储数据发生错误！"));
-    ReadyList();
+    if (!positions::changeClass(currentKey(), classCode)) dialogs().warning(QStringLiteral("存储数据发生错误！"));
+    read();
 }
 
-void TfrmGGPMain::cmdXZClick()
+void TfrmGGPMain::showRenovations()
 {
     if (listEmpty()) {
         dialogs().warning(QStringLiteral("请先选择一个广告位！"));
         return;
     }
-    ShowRenovationList(currentId());
+    ShowRenovationList(currentKey());
 }
 
-void TfrmGGPMain::N1Click()
+void TfrmGGPMain::bindToPosition()
 {
     if (listEmpty()) return;
-    const int id = currentId();
+    const int id = currentKey();
     const std::optional<ChosenPosition> target = SelectPosition();
     if (!target) return;
     switch (positions::bindPosition(id, target->id)) {
@@ -474,47 +408,51 @@ void TfrmGGPMain::N1Click()
     case positions::BindResult::Bound:
         break;
     }
-    rebuildAndReturnTo(id);
+    read(id);
 }
 
-void TfrmGGPMain::N2Click()
+void TfrmGGPMain::unbind()
 {
     if (listEmpty()) return;
-    const int id = currentId();
+    const int id = currentKey();
     if (!positions::unbindPosition(id)) {
         dialogs().warning(QStringLiteral("存储数据发生错误！"));
         return;
     }
-    rebuildAndReturnTo(id);
+    read(id);
 }
 
-void TfrmGGPMain::cmdSelectClick()
+void TfrmGGPMain::choosePositions()
 {
-    if (listEmpty() || DBGridEh2->currentRecord() < 0) {
+    if (listEmpty() || grid->currentRecord() < 0) {
         dialogs().warning(QStringLiteral("请选择至少一面广告牌！"));
         return;
     }
     if (mode_ == Mode::MultiChooser) {
+        // Ticking chooses the ticked rows alone; otherwise the highlighted rows, or the current one.
+        QList<int> records = tickToChoose->isChecked() ? grid->checkedRecords(QStringLiteral("SelectStu"))
+                                                        : grid->selectedRecords();
+        if (records.isEmpty() && !tickToChoose->isChecked()) records << grid->currentRecord();
+        if (records.isEmpty()) {
+            dialogs().warning(QStringLiteral("请选择至少一面广告牌！"));
+            return;
+        }
         QList<int> ids;
-        QList<int> records = DBGridEh2->selectedRecords();
-        if (records.isEmpty()) records << DBGridEh2->currentRecord();
-        for (int r = 0; r < DBGridEh2->recordCount(); ++r)
-            if (DBGridEh2->value(r, QStringLiteral("SelectStu")).toInt() == 1 && !records.contains(r)) records << r;
-        for (int r : records) ids << DBGridEh2->value(r, QStringLiteral("ID")).toInt();
+        for (int r : records) ids << grid->value(r, QStringLiteral("ID")).toInt();
         if (!positions::markSelected(ids)) {
             dialogs().warning(QStringLiteral("存储数据发生错误！"));
             return;
         }
     }
-    chosen_ = {currentId(), DBGridEh2->value(QStringLiteral("GGPCode")).toString(),
-               DBGridEh2->value(QStringLiteral("Address")).toString()};
+    chosen_ = {currentKey(), grid->value(QStringLiteral("GGPCode")).toString(),
+               grid->value(QStringLiteral("Address")).toString()};
     accept();
 }
 
 void TfrmGGPMain::refreshFirstLettersOfList()
 {
     QList<int> ids;
-    for (int r = 0; r < DBGridEh2->recordCount(); ++r) ids << DBGridEh2->value(r, QStringLiteral("ID")).toInt();
+    for (int r = 0; r < grid->recordCount(); ++r) ids << grid->value(r, QStringLiteral("ID")).toInt();
     positions::refreshFirstLetters(ids);
 }
 

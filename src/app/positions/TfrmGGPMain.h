@@ -3,18 +3,14 @@
 // their class tree are maintained, and the chooser through which every other
 // window picks positions (one, or several marked in TGGP.SelectStu).
 #include "common/Choosers.h"
+#include "common/ListWindow.h"
 #include "common/WindowRules.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
-class ListGrid;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -22,7 +18,7 @@ namespace positions {
 struct BrowserFilter;
 }
 
-class TfrmGGPMain : public ModalDialog {
+class TfrmGGPMain : public ListDialog, public ListWindow {
     Q_OBJECT
 public:
     enum class Mode { Maintenance, SingleChooser, MultiChooser };
@@ -30,54 +26,46 @@ public:
     // Loads the class tree and the first list; false when the tree cannot be read.
     bool ReadyData() override;
     // A tree node chosen: its districts in 区域, then the list.
-    void TreeChange();
-    // Runs the list query of the current node and filters.
-    void ReadyList();
+    void classChanged();
     positions::BrowserFilter filter() const;
     const ChosenPosition& chosen() const { return chosen_; }
 
-    void cmdAddRootClick();
-    void cndAddSonClick();
-    void cmdEditClick();
-    void cmdDeleteClick();
-    void cmdAddClientClick();
-    void cmdEditClientClick();
-    void cmdDeleteClientClick();
-    void Button3Click();   // 变更分类
-    void Button6Click();   // 复制新增
-    void cmdXZClick();     // 休整情况
-    void N1Click();        // 指定位置绑定
-    void N2Click();        // 取消绑定
-    void cmdSelectClick();
+    void addRootClass();
+    void addSubClass();
+    void renameClass();
+    void deleteClass();
+    void bindToPosition();  // 指定位置绑定
+    void unbind();          // 取消绑定
     // Ctrl+F9: the first-letter columns of the listed positions computed again.
     void refreshFirstLettersOfList();
 
-    QTreeWidget* Tree;
-    QWidget* Panel8;  // the class buttons
-    QPushButton *cmdAddRoot, *cndAddSon, *cmdEdit, *cmdDelete;
-    QLineEdit* EditGGPCode;
-    QComboBox *cmbMideaType, *cmbMideaStyle, *cmbAddress, *cmbSize, *cmbDPosition, *cmbDRoute, *cmbArea;
-    QComboBox *cmbStu, *cmbYL;
-    QPushButton* Button2;  // 过滤(&F)
-    ListGrid* DBGridEh2;
-    QPushButton *cmdAddClient, *cmdEditClient, *cmdDeleteClient, *Button1, *cmdSelect, *Button3, *Button6, *cmdXZ,
-        *cmdPosBand;
-    QMenu* bandMenu;
-    QCheckBox* CheckBox1;
+    QTreeWidget* classTree;
+    QWidget* classPanel;  // the class buttons
+    QPushButton *addRootButton, *addSubButton, *renameClassButton, *deleteClassButton;
+    QLineEdit* codeBox;
+    QComboBox *typeBox, *styleBox, *addressBox, *sizeBox, *facingBox, *routeBox, *districtBox;
+    QComboBox *statusBox, *holdBox;
+    QPushButton *addButton, *editButton, *deleteButton, *exitButton, *chooseButton, *moveButton, *copyButton,
+        *renovationButton, *bindButton;
+    QMenu* bindMenu;
+    QCheckBox* tickToChoose;  // 支持打勾多选
 
     void done(int result) override;
 
 private:
     QStringList allDistricts_;  // the districts of every position, for the node "全部"
-    QWidget* buildFilters();
     QWidget* buildTree();
-    void buildCommands(class QBoxLayout* layout);
+    void buildBindMenu();
     void fillDropDowns();
     QTreeWidgetItem* allNode() const;
     QTreeWidgetItem* currentClass() const;
-    int currentId() const;
     bool listEmpty() const;
-    void rebuildAndReturnTo(int id);
+    bool addPosition();
+    void editPosition();
+    void deletePosition();
+    void moveToClass();
+    void showRenovations();
+    void choosePositions();
     static QString layoutFile();
 
     Mode mode_;

@@ -1,34 +1,21 @@
 #pragma once
 // 修整情况表: the renovation records of positions, filtered by position,
 // registration period and content; new records, changes and deletes.
-#include "storage/positions/RenovationRecords.h"
+#include "common/ListWindow.h"
 #include "common/WindowRules.h"
+#include "storage/positions/RenovationRecords.h"
 
-class DateEdit;
-class ListGrid;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-
-class TfrmXZList : public ModalDialog {
+class TfrmXZList : public ListDialog, public ListWindow {
     Q_OBJECT
 public:
     // positionId: the position the list is opened for (-1: none).
     explicit TfrmXZList(int positionId = -1, QWidget* parent = nullptr);
     bool ReadyData() override;
-    // Runs the query; false (with a message) when it fails.
-    bool ReadyList();
     positions::RenovationFilter filter() const;
-    void cmdYSClick();
-    void cmdEditClick();
-    void cmdDelClick();
 
-    QLineEdit *EditGGp, *EditXDDesp;
-    QCheckBox* chkDate;
-    DateEdit *dtStart, *dtEnd;
-    QPushButton* cmdQuery;
-    ListGrid* DBGridEh1;
-    QPushButton *Button3, *cmdDel, *cmdEdit, *cmdYS, *Button2, *Button4;
+    QLineEdit *positionBox, *contentBox;
+    DateRange registered;
+    QPushButton *addButton, *editButton, *deleteButton;
 
 private:
     int positionId_;

@@ -2,51 +2,40 @@
 // 业务员信息管理: departments and their employees; in chooser mode
 // (选择操作员) it picks an employee on duty.
 #include "common/Choosers.h"
-#include "storage/MasterData.h"
+#include "common/ListWindow.h"
 #include "common/WindowRules.h"
+#include "storage/MasterData.h"
 
-#include <memory>
 #include <optional>
 
-class ListGrid;
-class MasterList;
-class QPushButton;
-class QWidget;
-
-class TfrmOperator : public ListDialog {
+class TfrmOperator : public ListDialog, public ListWindow {
     Q_OBJECT
 public:
     explicit TfrmOperator(bool chooser, QWidget* parent = nullptr);
-    ~TfrmOperator() override;
     // Lists the departments and the first one's employees; false when they cannot be read.
     bool ReadyData() override;
-    const IdName& chosen() const { return chosen_; }
 
-    void cmdAddClick();
-    void cmdEditClick();
-    void cmdDeleteClick();
-    void cmdChangeDepartClick();
-    void cmdSelectClick();
-    void cmdAddDepartClick();
-    void cmdEditDepartClick();
-    void cmdDelDepartClick();
+    void addDepart();
+    void renameDepart();
+    void deleteDepart();
 
-    ListGrid *gridDepart, *DBGridEh1;
-    QWidget* panelDepart;
-    QPushButton *cmdAddDepart, *cmdEditDepart, *cmdDelDepart;
-    QPushButton *cmdAdd, *cmdEdit, *cmdDelete, *cmdSelect, *cmdChangeDepart, *cmdExit;
+    ListGrid* departGrid;
+    QWidget* departPanel;
+    QPushButton *addDepartButton, *renameDepartButton, *deleteDepartButton;
+    QPushButton *addButton, *editButton, *deleteButton, *chooseButton, *moveButton, *exitButton;
 
 private:
-    bool ReadyDepart(int currentId = -1);
-    // The current department's employees; false when they cannot be read.
-    bool ReadyEmployees();
+    QWidget* buildDepartments();
+    bool readDepartments(int currentId = -1);
+    // An administrator's row can be neither changed nor deleted here.
     void employeeChanged();
+    bool haveDepart() const;
     int departId() const;
-    int employeeId() const;
+    void editEmployee();
+    void deleteEmployee();
+    void moveEmployee();
 
     bool chooser_;
-    std::unique_ptr<MasterList> list_;
-    IdName chosen_;
 };
 
 // The staff window for keeping departments and employees.

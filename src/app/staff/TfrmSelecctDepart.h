@@ -1,25 +1,17 @@
 #pragma once
 // 选择部门: the department chooser.
 #include "common/Choosers.h"
-#include "storage/MasterData.h"
+#include "common/ListWindow.h"
 #include "common/WindowRules.h"
+#include "storage/MasterData.h"
 
 #include <optional>
 
-class ListGrid;
-class QPushButton;
-
-class TfrmSelecctDepart : public ModalDialog {
+class TfrmSelecctDepart : public ListDialog, public ListWindow {
     Q_OBJECT
 public:
     explicit TfrmSelecctDepart(QWidget* parent = nullptr);
-    bool ReadyData() override;
-    void cmdSelectClick();
-    const IdName& chosen() const { return chosen_; }
+    bool ReadyData() override { return read(); }
 
-    ListGrid* DBGridEh1;
-    QPushButton *cmdSelect, *cmdExit;
-
-private:
-    IdName chosen_;
+    QPushButton *chooseButton, *exitButton;
 };

@@ -12,20 +12,11 @@ namespace clients {
 
 sql::BoundQuery clientListSql(const ClientFilter& filter)
 {
-    QString sql = QStringLiteral("select * from TBuy where ClientType=1 and UserType=0 ");
-    QVariantList binds;
-    if (!filter.text.isEmpty())
-        sql += QStringLiteral(" and (") + sql::sqlContains(QStringLiteral("Name"), filter.text) + QStringLiteral(" or ")
-               + sql::sqlContains(QStringLiteral("Code"), filter.text) + QStringLiteral(")");
-    if (filter.areaClass >= 0) {
-        sql += QStringLiteral(" and AreaClass=?");
-        binds << filter.areaClass;
-    }
-    if (filter.useFor >= 0) {
-        sql += QStringLiteral(" and ClientUseFor=?");
-        binds << filter.useFor;
-    }
-    return {sql + QStringLiteral(" Order by Code, ID"), binds};
+    sql::BoundQuery q{QStringLiteral("select * from TBuy where ClientType=1 and UserType=0 "), {}};
+    q.andContains({QStringLiteral("Name"), QStringLiteral("Code")}, filter.text);
+    if (filter.areaClass >= 0) q.add(QStringLiteral(" and AreaClass=?"), {filter.areaClass});
+    if (filter.useFor >= 0) q.add(QStringLiteral(" and ClientUseFor=?"), {filter.useFor});
+    return q.add(QStringLiteral(" Order by Code, ID"));
 }
 
 namespace {

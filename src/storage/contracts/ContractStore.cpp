@@ -513,25 +513,26 @@ DeleteOutcome deleteContract(int id, QString* error)
     return DeleteOutcome::Deleted;
 }
 
-QString contractListSql(const ContractListFilter& f)
+sql::BoundQuery contractListSql(const ContractListFilter& f)
 {
-    QString sql = QStringLiteral(
+    sql::BoundQuery q{QStringLiteral(
         "SELECT TContract.*, TEmployee.Name AS SalerName, TBuy.Name AS ClientName FROM TContract "
         "LEFT JOIN TEmployee ON TEmployee.ID = TContract.SalerID "
-        "LEFT JOIN TBuy ON TBuy.ID = TContract.ClientID WHERE 1=1");
+        "LEFT JOIN TBuy ON TBuy.ID = TContract.ClientID WHERE 1=1"), {}};
     if (f.byDate)
-        sql += QStringLiteral(" AND TContract.RecDate>=%1 AND TContract.RecDate<%2")
-                   .arg(sql::sqlDay(f.start), sql::sqlDay(f.end.addDays(1)));
-    if (!f.saler.isEmpty())
-        sql += QStringLiteral(" AND TContract.SalerID IN (SELECT ID FROM TEmployee WHERE %1)")
-                   .arg(sql::sqlContains(QStringLiteral("Name"), f.saler));
-    if (!f.billId.isEmpty()) sql += QStringLiteral(" AND ") + sql::sqlContains(QStringLiteral("TContract.BillID"), f.billId);
-    if (!f.client.isEmpty())
-        sql += QStringLiteral(" AND TContract.ClientID IN (SELECT ID FROM TBuy WHERE %1)")
-                   .arg(sql::sqlContains(QStringLiteral("Name"), f.client));
-    if (!f.trueContractNo.isEmpty())
-        sql += QStringLiteral(" AND ") + sql::sqlContains(QStringLiteral("TContract.TrueContractNo"), f.trueContractNo);
-    return sql + QStringLiteral(" ORDER BY TContract.BillID DESC, TContract.ID DESC");
+        q.add(QStringLiteral(" AND TContract.RecDate>=? AND TContract.RecDate<?"),
+              {sql::dbDay(f.start), sql::dbDay(f.end.addDays(1))});
+    if (!f.saler.isEmpty()) {
+        q.add(QStringLiteral(" AND TContract.SalerID IN (SELECT ID FROM TEmployee WHERE 1=1"));
+        q.andContains({QStringLiteral("Name")}, f.saler).add(QStringLiteral(")"));
+    }
+    q.andContains({QStringLiteral("TContract.BillID")}, f.billId);
+    if (!f.client.isEmpty()) {
+        q.add(QStringLiteral(" AND TContract.ClientID IN (SELECT ID FROM TBuy WHERE 1=1"));
+        q.andContains({QStringLiteral("Name")}, f.client).add(QStringLiteral(")"));
+    }
+    q.andContains({QStringLiteral("TContract.TrueContractNo")}, f.trueContractNo);
+    return q.add(QStringLiteral(" ORDER BY TContract.BillID DESC, TContract.ID DESC"));
 }
 
 QString contractAttachmentPath(const QString& fileName)

@@ -3,6 +3,7 @@
 // the booking-conflict check, saving everything at once, deleting, and the
 // contract list's query. The editor keeps a Contract in memory and hands it
 // to saveContract; nothing reaches the database before that.
+#include "storage/Sql.h"
 #include "storage/DM.h"
 #include "storage/MasterData.h"
 
@@ -156,7 +157,7 @@ struct ContractListFilter {
     QString saler, billId, client, trueContractNo;  // "contains", as typed
 };
 // Columns: TContract.*, SalerName, ClientName; newest number first.
-QString contractListSql(const ContractListFilter& filter);
+sql::BoundQuery contractListSql(const ContractListFilter& filter);
 
 // The DB folder where contract attachments are kept (GAppPath + "DB/").
 QString contractAttachmentPath(const QString& fileName);

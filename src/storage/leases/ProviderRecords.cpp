@@ -39,17 +39,12 @@ InUse classInUse(const QString& code)
 
 bool deleteClass(const QString& code) { return classtables::deleteClass(kClassTable, code); }
 
-QString providerListSql(const QString& classCode, const QString& filter)
+sql::BoundQuery providerListSql(const QString& classCode, const QString& filter)
 {
-    QString condition;
-    if (!filter.isEmpty())
-        condition = QStringLiteral(" and (") + sql::sqlContains(QStringLiteral("ClientName"), filter)
-                    + QStringLiteral(" Or ") + sql::sqlContains(QStringLiteral("ClientCode"), filter)
-                    + QStringLiteral(")");
-    const QString where = classCode.isEmpty() ? QStringLiteral("where 1=1 ")
-                                              : QStringLiteral("Where TypeCode=") + sql::sqlText(classCode);
-    return QStringLiteral("Select TProvider.* from TProvider ") + where + condition
-           + QStringLiteral(" Order by ClientCode, ID");
+    sql::BoundQuery q{QStringLiteral("Select TProvider.* from TProvider where 1=1"), {}};
+    if (!classCode.isEmpty()) q.add(QStringLiteral(" and TypeCode=?"), {classCode});
+    q.andContains({QStringLiteral("ClientName"), QStringLiteral("ClientCode")}, filter);
+    return q.add(QStringLiteral(" Order by ClientCode, ID"));
 }
 
 namespace {

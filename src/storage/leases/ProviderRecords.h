@@ -2,6 +2,7 @@
 // Providers (the landlords of leased sites) and their two-level classes:
 // class codes, the list query with its filter, one provider's row, and the
 // checks that keep classes and providers in use from being deleted.
+#include "storage/Sql.h"
 #include "storage/ClassTables.h"
 #include "storage/MasterData.h"
 
@@ -28,7 +29,7 @@ bool deleteClass(const QString& code);
 
 // The providers filed directly under a class (not those of its sub-classes),
 // or all providers for an empty class code; filtered by part of the name or code.
-QString providerListSql(const QString& classCode, const QString& filter);
+sql::BoundQuery providerListSql(const QString& classCode, const QString& filter);
 
 struct Provider {
     int id = -1;

@@ -20,11 +20,6 @@ bool isPositionColumn(const QString& column)
     return schema::table(QStringLiteral("TGGP")).column(column) != nullptr;
 }
 
-QString like(const QString& column, const QString& text)
-{
-    return QStringLiteral(" and ") + sql::sqlContains(column, text);
-}
-
 const RecordMap<Attachment>& attachmentMap()
 {
     using records::field;
@@ -68,32 +63,29 @@ const RecordMap<Position>& positionMap()
     return map;
 }
 
-QString browserListSql(const BrowserFilter& f)
+sql::BoundQuery browserListSql(const BrowserFilter& f)
 {
-    QString conditions;
-    if (!f.code.isEmpty()) conditions += like(QStringLiteral("GGPCode"), f.code);
-    if (!f.mideaType.isEmpty()) conditions += like(QStringLiteral("MideaType"), f.mideaType);
-    if (!f.mideaStyle.isEmpty()) conditions += like(QStringLiteral("MideaStyle"), f.mideaStyle);
-    if (!f.dPosition.isEmpty()) conditions += like(QStringLiteral("DPosition"), f.dPosition);
-    if (!f.areaClass.isEmpty()) conditions += like(QStringLiteral("AreaClass"), f.areaClass);
-    if (!f.dRoute.isEmpty()) conditions += like(QStringLiteral("DRoute"), f.dRoute);
-    if (!f.address.isEmpty()) {
-        conditions += QStringLiteral(" and ((") + sql::sqlContains(QStringLiteral("Address"), f.address)
-                      + QStringLiteral(") Or (") + sql::sqlContains(QStringLiteral("AreaClass"), f.address)
-                      + QStringLiteral(") OR (") + sql::sqlContains(QStringLiteral("AreaClassPY"), f.address)
-                      + QStringLiteral(") OR (") + sql::sqlContains(QStringLiteral("AddressPY"), f.address)
-                      + QStringLiteral("))");
-    }
-    if (!f.size.isEmpty()) conditions += like(QStringLiteral("Size"), f.size);
-    if (f.enabledOnly) conditions += QStringLiteral(" and UseStu=1 ");
-    conditions += setStatusCondition(f.status, f.today);
-    conditions += holdCondition(f.hold, f.today);
-    const QString where = f.classCode.isEmpty()
-                              ? QStringLiteral("where 1=1 ")
-                              : QStringLiteral("where ") + sql::sqlStartsWith(QStringLiteral("ClassCode"), f.classCode);
-    return QStringLiteral("Select TGGP.*,(Select Name from TEmployee where ID=TGGP.SalerID) as SalerName,"
-                          "(Select Address from TGGP B where B.ID=TGGP.PosBandID) as PosBandName from TGGP ")
-           + where + conditions;
+    sql::BoundQuery q{QStringLiteral("Select TGGP.*,(Select Name from TEmployee where ID=TGGP.SalerID) as SalerName,"
+                                     "(Select Address from TGGP B where B.ID=TGGP.PosBandID) as PosBandName "
+                                     "from TGGP where 1=1"),
+                      {}};
+    if (!f.classCode.isEmpty()) q.andStartsWith(QStringLiteral("ClassCode"), f.classCode);
+    q.andContains({QStringLiteral("GGPCode")}, f.code);
+    q.andContains({QStringLiteral("MideaType")}, f.mideaType);
+    q.andContains({QStringLiteral("MideaStyle")}, f.mideaStyle);
+    q.andContains({QStringLiteral("DPosition")}, f.dPosition);
+    q.andContains({QStringLiteral("AreaClass")}, f.areaClass);
+    q.andContains({QStringLiteral("DRoute")}, f.dRoute);
+    q.andContains({QStringLiteral("Address"), QStringLiteral("AreaClass"), QStringLiteral("AreaClassPY"),
+                   QStringLiteral("AddressPY")},
+                  f.address);
+    q.andContains({QStringLiteral("Size")}, f.size);
+    if (f.enabledOnly) q.add(QStringLiteral(" and UseStu=1 "));
+    q.add(setStatusCondition(f.status, f.today));
+    q.add(holdCondition(f.hold, f.today));
+    // The order the positions were entered in, as before on a file, and the
+    // same on a server.
+    return q.add(QStringLiteral(" Order by TGGP.ID"));
 }
 
 QStringList distinctValues(const QString& column, const QString& classCode)

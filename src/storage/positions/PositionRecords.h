@@ -2,6 +2,7 @@
 // Positions (TGGP) with their attachments (TGGPFJ): the browser's list query,
 // reading and saving one position with its attachment rows as one unit, the
 // delete with its in-use check, and the browser's small row updates.
+#include "storage/Sql.h"
 #include "storage/MasterData.h"
 #include "storage/Records.h"
 #include "storage/positions/PositionStatus.h"
@@ -38,7 +39,7 @@ struct BrowserFilter {
 };
 // Every column of TGGP with SalerName and PosBandName (the address of the
 // position it is bound to), filtered; typed texts match literally.
-QString browserListSql(const BrowserFilter& filter);
+sql::BoundQuery browserListSql(const BrowserFilter& filter);
 
 // The distinct stored values of a column, sorted, blanks left out (the
 // suggestions of the filter and editor drop-downs). classCode limits them to

@@ -28,19 +28,17 @@ const RecordMap<Renovation>& renovationMap()
 
 sql::BoundQuery renovationListSql(const RenovationFilter& f)
 {
-    QString sql = kSelect + QStringLiteral("where 1=1 ");
-    QVariantList binds;
+    sql::BoundQuery q{kSelect + QStringLiteral("where 1=1 "), {}};
     if (f.positionId > 0) {
-        sql += QStringLiteral(" and GGPID=?");
-        binds << f.positionId;
-    } else if (!f.position.isEmpty())
-        sql += QStringLiteral(" and GGPID in (Select ID from TGGP where ") + sql::sqlContains("GGPCode", f.position)
-               + QStringLiteral(" or ") + sql::sqlContains("Address", f.position) + QStringLiteral(")");
-    if (!f.content.isEmpty()) sql += QStringLiteral(" and ") + sql::sqlContains("XZContent", f.content);
+        q.add(QStringLiteral(" and GGPID=?"), {f.positionId});
+    } else if (!f.position.isEmpty()) {
+        q.add(QStringLiteral(" and GGPID in (Select ID from TGGP where 1=1"));
+        q.andContains({QStringLiteral("GGPCode"), QStringLiteral("Address")}, f.position).add(QStringLiteral(")"));
+    }
+    q.andContains({QStringLiteral("XZContent")}, f.content);
     if (f.byDate)
-        sql += QStringLiteral(" And OcrTime>=") + sql::sqlDay(f.start) + QStringLiteral(" And OcrTime<")
-               + sql::sqlDay(f.end.addDays(1));
-    return {sql + QStringLiteral(" Order by OcrTime Desc, ID Desc"), binds};
+        q.add(QStringLiteral(" And OcrTime>=? And OcrTime<?"), {sql::dbDay(f.start), sql::dbDay(f.end.addDays(1))});
+    return q.add(QStringLiteral(" Order by OcrTime Desc, TXZDetail.ID Desc"));
 }
 
 LoadResult loadRenovation(int id, Renovation& r)

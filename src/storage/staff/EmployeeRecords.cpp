@@ -5,9 +5,9 @@
 
 namespace staff {
 
-QString departListSql()
+sql::BoundQuery departListSql()
 {
-    return QStringLiteral("select * from TDepart Order by DepartName, ID");
+    return {QStringLiteral("select * from TDepart Order by DepartName, ID"), {}};
 }
 
 sql::BoundQuery employeeListSql(int departId, bool onDutyOnly)

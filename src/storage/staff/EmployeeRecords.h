@@ -9,7 +9,7 @@
 
 namespace staff {
 
-QString departListSql();
+sql::BoundQuery departListSql();
 // The employees of a department; a chooser lists only those on duty.
 sql::BoundQuery employeeListSql(int departId, bool onDutyOnly);
 

@@ -388,8 +388,8 @@ void TestClients::listWindowFiltersAndEdits()
     TempApp app;
     TfrmCLientList w(TfrmCLientList::Manage);
     QVERIFY(w.ReadyData());
-    w.cmdEditClick();
-    w.cmdDeleteClick();
+    w.editButton->click();
+    w.deleteButton->click();
     QCOMPARE(ui->messages(), (QStringList{"没有资料可查看/修改！", "没有可删除的信息！"}));
 
     addClient("本市商场", "BSSC");
@@ -397,26 +397,26 @@ void TestClients::listWindowFiltersAndEdits()
     addClient("意向客户", "AYX", 0, 0, 0);
     QVERIFY(w.ReadyData());
     QCOMPARE(w.windowTitle(), QString("客户信息管理"));
-    QVERIFY(!w.cmdSelect->isVisibleTo(&w));
-    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"本市商场", "O'Hara 广告"}));
-    QCOMPARE(w.DBGridEh1->model()->displayText(0, 1), QString("一般顾客"));
+    QVERIFY(!w.chooseButton->isVisibleTo(&w));
+    QCOMPARE(shown(w.grid, "Name"), (QStringList{"本市商场", "O'Hara 广告"}));
+    QCOMPARE(w.grid->model()->displayText(0, 1), QString("一般顾客"));
 
-    w.EditName->setText("O'Ha");
-    QTest::keyClick(w.EditName, Qt::Key_Return);
-    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"O'Hara 广告"});
-    w.EditName->setText(QString("O'Ha") + QChar(0));
-    QVERIFY(w.EditName->text().contains(QChar(0)));
-    QTest::keyClick(w.EditName, Qt::Key_Return);
-    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"O'Hara 广告"});
-    w.EditName->clear();
-    w.cmbAreaType->setCurrentIndex(0);
-    QVERIFY(w.cmdQueryClick());
-    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"本市商场"});
+    w.nameBox->setText("O'Ha");
+    QTest::keyClick(w.nameBox, Qt::Key_Return);
+    QCOMPARE(shown(w.grid, "Name"), QStringList{"O'Hara 广告"});
+    w.nameBox->setText(QString("O'Ha") + QChar(0));
+    QVERIFY(w.nameBox->text().contains(QChar(0)));
+    QTest::keyClick(w.nameBox, Qt::Key_Return);
+    QCOMPARE(shown(w.grid, "Name"), QStringList{"O'Hara 广告"});
+    w.nameBox->clear();
+    w.areaBox->setCurrentIndex(0);
+    QVERIFY(w.read());
+    QCOMPARE(shown(w.grid, "Name"), QStringList{"本市商场"});
     QVERIFY(ui->log.size() == 2);
 
     // After an edit every formal client is listed again; the filter boxes keep their text.
-    w.cmbAreaType->setCurrentIndex(2);
-    QVERIFY(w.cmdQueryClick());
+    w.areaBox->setCurrentIndex(2);
+    QVERIFY(w.read());
     whenShown<TfrmCLient>([](TfrmCLient* d) {
         QCOMPARE(d->EditName->text(), QString("O'Hara 广告"));
         d->inputs->box<QLineEdit>("备    注")->setText("改过");
@@ -427,10 +427,10 @@ void TestClients::listWindowFiltersAndEdits()
         d->cmdAdd->click();
         d->cmdOK->click();
     });
-    QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);
-    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"本市商场", "O'Hara 广告"}));
-    QCOMPARE(w.DBGridEh1->value("ID").toInt(), ohara);
-    QCOMPARE(w.cmbAreaType->currentIndex(), 2);
+    QTest::keyClick(w.grid->view(), Qt::Key_Return);
+    QCOMPARE(shown(w.grid, "Name"), (QStringList{"本市商场", "O'Hara 广告"}));
+    QCOMPARE(w.grid->value("ID").toInt(), ohara);
+    QCOMPARE(w.areaBox->currentIndex(), 2);
     QCOMPARE(DM().GetDataBySQL("select Desp from TBuy where ID=?", {ohara}), QString("改过"));
 }
 
@@ -449,15 +449,15 @@ void TestClients::listWindowDeletes()
     TfrmCLientList w(TfrmCLientList::Manage);
     QVERIFY(w.ReadyData());
 
-    w.cmdDelete->click();
+    w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("选定顾客资料已经在交易信息中使用，不能删除！"));
-    QVERIFY(w.DBGridEh1->locate("ID", unused.id));
+    QVERIFY(w.grid->locate("ID", unused.id));
     ui->confirms << false << true;
-    w.cmdDelete->click();
+    w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("您确认删除选定信息[无合同]吗？"));
-    QCOMPARE(w.DBGridEh1->recordCount(), 2);
-    w.cmdDelete->click();
-    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"有合同"});
+    QCOMPARE(w.grid->recordCount(), 2);
+    w.deleteButton->click();
+    QCOMPARE(shown(w.grid, "Name"), QStringList{"有合同"});
     QCOMPARE(column("select * from TBuyLinker"), QStringList{"甲"});
 }
 
@@ -481,19 +481,19 @@ void TestClients::choosers()
 
     whenShown<TfrmCLientList>([&](TfrmCLientList* w) {
         QCOMPARE(w->windowTitle(), only ? QString("选择受让人信息") : QString("客户信息管理"));
-        QCOMPARE(w->cmdAdd->isVisibleTo(w), !only);
-        QCOMPARE(w->cmdDelete->isVisibleTo(w), !only);
-        QVERIFY(w->cmdSelect->isVisibleTo(w));
-        QCOMPARE(shown(w->DBGridEh1, "Name"), (QStringList{"甲公司", "乙公司"}));
-        QVERIFY(w->DBGridEh1->locate("ID", id));
-        QTest::keyClick(w->DBGridEh1->view(), Qt::Key_Return);
+        QCOMPARE(w->addButton->isVisibleTo(w), !only);
+        QCOMPARE(w->deleteButton->isVisibleTo(w), !only);
+        QVERIFY(w->chooseButton->isVisibleTo(w));
+        QCOMPARE(shown(w->grid, "Name"), (QStringList{"甲公司", "乙公司"}));
+        QVERIFY(w->grid->locate("ID", id));
+        QTest::keyClick(w->grid->view(), Qt::Key_Return);
     });
     const std::optional<IdName> chosen = choose();
     QVERIFY(chosen);
     QCOMPARE(chosen->id, id);
     QCOMPARE(chosen->name, QString("乙公司"));
 
-    whenShown<TfrmCLientList>([](TfrmCLientList* w) { w->cmdExit->click(); });
+    whenShown<TfrmCLientList>([](TfrmCLientList* w) { w->exitButton->click(); });
     QVERIFY(!choose());
     QVERIFY(ui->log.isEmpty());
 }
@@ -506,7 +506,7 @@ void TestClients::menuOpensClientList()
     addClient("甲公司", "A");
     bool shownList = false;
     whenShown<TfrmCLientList>([&](TfrmCLientList* w) {
-        shownList = w->windowTitle() == "客户信息管理" && w->DBGridEh1->recordCount() == 1 && !w->cmdSelect->isVisible();
+        shownList = w->windowTitle() == "客户信息管理" && w->grid->recordCount() == 1 && !w->chooseButton->isVisible();
         w->close();
     });
     QVERIFY(commands::trigger("ClientList"));

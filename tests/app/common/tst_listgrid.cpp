@@ -74,6 +74,7 @@ private slots:
     void repeatsBlankedInDisplayOrder();
     void footerValues();
     void failingQueryClosesGrid();
+    void readBrokenOffHalfwayFails();
     void titleClicksShareOneToggle();
     void sortKeepsReadOrderForTies();
     void sortKeepsCurrentRecordWithoutRequery();
@@ -177,6 +178,21 @@ void TestListGrid::failingQueryClosesGrid()
     QVERIFY(!grid.lastError().isEmpty());
     QVERIFY(grid.open("Select * from TGridTest where Code like ?", {"%B%"}));
     QCOMPARE(grid.recordCount(), 2);
+}
+
+void TestListGrid::readBrokenOffHalfwayFails()
+{
+    // abs() of the smallest integer fails on the row that holds it, after the
+    // rows before it were read.
+    if (TempApp::onServer()) QSKIP("a server sends every row at once: no read breaks off halfway");
+    QVERIFY(DM().execute("INSERT INTO TGridTest (ID, Code, Unit) VALUES (5, 'Z', -9223372036854775807 - 1)"));
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(kSelect));
+    QVERIFY(!grid.open("Select ID, Code, abs(Unit) as Unit from TGridTest Order by ID"));
+    QVERIFY(!grid.isOpen());
+    QCOMPARE(grid.recordCount(), 0);
+    QVERIFY(!grid.lastError().isEmpty());
 }
 
 void TestListGrid::titleClicksShareOneToggle()

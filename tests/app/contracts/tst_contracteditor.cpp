@@ -102,9 +102,9 @@ void setPeriod(TfrmContractEdit& e, const QDate& start, const QDate& end)
 // The client and the salesman through their choosers (one of each in the database).
 void chooseParties(TfrmContractEdit& e)
 {
-    whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->cmdSelect->click(); });
+    whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->chooseButton->click(); });
     e.sbClientClick();
-    whenShown<TfrmOperator>([](TfrmOperator* d) { d->cmdSelect->click(); });
+    whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
     e.sbSalerClick();
 }
 
@@ -297,12 +297,12 @@ void TestContractEditor::saveChecks()
     auto e = editor();
     QVERIFY(e);
     if (client) {
-        whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->cmdSelect->click(); });
+        whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->chooseButton->click(); });
         e->sbClientClick();
         QCOMPARE(e->EditLinkName->text(), QString("李四"));
     }
     if (saler) {
-        whenShown<TfrmOperator>([](TfrmOperator* d) { d->cmdSelect->click(); });
+        whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
         e->sbSalerClick();
     }
     if (line) QVERIFY(e->addLine(lineFor(p, "P1", 100, 1)));
@@ -328,7 +328,7 @@ void TestContractEditor::numberTakenAndSaveAgain()
     auto e = editor(Opening{.clientId = prospect});
     QVERIFY(e);
     QCOMPARE(e->EditClientName->text(), QString("潜在客户"));
-    whenShown<TfrmOperator>([](TfrmOperator* d) { d->cmdSelect->click(); });
+    whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
     e->sbSalerClick();
     setPeriod(*e, kMarch1, kMarch1.addDays(9));
     QVERIFY(e->addLine(lineFor(p, "P1", 100, 10)));

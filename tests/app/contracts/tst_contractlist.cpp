@@ -83,7 +83,7 @@ struct ScriptedEditor {
     }
 };
 
-QStringList listed(const TfrmContract& w) { return shown(w.DBGridEh1, QStringLiteral("BillID")); }
+QStringList listed(const TfrmContract& w) { return shown(w.grid, QStringLiteral("BillID")); }
 }  // namespace
 
 class TestContractList : public QObject {
@@ -112,10 +112,10 @@ void TestContractList::shows()
     Fixture f;
     TfrmContract w;
     QVERIFY(w.ReadyData());
-    QVERIFY(!w.chkDate->isChecked());
-    QCOMPARE(w.dtStart->date(), QDate::currentDate().addDays(-90));
-    QCOMPARE(w.dtEnd->date(), QDate::currentDate());
-    ListGridModel* m = w.DBGridEh1->model();
+    QVERIFY(!w.registered.tick->isChecked());
+    QCOMPARE(w.registered.start->date(), QDate::currentDate().addDays(-90));
+    QCOMPARE(w.registered.end->date(), QDate::currentDate());
+    ListGridModel* m = w.grid->model();
     // The first row's text in the column showing field.
     auto text = [m](const QString& field) {
         for (int c = 0; c < m->columns().size(); ++c)
@@ -130,7 +130,7 @@ void TestContractList::shows()
     for (int c = 0; c < m->columns().size(); ++c)
         if (!m->footerText(c).isEmpty()) footers << m->footerText(c);
     QCOMPARE(footers, (QStringList{"合计", "3条", "301.50"}));
-    auto* header = qobject_cast<GroupHeader*>(w.DBGridEh1->view()->horizontalHeader());
+    auto* header = qobject_cast<GroupHeader*>(w.grid->view()->horizontalHeader());
     QVERIFY(header);
     QCOMPARE(header->levels(), 2);
     QCOMPARE(ui->log, QStringList());
@@ -158,16 +158,16 @@ void TestContractList::filterBoxes()
     Fixture f;
     TfrmContract w;
     QVERIFY(w.ReadyData());
-    QLineEdit* boxes[] = {w.EditYWYName, w.EditBillID, w.EditClientName, w.EditTrueContractNo};
+    QLineEdit* boxes[] = {w.salerBox, w.billBox, w.clientBox, w.approvalBox};
     boxes[box]->setText(text);
     QTest::keyClick(boxes[box], Qt::Key_Return);
     QCOMPARE(listed(w), expected);
     boxes[box]->clear();
-    w.dtStart->setDate(kDay);
-    w.dtEnd->setDate(kDay);
-    w.chkDate->setChecked(true);
+    w.registered.start->setDate(kDay);
+    w.registered.end->setDate(kDay);
+    w.registered.tick->setChecked(true);
     QCOMPARE(listed(w), (QStringList{"C002", "C001"}));
-    w.chkDate->setChecked(false);
+    w.registered.tick->setChecked(false);
     QCOMPARE(listed(w).size(), 3);
     QCOMPARE(ui->log, QStringList());
 }
@@ -182,13 +182,13 @@ void TestContractList::salesmanChooser()
     QVERIFY(w.ReadyData());
     bool chosen = false;
     whenShown<TfrmOperator>([&](TfrmOperator* d) {
-        QVERIFY(d->DBGridEh1->locate("Name", "李四"));
-        d->cmdSelectClick();
+        QVERIFY(d->grid->locate("Name", "李四"));
+        d->chooseButton->click();
         chosen = true;
     });
-    QTest::mouseDClick(w.EditClientName, Qt::LeftButton);
+    QTest::mouseDClick(w.clientBox, Qt::LeftButton);
     QVERIFY(chosen);
-    QCOMPARE(w.EditYWYName->text(), QString("李四"));
+    QCOMPARE(w.salerBox->text(), QString("李四"));
     QCOMPARE(listed(w), QStringList{"C'003"});
 }
 
@@ -200,9 +200,9 @@ void TestContractList::readFailureSaysSo()
     TfrmContract w;
     QVERIFY(w.ReadyData());
     QVERIFY(DM().execute("Drop table TEmployee"));
-    QVERIFY(!w.cmdQueryClick());
+    QVERIFY(!w.read());
     QCOMPARE(ui->messages(), QStringList{"读取数据发生错误！"});
-    QCOMPARE(w.DBGridEh1->recordCount(), 0);
+    QCOMPARE(w.grid->recordCount(), 0);
 }
 
 void TestContractList::editorCommands_data()
@@ -237,13 +237,13 @@ void TestContractList::editorCommands()
     QVERIFY(w.ReadyData());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.EditBillID->setText(filter);
-    QVERIFY(w.cmdQueryClick());
-    QVERIFY(w.DBGridEh1->locate("BillID", "C001"));
-    QTableView* view = w.DBGridEh1->view();
-    if (command == "add") w.cmdAdd->click();
-    else if (command == "edit") w.cmdEdit->click();
-    else if (command == "copy") w.cmdCopy->click();
+    w.billBox->setText(filter);
+    QVERIFY(w.read());
+    QVERIFY(w.grid->locate("BillID", "C001"));
+    QTableView* view = w.grid->view();
+    if (command == "add") w.addButton->click();
+    else if (command == "edit") w.editButton->click();
+    else if (command == "copy") w.copyButton->click();
     else if (command == "double") {
         // A view takes a double-click on the row that the first click pressed.
         const QPoint row = view->visualRect(view->currentIndex()).center();
@@ -252,8 +252,8 @@ void TestContractList::editorCommands()
     } else QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(editor.calls, QStringList{QString(call).replace("%1", QString::number(f.c1))});
     QCOMPARE(listed(w), expected);
-    QCOMPARE(w.DBGridEh1->value("BillID").toString(), current);
-    if (call.startsWith(QString::number(f.c1))) QCOMPARE(w.DBGridEh1->value("PubContent").toString(), QString("换画"));
+    QCOMPARE(w.grid->value("BillID").toString(), current);
+    if (call.startsWith(QString::number(f.c1))) QCOMPARE(w.grid->value("PubContent").toString(), QString("换画"));
     QCOMPARE(ui->log, QStringList());
 }
 
@@ -276,10 +276,10 @@ void TestContractList::nothingSelected()
     ScriptedEditor editor;
     w.editContract = editor.hook();
     QVERIFY(w.ReadyData());
-    QCOMPARE(w.DBGridEh1->recordCount(), 0);
-    if (command == "copy") w.cmdCopy->click();
-    else if (command == "edit") w.cmdEdit->click();
-    else w.cmdDelete->click();
+    QCOMPARE(w.grid->recordCount(), 0);
+    if (command == "copy") w.copyButton->click();
+    else if (command == "edit") w.editButton->click();
+    else w.deleteButton->click();
     QCOMPARE(ui->messages(), messages);
     QCOMPARE(editor.calls, QStringList{});
 }
@@ -318,9 +318,9 @@ void TestContractList::deleteRules()
                              "SELECT RAISE(ABORT, 'refused'); END"));
     TfrmContract w;
     QVERIFY(w.ReadyData());
-    QVERIFY(w.DBGridEh1->locate("BillID", "C001"));
+    QVERIFY(w.grid->locate("BillID", "C001"));
     ui->confirms.enqueue(answer);
-    w.cmdDelete->click();
+    w.deleteButton->click();
     QCOMPARE(firstLines(ui->messages()), messages);
     const QStringList listedLeft = deleted ? QStringList{"C002", "C'003"} : QStringList{"C002", "C001", "C'003"};
     const QStringList storedLeft = deleted ? QStringList{"C002", "C'003"} : QStringList{"C001", "C002", "C'003"};
@@ -343,7 +343,7 @@ void TestContractList::menuOpensOneList()
     QPointer<TfrmContract> list = qobject_cast<TfrmContract*>(main.mdiArea()->activeSubWindow()->widget());
     QVERIFY(list);
     QCOMPARE(listed(*list).size(), 3);
-    list->cmdExit->click();
+    list->exitButton->click();
     QTRY_VERIFY(list.isNull());
     QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
     QCOMPARE(ui->log, QStringList());
@@ -363,9 +363,9 @@ void TestContractList::booksThroughTheEditor()
     QPointer<TfrmContract> list = qobject_cast<TfrmContract*>(main.mdiArea()->activeSubWindow()->widget());
     QVERIFY(list);
     auto bookInEditor = [position](TfrmContractEdit* e) {
-        whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->cmdSelect->click(); });
+        whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->chooseButton->click(); });
         e->sbClientClick();
-        whenShown<TfrmOperator>([](TfrmOperator* d) { d->cmdSelect->click(); });
+        whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
         e->sbSalerClick();
         e->dtPubStart->setDate(kDay);
         e->dtPubEnd->setDate(kDay.addDays(9));
@@ -375,15 +375,15 @@ void TestContractList::booksThroughTheEditor()
         e->cmdSave->click();
     };
     whenShown<TfrmContractEdit>(bookInEditor);
-    list->cmdAdd->click();
+    list->addButton->click();
     const QString number = DM().GetDataBySQL("Select BillID from TContractDetail d join TContract c on c.ID=d.MainID");
     QVERIFY(!number.isEmpty());
     QCOMPARE(ui->log, QStringList());
-    QCOMPARE(list->DBGridEh1->value("BillID").toString(), number);
-    QCOMPARE(list->DBGridEh1->value("Total").toDouble(), 3000.0);
+    QCOMPARE(list->grid->value("BillID").toString(), number);
+    QCOMPARE(list->grid->value("Total").toDouble(), 3000.0);
 
     whenShown<TfrmContractEdit>([](TfrmContractEdit* e) { e->cmdSave->click(); });
-    list->cmdCopy->click();
+    list->copyButton->click();
     QCOMPARE(ui->messages().size(), 1);
     QVERIFY(ui->messages().first().contains("合同：" + number));
     QCOMPARE(DM().GetDataBySQL("Select count(*) from TContractDetail"), "1");
@@ -395,12 +395,12 @@ void TestContractList::booksThroughTheEditor()
         whenShown<TfrmPreviewDoc>([](TfrmPreviewDoc*) {});
         e->cmdPrint->click();
     });
-    list->cmdEdit->click();
-    QCOMPARE(list->DBGridEh1->value("BillID").toString(), number);
-    QCOMPARE(list->DBGridEh1->value("PubContent").toString(), QString("换画内容"));
+    list->editButton->click();
+    QCOMPARE(list->grid->value("BillID").toString(), number);
+    QCOMPARE(list->grid->value("PubContent").toString(), QString("换画内容"));
 
     ui->confirms.enqueue(true);
-    list->cmdDelete->click();
+    list->deleteButton->click();
     QCOMPARE(DM().GetDataBySQL("Select count(*) from TContractDetail"), "0");
     QVERIFY(!listed(*list).contains(number));
 }

@@ -284,47 +284,47 @@ void TestProviders::windowClasses()
                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     whenShown<TfrmProvider>([&](TfrmProvider* w) {
         QCOMPARE(w->windowTitle(), QString("供应商档案维护"));
-        QVERIFY(!w->cmdSelect->isVisibleTo(w));
-        QCOMPARE(treeLines(w->TreeView1), QStringList{"全部"});
-        w->cmdAddSub->click();
+        QVERIFY(!w->chooseButton->isVisibleTo(w));
+        QCOMPARE(treeLines(w->classTree), QStringList{"全部"});
+        w->addSubButton->click();
         QCOMPARE(ui->lastMessage(), QString("选择根分类再添加下级"));
 
         ui->texts << QString("华东") << QString("坏") << QString("华南");
-        for (int i = 0; i < 3; ++i) w->cmdAddRoot->click();
+        for (int i = 0; i < 3; ++i) w->addRootButton->click();
         QCOMPARE(ui->log.filter("warn:"), (QStringList{"warn:选择根分类再添加下级", "warn:读取数据出现错误。"}));
-        w->TreeView1->setCurrentItem(node(w->TreeView1, "华东"));
+        w->classTree->setCurrentItem(node(w->classTree, "华东"));
         ui->texts << QString("O'Hare 区");
-        w->cmdAddSub->click();
-        QCOMPARE(treeLines(w->TreeView1), (QStringList{"全部", "华东", "  O'Hare 区", "华南"}));
+        w->addSubButton->click();
+        QCOMPARE(treeLines(w->classTree), (QStringList{"全部", "华东", "  O'Hare 区", "华南"}));
         QCOMPARE(column("select * from TProviderClass order by TypeCode", "TypeCode"),
                  (QStringList{"0001", "00010001", "0002"}));
-        w->TreeView1->setCurrentItem(node(w->TreeView1, "O'Hare 区"));
-        w->cmdAddSub->click();
+        w->classTree->setCurrentItem(node(w->classTree, "O'Hare 区"));
+        w->addSubButton->click();
         QCOMPARE(ui->lastMessage(), QString("选择根分类再添加下级"));
 
         ui->texts << QString("Rock 'n' 区");
-        w->cmdEditClass->click();
+        w->renameClassButton->click();
         QCOMPARE(DM().GetDataBySQL("select TypeName from TProviderClass where TypeCode='00010001'"),
                  QString("Rock 'n' 区"));
         // A provider hidden by the name filter still keeps its class.
         addProvider("甲物业", "JWY", "00010001");
-        w->EditName->setText(QString("甲") + QChar(0));
-        w->cmdFilter->click();
-        QCOMPARE(w->DBGridEh1->recordCount(), 1);
-        w->EditName->setText("不匹配");
-        w->cmdFilter->click();
-        QCOMPARE(w->DBGridEh1->recordCount(), 0);
-        w->cmdDelClass->click();
+        w->nameBox->setText(QString("甲") + QChar(0));
+        w->queryButton->click();
+        QCOMPARE(w->grid->recordCount(), 1);
+        w->nameBox->setText("不匹配");
+        w->queryButton->click();
+        QCOMPARE(w->grid->recordCount(), 0);
+        w->deleteClassButton->click();
         QCOMPARE(ui->lastMessage(), QString("选定分类下有供应商资料，不能删除！"));
 
-        w->TreeView1->setCurrentItem(node(w->TreeView1, "华东"));
-        w->cmdDelClass->click();
+        w->classTree->setCurrentItem(node(w->classTree, "华东"));
+        w->deleteClassButton->click();
         QCOMPARE(ui->lastMessage(), QString("指定分类下有子分类，不能直接删除！请先删除子分类！"));
-        w->TreeView1->setCurrentItem(node(w->TreeView1, "华南"));
+        w->classTree->setCurrentItem(node(w->classTree, "华南"));
         ui->confirms << true;
-        w->cmdDelClass->click();
+        w->deleteClassButton->click();
         QCOMPARE(ui->lastMessage(), QString("您确认删除吗？"));
-        QCOMPARE(treeLines(w->TreeView1), (QStringList{"全部", "华东", "  Rock 'n' 区"}));
+        QCOMPARE(treeLines(w->classTree), (QStringList{"全部", "华东", "  Rock 'n' 区"}));
         w->close();
     });
     QVERIFY(commands::trigger("Provider"));
@@ -344,49 +344,49 @@ void TestProviders::windowProviders()
     QVERIFY(insert("Insert into TLoan (ProvID) Values (?)", {leased}) > 0);
     TfrmProvider w(false);
     QVERIFY(w.ReadyData());
-    QVERIFY(!w.cmdAdd->isEnabled());  // under "全部"
-    QCOMPARE(shown(w.DBGridEh1, "ClientName"), (QStringList{"华东总部", "O'Brien 物业"}));
-    w.EditName->setText("O'B");
-    QTest::keyClick(w.EditName, Qt::Key_Return);
-    QCOMPARE(shown(w.DBGridEh1, "ClientName"), QStringList{"O'Brien 物业"});
-    w.EditName->clear();
+    QVERIFY(!w.addButton->isEnabled());  // under "全部"
+    QCOMPARE(shown(w.grid, "ClientName"), (QStringList{"华东总部", "O'Brien 物业"}));
+    w.nameBox->setText("O'B");
+    QTest::keyClick(w.nameBox, Qt::Key_Return);
+    QCOMPARE(shown(w.grid, "ClientName"), QStringList{"O'Brien 物业"});
+    w.nameBox->clear();
 
-    w.TreeView1->setCurrentItem(node(w.TreeView1, "华东"));
-    QVERIFY(w.cmdAdd->isEnabled());
-    QCOMPARE(shown(w.DBGridEh1, "ClientName"), QStringList{"华东总部"});  // not the sub-class's
-    w.TreeView1->setCurrentItem(node(w.TreeView1, "上海"));
+    w.classTree->setCurrentItem(node(w.classTree, "华东"));
+    QVERIFY(w.addButton->isEnabled());
+    QCOMPARE(shown(w.grid, "ClientName"), QStringList{"华东总部"});  // not the sub-class's
+    w.classTree->setCurrentItem(node(w.classTree, "上海"));
     whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
         d->EditName->setText("长城物业");
         d->EditCode->setText("CCWY");
         d->cmdSave->click();
     });
-    w.cmdAdd->click();
-    QCOMPARE(shown(w.DBGridEh1, "ClientName"), (QStringList{"长城物业", "O'Brien 物业"}));
+    w.addButton->click();
+    QCOMPARE(shown(w.grid, "ClientName"), (QStringList{"长城物业", "O'Brien 物业"}));
 
-    QVERIFY(w.DBGridEh1->locate("ID", leased));
-    w.cmdDelete->click();
+    QVERIFY(w.grid->locate("ID", leased));
+    w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"));
     whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
         QCOMPARE(d->EditName->text(), QString("O'Brien 物业"));
         d->inputs->box<QLineEdit>("联系电话")->setText("021-1");
         d->cmdSave->click();
     });
-    QTest::keyClick(w.DBGridEh1->view(), Qt::Key_Return);
+    QTest::keyClick(w.grid->view(), Qt::Key_Return);
     QCOMPARE(DM().GetDataBySQL("select Tele from TProvider where ID=?", {leased}), QString("021-1"));
 
     whenShown<TfrmSelectClass>([](TfrmSelectClass* d) {
         d->TreeView1->setCurrentItem(node(d->TreeView1, "华南"));
         d->cmdSelect->click();
     });
-    w.cmdChangeClass->click();
-    QCOMPARE(shown(w.DBGridEh1, "ClientName"), QStringList{"长城物业"});
+    w.moveButton->click();
+    QCOMPARE(shown(w.grid, "ClientName"), QStringList{"长城物业"});
     QCOMPARE(DM().GetDataBySQL("select TypeCode from TProvider where ID=?", {leased}), south);
 
     ui->confirms << true;
-    w.cmdDelete->click();
+    w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("您确认删除选定供应商资料吗？"));
-    QCOMPARE(w.DBGridEh1->recordCount(), 0);
-    w.cmdEdit->click();
+    QCOMPARE(w.grid->recordCount(), 0);
+    w.editButton->click();
     QCOMPARE(ui->lastMessage(), QString("没有可修改的记录！"));
 }
 
@@ -397,15 +397,15 @@ void TestProviders::providerChooser()
     addProvider("甲物业", "A", "0001");
     const int id = addProvider("乙物业", "B", "0001");
     whenShown<TfrmProvider>([&](TfrmProvider* w) {
-        QVERIFY(w->cmdSelect->isVisibleTo(w));
-        QVERIFY(w->DBGridEh1->locate("ID", id));
-        w->cmdSelect->click();
+        QVERIFY(w->chooseButton->isVisibleTo(w));
+        QVERIFY(w->grid->locate("ID", id));
+        w->chooseButton->click();
     });
     const std::optional<IdName> chosen = SelectProvider();
     QVERIFY(chosen);
     QCOMPARE(chosen->id, id);
     QCOMPARE(chosen->name, QString("乙物业"));
-    whenShown<TfrmProvider>([](TfrmProvider* w) { w->cmdClose->click(); });
+    whenShown<TfrmProvider>([](TfrmProvider* w) { w->closeButton->click(); });
     QVERIFY(!SelectProvider());
     QVERIFY(ui->log.isEmpty());
 }

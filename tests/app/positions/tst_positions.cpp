@@ -118,10 +118,10 @@ void TestPositions::menuOpensBrowser()
     commands::registerCommands();
     whenShown<TfrmGGPMain>([](TfrmGGPMain* w) {
         QCOMPARE(w->windowTitle(), QString("广告位状态查询"));
-        QVERIFY(w->Panel8->isVisibleTo(w));
-        QVERIFY(!w->cmdSelect->isVisibleTo(w));
-        QCOMPARE(w->cmbStu->currentText(), QString("全部"));
-        w->Button1->click();
+        QVERIFY(w->classPanel->isVisibleTo(w));
+        QVERIFY(!w->chooseButton->isVisibleTo(w));
+        QCOMPARE(w->statusBox->currentText(), QString("全部"));
+        w->exitButton->click();
     });
     QVERIFY(commands::trigger("GGPMain"));
     QVERIFY(QFileInfo::exists(app.file("DB/GGPMain.Txt")));  // the column order is kept
@@ -133,44 +133,44 @@ void TestPositions::classTreeOperations()
     TempApp app;
     TfrmGGPMain w;
     QVERIFY(w.ReadyData());
-    QCOMPARE(w.Tree->topLevelItemCount(), 1);
-    QVERIFY(!w.cmdAddClient->isEnabled());  // "全部" is no class
+    QCOMPARE(w.classTree->topLevelItemCount(), 1);
+    QVERIFY(!w.addButton->isEnabled());  // "全部" is no class
     ui->texts << QString(31, QChar(u'甲'));
-    w.cmdAddRoot->click();
-    QTreeWidgetItem* root = w.Tree->topLevelItem(1);
+    w.addRootButton->click();
+    QTreeWidgetItem* root = w.classTree->topLevelItem(1);
     QCOMPARE(root->text(0).size(), 30);
     QCOMPARE(column("Select TypeName from TGGPClass", "TypeName"), QStringList{QString(30, QChar(u'甲'))});
 
-    w.Tree->setCurrentItem(root);
-    QVERIFY(w.cmdAddClient->isEnabled());  // a leaf
+    w.classTree->setCurrentItem(root);
+    QVERIFY(w.addButton->isEnabled());  // a leaf
     ui->texts << QString("乙") << QString("丙");
-    w.cndAddSon->click();
-    QVERIFY(!w.cmdAddClient->isEnabled());
-    w.Tree->setCurrentItem(node(w.Tree, "乙"));
-    w.cndAddSon->click();
-    w.Tree->setCurrentItem(node(w.Tree, "丙"));
-    w.cndAddSon->click();
+    w.addSubButton->click();
+    QVERIFY(!w.addButton->isEnabled());
+    w.classTree->setCurrentItem(node(w.classTree, "乙"));
+    w.addSubButton->click();
+    w.classTree->setCurrentItem(node(w.classTree, "丙"));
+    w.addSubButton->click();
     QCOMPARE(ui->lastMessage(), QString("选择一级或二级分类再添加下级"));
     QCOMPARE(column("Select TypeCode from TGGPClass order by TypeCode", "TypeCode"),
              (QStringList{"0001", "00010001", "000100010001"}));
 
-    w.Tree->setCurrentItem(node(w.Tree, "乙"));
-    w.cmdDelete->click();
+    w.classTree->setCurrentItem(node(w.classTree, "乙"));
+    w.deleteClassButton->click();
     QCOMPARE(ui->lastMessage(), QString("指定分类下有子分类，不能直接删除！请先删除子分类！"));
     addPosition("P1", "000100010001");
-    w.Tree->setCurrentItem(node(w.Tree, "丙"));
-    w.cmdDelete->click();
+    w.classTree->setCurrentItem(node(w.classTree, "丙"));
+    w.deleteClassButton->click();
     QVERIFY(ui->lastMessage().startsWith("指定分类下有广告位资料，不能删除！"));
-    QVERIFY(node(w.Tree, "丙"));
-    QCOMPARE(shown(w.DBGridEh2, "GGPCode"), QStringList{"P1"});
+    QVERIFY(node(w.classTree, "丙"));
+    QCOMPARE(shown(w.grid, "GGPCode"), QStringList{"P1"});
 
     ui->texts << QString("新名");
-    w.cmdEdit->click();
-    QCOMPARE(w.Tree->currentItem()->text(0), QString("新名"));
+    w.renameClassButton->click();
+    QCOMPARE(w.classTree->currentItem()->text(0), QString("新名"));
     DM().execute("Delete from TGGP");
     ui->confirms << true;
-    w.cmdDelete->click();
-    QVERIFY(!node(w.Tree, "新名"));
+    w.deleteClassButton->click();
+    QVERIFY(!node(w.classTree, "新名"));
     QCOMPARE(count("Select count(*) from TGGPClass"), 2);
 }
 
@@ -186,16 +186,16 @@ void TestPositions::deletePosition()
     insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName, MapType) Values (?,'图',0,'pic.JPG',1)", {free});
     TfrmGGPMain w;
     QVERIFY(w.ReadyData());
-    w.DBGridEh2->setCurrentRecord(recordOf(w.DBGridEh2, "USED"));
+    w.grid->setCurrentRecord(recordOf(w.grid, "USED"));
     ui->confirms << true;
-    w.cmdDeleteClient->click();
+    w.deleteButton->click();
     QCOMPARE(ui->messages().first(), QString("您确认删除选定广告牌信息[USED]吗？"));
     QCOMPARE(ui->lastMessage(), QString("选定广告牌资料已经在合同中使用，不能删除，但可以修改启用状态！\n"
                                         "修改为禁用状态后，将不能再选择使用！"));
-    w.DBGridEh2->setCurrentRecord(recordOf(w.DBGridEh2, "FREE"));
+    w.grid->setCurrentRecord(recordOf(w.grid, "FREE"));
     ui->confirms << true;
-    w.cmdDeleteClient->click();
-    QCOMPARE(shown(w.DBGridEh2, "GGPCode"), QStringList{"USED"});
+    w.deleteButton->click();
+    QCOMPARE(shown(w.grid, "GGPCode"), QStringList{"USED"});
     QCOMPARE(count("Select count(*) from TGGPFJ"), 0);
     QVERIFY(!folderFiles().contains("pic.JPG"));
 }
@@ -210,12 +210,12 @@ void TestPositions::firstLettersKey()
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(w.DBGridEh2->view(), Qt::Key_F9, Qt::ControlModifier);
+    QTest::keyClick(w.grid->view(), Qt::Key_F9, Qt::ControlModifier);
     QCOMPARE(column("Select AreaClassPY, AddressPY from TGGP", "AreaClassPY"), QStringList{"CD"});
     QCOMPARE(column("Select AddressPY from TGGP", "AddressPY"), QStringList{"P1LK"});
-    w.cmbAddress->setEditText("lk");
-    w.ReadyList();
-    QCOMPARE(shown(w.DBGridEh2, "GGPCode"), QStringList{"P1"});
+    w.addressBox->setEditText("lk");
+    w.read();
+    QCOMPARE(shown(w.grid, "GGPCode"), QStringList{"P1"});
 }
 
 void TestPositions::singleChooser()
@@ -229,15 +229,15 @@ void TestPositions::singleChooser()
                                 {sql::dbDay(QDate::currentDate()), sql::dbDay(QDate::currentDate().addDays(9))});
     insert("Insert into TContractDetail (MainID, GGPID) Values (?,?)", {contract, booked});
     whenShown<TfrmGGPMain>([](TfrmGGPMain* w) {
-        QVERIFY(!w->Panel8->isVisibleTo(w));
-        QVERIFY(!w->cmdAddClient->isVisibleTo(w));
-        QCOMPARE(w->cmbStu->currentText(), QString("空闲"));
-        QCOMPARE(shown(w->DBGridEh2, "GGPCode"), QStringList{"IDLE"});
-        w->cmbStu->setCurrentIndex(0);
-        w->ReadyList();
-        QCOMPARE(shown(w->DBGridEh2, "GGPCode"), (QStringList{"IDLE", "BOOKED"}));
-        w->DBGridEh2->setCurrentRecord(recordOf(w->DBGridEh2, "BOOKED"));
-        emit w->DBGridEh2->recordActivated(w->DBGridEh2->currentRecord());  // a double-click chooses
+        QVERIFY(!w->classPanel->isVisibleTo(w));
+        QVERIFY(!w->addButton->isVisibleTo(w));
+        QCOMPARE(w->statusBox->currentText(), QString("空闲"));
+        QCOMPARE(shown(w->grid, "GGPCode"), QStringList{"IDLE"});
+        w->statusBox->setCurrentIndex(0);
+        w->read();
+        QCOMPARE(shown(w->grid, "GGPCode"), (QStringList{"IDLE", "BOOKED"}));
+        w->grid->setCurrentRecord(recordOf(w->grid, "BOOKED"));
+        emit w->grid->recordActivated(w->grid->currentRecord());  // a double-click chooses
     });
     const std::optional<ChosenPosition> chosen = SelectPosition();
     QVERIFY(chosen);
@@ -246,11 +246,11 @@ void TestPositions::singleChooser()
     QCOMPARE(chosen->address, QString("BOOKED路口"));
 
     whenShown<TfrmGGPMain>([&](TfrmGGPMain* w) {
-        w->EditGGPCode->setText("none");
-        w->ReadyList();
-        w->cmdSelect->click();
+        w->codeBox->setText("none");
+        w->read();
+        w->chooseButton->click();
         QCOMPARE(ui->lastMessage(), QString("请选择至少一面广告牌！"));
-        w->Button1->click();
+        w->exitButton->click();
     });
     QVERIFY(!SelectPosition());
 }
@@ -259,16 +259,21 @@ void TestPositions::multiChooser_data()
 {
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<bool>("tickInstead");
+    QTest::addColumn<QString>("current");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("ctrl-click rows") << QStringList{"Z1", "A1"} << false << QStringList{"A1", "Z1"};
-    QTest::newRow("no marked row: the current") << QStringList{} << false << QStringList{"M1"};
-    QTest::newRow("ticked rows") << QStringList{"Z1", "M1"} << true << QStringList{"M1", "Z1"};
+    QTest::newRow("ctrl-click rows") << QStringList{"Z1", "A1"} << false << "M1" << QStringList{"A1", "Z1"};
+    QTest::newRow("no marked row: the current") << QStringList{} << false << "M1" << QStringList{"M1"};
+    QTest::newRow("ticked rows") << QStringList{"Z1", "M1"} << true << "M1" << QStringList{"M1", "Z1"};
+    // The highlighted row was never ticked: it is not chosen.
+    QTest::newRow("ticked rows, another highlighted") << QStringList{"Z1", "M1"} << true << "A1"
+                                                      << QStringList{"M1", "Z1"};
 }
 
 void TestPositions::multiChooser()
 {
     QFETCH(QStringList, selected);
     QFETCH(bool, tickInstead);
+    QFETCH(QString, current);
     QFETCH(QStringList, expected);
     ScriptedDialogsGuard ui;
     TempApp app;
@@ -276,25 +281,25 @@ void TestPositions::multiChooser()
     for (const char* code : {"Z1", "A1", "M1"}) ids[code] = addPosition(code);
     DM().execute("Update TGGP Set SelectStu=1 where GGPCode='A1'");  // left over from an earlier pick
     whenShown<TfrmGGPMain>([&](TfrmGGPMain* w) {
-        QCOMPARE(w->cmbStu->currentText(), QString("全部"));
-        QVERIFY(w->CheckBox1->isVisibleTo(w));
-        w->DBGridEh2->setCurrentRecord(recordOf(w->DBGridEh2, "M1"));
+        QCOMPARE(w->statusBox->currentText(), QString("全部"));
+        QVERIFY(w->tickToChoose->isVisibleTo(w));
+        w->grid->setCurrentRecord(recordOf(w->grid, current));
         if (tickInstead) {
-            w->CheckBox1->setChecked(true);
-            QVERIFY(w->DBGridEh2->view()->isColumnHidden(1) == false);
+            w->tickToChoose->setChecked(true);
+            QVERIFY(w->grid->view()->isColumnHidden(1) == false);
             for (const QString& code : selected)
-                w->DBGridEh2->model()->setData(
-                    w->DBGridEh2->model()->index(w->DBGridEh2->model()->displayRowOf(recordOf(w->DBGridEh2, code)), 1),
+                w->grid->model()->setData(
+                    w->grid->model()->index(w->grid->model()->displayRowOf(recordOf(w->grid, code)), 1),
                     Qt::Checked, Qt::CheckStateRole);
-            selectRecords(w->DBGridEh2, {});
+            selectRecords(w->grid, {recordOf(w->grid, current)});
         } else if (!selected.isEmpty()) {
             QList<int> records;
-            for (const QString& code : selected) records << recordOf(w->DBGridEh2, code);
-            selectRecords(w->DBGridEh2, records);
+            for (const QString& code : selected) records << recordOf(w->grid, code);
+            selectRecords(w->grid, records);
         } else {
-            selectRecords(w->DBGridEh2, {});
+            selectRecords(w->grid, {});
         }
-        w->cmdSelect->click();
+        w->chooseButton->click();
     });
     QList<int> expectedIds;
     for (const QString& code : expected) expectedIds << ids[code];
@@ -310,25 +315,25 @@ void TestPositions::bindFromBrowser()
     const int b = addPosition("B");
     TfrmGGPMain w;
     QVERIFY(w.ReadyData());
-    w.DBGridEh2->setCurrentRecord(recordOf(w.DBGridEh2, "A"));
+    w.grid->setCurrentRecord(recordOf(w.grid, "A"));
     whenShown<TfrmGGPMain>([](TfrmGGPMain* chooser) {
-        chooser->cmbStu->setCurrentIndex(0);
-        chooser->ReadyList();
-        chooser->DBGridEh2->setCurrentRecord(recordOf(chooser->DBGridEh2, "A"));
-        chooser->cmdSelect->click();
+        chooser->statusBox->setCurrentIndex(0);
+        chooser->read();
+        chooser->grid->setCurrentRecord(recordOf(chooser->grid, "A"));
+        chooser->chooseButton->click();
     });
-    w.N1Click();
+    w.bindToPosition();
     QCOMPARE(ui->lastMessage(), QString("不能将广告位绑定到它自己！"));
     whenShown<TfrmGGPMain>([](TfrmGGPMain* chooser) {
-        chooser->DBGridEh2->setCurrentRecord(recordOf(chooser->DBGridEh2, "B"));
-        chooser->cmdSelect->click();
+        chooser->grid->setCurrentRecord(recordOf(chooser->grid, "B"));
+        chooser->chooseButton->click();
     });
-    w.N1Click();
-    QCOMPARE(w.DBGridEh2->value("ID").toInt(), a);  // back on the same row
-    QCOMPARE(w.DBGridEh2->value("PosBandName").toString(), QString("B路口"));
+    w.bindToPosition();
+    QCOMPARE(w.grid->value("ID").toInt(), a);  // back on the same row
+    QCOMPARE(w.grid->value("PosBandName").toString(), QString("B路口"));
     QCOMPARE(count(QString("Select PosBandID from TGGP where ID=%1").arg(a)), b);
-    w.N2Click();
-    QCOMPARE(w.DBGridEh2->value("PosBandName").toString(), QString());
+    w.unbind();
+    QCOMPARE(w.grid->value("PosBandName").toString(), QString());
 }
 
 void TestPositions::saveChecks_data()
@@ -646,11 +651,11 @@ void TestPositions::customColumns()
     TfrmGGPMain w;
     QVERIFY(w.ReadyData());
     int custom2 = 0;
-    while (w.DBGridEh2->columns()[custom2].field != "SelfDField2") ++custom2;
-    QCOMPARE(w.DBGridEh2->columns()[custom2].caption, QString("灯光"));
-    QVERIFY(w.DBGridEh2->columns()[custom2].visible);
-    QCOMPARE(w.DBGridEh2->columns()[custom2].width, 12);
-    QVERIFY(!w.DBGridEh2->columns()[custom2 + 1].visible);
+    while (w.grid->columns()[custom2].field != "SelfDField2") ++custom2;
+    QCOMPARE(w.grid->columns()[custom2].caption, QString("灯光"));
+    QVERIFY(w.grid->columns()[custom2].visible);
+    QCOMPARE(w.grid->columns()[custom2].width, 12);
+    QVERIFY(!w.grid->columns()[custom2 + 1].visible);
 
     TfrmGGPEdit editor("", id, 0);
     QVERIFY(editor.ReadyData());
@@ -692,26 +697,26 @@ void TestPositions::renovations()
     }
     TfrmXZList list(first);
     QVERIFY(list.ReadyData());
-    QCOMPARE(list.EditGGp->text(), QString("S1"));
-    QCOMPARE(list.DBGridEh1->recordCount(), 0);  // the record is of the other S1
+    QCOMPARE(list.positionBox->text(), QString("S1"));
+    QCOMPARE(list.grid->recordCount(), 0);  // the record is of the other S1
     whenShown<TfrmXZEdit>([](TfrmXZEdit* d) {
         QCOMPARE(d->EditGGPCode->text(), QString("S1"));
         d->EditXZContent->setPlainText("换灯");
         d->cmdEnsure->click();
     });
-    list.cmdYSClick();
-    QCOMPARE(shown(list.DBGridEh1, "XZContent"), QStringList{"换灯"});
+    list.addButton->click();
+    QCOMPARE(shown(list.grid, "XZContent"), QStringList{"换灯"});
     QCOMPARE(column("Select GGPID from TXZDetail where XZContent='换灯'", "GGPID"), QStringList{QString::number(first)});
-    list.EditGGp->setText("S");
-    list.ReadyList();
-    QCOMPARE(list.DBGridEh1->recordCount(), 2);
+    list.positionBox->setText("S");
+    list.read();
+    QCOMPARE(list.grid->recordCount(), 2);
     whenShown<TfrmXZEdit>([](TfrmXZEdit* d) {
         QVERIFY(!d->EditXZContent->toPlainText().isEmpty());
         d->cmdCancel->click();
     });
-    list.cmdEditClick();
-    list.cmdDelClick();  // no question
-    QCOMPARE(list.DBGridEh1->recordCount(), 1);
+    list.editButton->click();
+    list.deleteButton->click();  // no question
+    QCOMPARE(list.grid->recordCount(), 1);
     QVERIFY(ui->log.filter("confirm:").isEmpty());
 }
 

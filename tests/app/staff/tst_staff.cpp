@@ -229,30 +229,30 @@ void TestStaff::windowDepartments()
                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     whenShown<TfrmOperator>([&](TfrmOperator* w) {
         QCOMPARE(w->windowTitle(), QString("业务员信息管理"));
-        QVERIFY(!w->cmdSelect->isVisibleTo(w));
-        w->cmdAdd->click();
-        w->cmdEdit->click();
+        QVERIFY(!w->chooseButton->isVisibleTo(w));
+        w->addButton->click();
+        w->editButton->click();
         QCOMPARE(ui->messages(), (QStringList{"请首先增加部门！", "请首先增加部门！"}));
 
         ui->texts << QString("O'Brien 部") << QString("坏") << QString() << std::nullopt;
-        for (int i = 0; i < 4; ++i) w->cmdAddDepart->click();
+        for (int i = 0; i < 4; ++i) w->addDepartButton->click();
         // The refused name is not listed; empty and cancelled answers add nothing.
-        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"O'Brien 部"});
+        QCOMPARE(shown(w->departGrid, "DepartName"), QStringList{"O'Brien 部"});
         QCOMPARE(DM().GetDataBySQL("select count(*) from TDepart"), QString("1"));
 
         ui->texts << QString("Rock 'n' 部");
-        QTest::keyClick(w->gridDepart->view(), Qt::Key_Return);  // renames
-        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"Rock 'n' 部"});
+        QTest::keyClick(w->departGrid->view(), Qt::Key_Return);  // renames
+        QCOMPARE(shown(w->departGrid, "DepartName"), QStringList{"Rock 'n' 部"});
 
         ui->texts << QString("空部门");
-        w->cmdAddDepart->click();
-        QCOMPARE(w->gridDepart->value("DepartName").toString(), QString("空部门"));
-        w->cmdDelDepart->click();  // empty: deleted without asking
-        QCOMPARE(shown(w->gridDepart, "DepartName"), QStringList{"Rock 'n' 部"});
-        addEmployee("离职者", "LZZ", w->gridDepart->value("ID").toInt(), 0);
-        w->cmdDelDepart->click();
+        w->addDepartButton->click();
+        QCOMPARE(w->departGrid->value("DepartName").toString(), QString("空部门"));
+        w->deleteDepartButton->click();  // empty: deleted without asking
+        QCOMPARE(shown(w->departGrid, "DepartName"), QStringList{"Rock 'n' 部"});
+        addEmployee("离职者", "LZZ", w->departGrid->value("ID").toInt(), 0);
+        w->deleteDepartButton->click();
         QCOMPARE(ui->lastMessage(), QString("部门下有人员！"));
-        QCOMPARE(w->gridDepart->recordCount(), 1);
+        QCOMPARE(w->departGrid->recordCount(), 1);
         w->close();
     });
     QVERIFY(commands::trigger("Operator"));
@@ -270,40 +270,40 @@ void TestStaff::windowEmployees()
     QVERIFY(insert("Insert into TContract (SalerID) Values (?)", {used}) > 0);
     TfrmOperator w(false);
     QVERIFY(w.ReadyData());
-    QCOMPARE(w.gridDepart->value("ID").toInt(), sales);
-    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"管理员", "有合同"}));
-    QCOMPARE(w.DBGridEh1->model()->displayText(0, 8), QString("是"));
-    QVERIFY(!w.cmdEdit->isEnabled() && !w.cmdDelete->isEnabled());
+    QCOMPARE(w.departGrid->value("ID").toInt(), sales);
+    QCOMPARE(shown(w.grid, "Name"), (QStringList{"管理员", "有合同"}));
+    QCOMPARE(w.grid->model()->displayText(0, 8), QString("是"));
+    QVERIFY(!w.editButton->isEnabled() && !w.deleteButton->isEnabled());
 
     whenShown<TfrmOperatorEdit>([](TfrmOperatorEdit* d) {
         d->EditName->setText("张三丰");
         d->cmdOK->click();
     });
-    w.cmdAdd->click();
-    QCOMPARE(shown(w.DBGridEh1, "Code"), (QStringList{"ADMIN", "HT", "ZSF"}));
+    w.addButton->click();
+    QCOMPARE(shown(w.grid, "Code"), (QStringList{"ADMIN", "HT", "ZSF"}));
 
-    QVERIFY(w.DBGridEh1->locate("ID", used));
-    QVERIFY(w.cmdEdit->isEnabled());
-    w.cmdDelete->click();
+    QVERIFY(w.grid->locate("ID", used));
+    QVERIFY(w.editButton->isEnabled());
+    w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("选定业务员资料已经在操作日志中使用，不能删除！"));
 
-    QVERIFY(w.DBGridEh1->locate("Code", "ZSF"));
+    QVERIFY(w.grid->locate("Code", "ZSF"));
     whenShown<TfrmSelecctDepart>([&](TfrmSelecctDepart* d) {
-        QVERIFY(d->DBGridEh1->locate("ID", other));
-        d->cmdSelect->click();
+        QVERIFY(d->grid->locate("ID", other));
+        d->chooseButton->click();
     });
-    w.cmdChangeDepart->click();
-    QCOMPARE(shown(w.DBGridEh1, "Name"), (QStringList{"管理员", "有合同"}));
+    w.moveButton->click();
+    QCOMPARE(shown(w.grid, "Name"), (QStringList{"管理员", "有合同"}));
     QCOMPARE(DM().GetDataBySQL("select DepartID from TEmployee where Code='ZSF'"), QString::number(other));
 
-    QVERIFY(w.gridDepart->locate("ID", other));
-    QCOMPARE(shown(w.DBGridEh1, "Name"), QStringList{"张三丰"});
+    QVERIFY(w.departGrid->locate("ID", other));
+    QCOMPARE(shown(w.grid, "Name"), QStringList{"张三丰"});
     ui->confirms << true;
-    w.cmdDelete->click();
+    w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("您确认删除选定信息[张三丰]吗？"));
-    QVERIFY(shown(w.DBGridEh1, "Name").isEmpty());
-    w.cmdEdit->click();
-    w.cmdDelete->click();
+    QVERIFY(shown(w.grid, "Name").isEmpty());
+    w.editButton->click();
+    w.deleteButton->click();
     QCOMPARE(ui->messages().mid(ui->messages().size() - 2), (QStringList{"没有资料可查看/修改！", "没有可删除的信息！"}));
     QVERIFY(DM().GetDataBySQL("select count(*) from TEmployee where ID=?", {admin}) == "1");
 }
@@ -317,18 +317,18 @@ void TestStaff::chooser()
     addEmployee("离职者", "LZZ", depart, 0);
     whenShown<TfrmOperator>([](TfrmOperator* w) {
         QCOMPARE(w->windowTitle(), QString("选择操作员"));
-        QVERIFY(w->cmdSelect->isVisibleTo(w));
-        QVERIFY(!w->cmdAdd->isVisibleTo(w) && !w->cmdChangeDepart->isVisibleTo(w) && !w->panelDepart->isVisibleTo(w));
-        QCOMPARE(shown(w->DBGridEh1, "Name"), QStringList{"管理员"});
+        QVERIFY(w->chooseButton->isVisibleTo(w));
+        QVERIFY(!w->addButton->isVisibleTo(w) && !w->moveButton->isVisibleTo(w) && !w->departPanel->isVisibleTo(w));
+        QCOMPARE(shown(w->grid, "Name"), QStringList{"管理员"});
         // Enter on the department list renames nothing here (an input box would fail the test).
-        QTest::keyClick(w->gridDepart->view(), Qt::Key_Return);
-        QTest::keyClick(w->DBGridEh1->view(), Qt::Key_Return);
+        QTest::keyClick(w->departGrid->view(), Qt::Key_Return);
+        QTest::keyClick(w->grid->view(), Qt::Key_Return);
     });
     const std::optional<IdName> chosen = SelectSaler();
     QVERIFY(chosen);
     QCOMPARE(chosen->id, admin);
     QCOMPARE(chosen->name, QString("管理员"));
-    whenShown<TfrmOperator>([](TfrmOperator* w) { w->cmdExit->click(); });
+    whenShown<TfrmOperator>([](TfrmOperator* w) { w->exitButton->click(); });
     QVERIFY(!SelectSaler());
     QVERIFY(ui->log.isEmpty());
 }
@@ -339,13 +339,13 @@ void TestStaff::departmentChooser()
     TempApp app;
     whenShown<TfrmSelecctDepart>([](TfrmSelecctDepart* d) {
         QCOMPARE(d->windowTitle(), QString("选择部门"));
-        d->cmdSelect->click();  // nothing to choose: stays open
+        d->chooseButton->click();  // nothing to choose: stays open
         QVERIFY(d->isVisible());
-        d->cmdExit->click();
+        d->exitButton->click();
     });
     QVERIFY(!SelectDepart());
     const int id = *staff::addDepart("O'Brien 部");
-    whenShown<TfrmSelecctDepart>([](TfrmSelecctDepart* d) { QTest::keyClick(d->DBGridEh1->view(), Qt::Key_Return); });
+    whenShown<TfrmSelecctDepart>([](TfrmSelecctDepart* d) { QTest::keyClick(d->grid->view(), Qt::Key_Return); });
     const std::optional<IdName> chosen = SelectDepart();
     QVERIFY(chosen);
     QCOMPARE(chosen->id, id);
@@ -360,11 +360,11 @@ void TestStaff::departmentsByPinyin()
     const QStringList pinyin{"财务部", "工程部", "销售部"};  // code points give 工程部 财务部 销售部
     TfrmOperator w(false);
     QVERIFY(w.ReadyData());
-    QCOMPARE(shown(w.gridDepart, "DepartName"), pinyin);
-    QCOMPARE(w.gridDepart->value("DepartName").toString(), QString("财务部"));  // the employees shown are its
+    QCOMPARE(shown(w.departGrid, "DepartName"), pinyin);
+    QCOMPARE(w.departGrid->value("DepartName").toString(), QString("财务部"));  // the employees shown are its
     TfrmSelecctDepart d;
     QVERIFY(d.ReadyData());
-    QCOMPARE(shown(d.DBGridEh1, "DepartName"), pinyin);
+    QCOMPARE(shown(d.grid, "DepartName"), pinyin);
 }
 
 QTEST_MAIN(TestStaff)
