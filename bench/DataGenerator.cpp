@@ -591,7 +591,7 @@ private:
                        "CBOther", "CBTotal", "CBDesp", "CheckStu"});
         Inserter line(db_, "TContractDetail",
                       {"ID", "MainID", "GGPID", "GGPCode", "GGPName", "GGPType", "GGPStyle", "AreaClass", "Unit",
-                       "SouPrice", "PriceZK", "Price", "Qty", "PubCust", "MakeCust", "Total", "IsZS"});
+                       "SouPrice", "PriceZK", "Price", "Qty", "PubCust", "MakeCust", "Total", "IsZS", "PubStart", "PubEnd"});
         Inserter plan(db_, "TContractDetailSK", {"MainID", "BillID", "SKDate", "SKTotal", "SKDesp", "DealStu"});
         Inserter change(db_, "TChgRec", {"MainBillID", "OcrTime", "ChgContent", "ChgDate", "DealStu"});
         std::vector<Movement> receipts;
@@ -640,7 +640,7 @@ private:
                 totals << total;
                 line.row({++lineId, id, pos.id, pos.code, pos.address, pos.type, pos.style, pos.district, pos.unit,
                           pos.price, contracts::linePriceZK(price, pos.price), price, qty, pubCust, makeCust, total,
-                          rng_.chance(0.03) ? 1 : 0});
+                          rng_.chance(0.03) ? 1 : 0, dt(c.pubStart), dt(c.pubEnd)});
             }
             const double preTotal = money::sum(totals);
             const double other = rng_.chance(0.1) ? 100.0 * rng_.between(1, 30) : 0.0;

@@ -221,10 +221,30 @@ void positionBrowser(int runs, const QDate& today)
     printLine("opening the position browser (vs its query)", allRows, open, all.cpu);
 }
 
-// Booking a 100-line contract: the conflict check of its lines and the whole
-// save (check and write under the booking lock) against a plain read of those
-// positions' booked lines. The period lies ten years ahead, so nothing
-// conflicts and every line is checked; each saved contract is deleted again.
+// The conflict check of a 100-line contract for one period, against one
+// statement returning the same rows from the contracts' periods (the lines of
+// those positions joined to their contracts).
+void conflictCheck(int runs, const QString& name, const QList<int>& ids, const QDate& start, const QDate& end)
+{
+    QVariantList binds;
+    for (int id : ids) binds << id;
+    binds << sql::dbDay(end.addDays(1)) << sql::dbDay(start);
+    const QString reference = QStringLiteral(
+        "SELECT d.GGPID, c.BillID, c.PubStart, c.PubEnd FROM TContractDetail d JOIN TContract c ON c.ID = d.MainID "
+        "WHERE d.GGPID IN (%1) AND c.PubStart<? AND c.PubEnd>=?").arg(QStringLiteral("?,").repeated(ids.size()).chopped(1));
+    qint64 rows = 0;
+    const Timing plain = median(runs, [&] { rows = readAll(reference, {}, binds); });
+    printLine(QStringLiteral("one statement, %1 (reference)").arg(name), rows, plain, plain.cpu);
+    qint64 found = 0;
+    const Timing check = median(runs, [&] { found = contracts::bookingConflicts(ids, start, end, -1)->size(); });
+    printLine(QStringLiteral("conflict check, %1").arg(name), found, check, plain.cpu);
+}
+
+// Booking a 100-line contract: the conflict check of its lines, once for a
+// period ten years ahead (nothing conflicts) and once for the two years around
+// today (most lines do), and the whole save (check and write under the booking
+// lock) against a plain read of those positions' booked lines; each saved
+// contract is deleted again.
 void contractBooking(int runs, const QDate& today)
 {
     QList<int> ids;
@@ -241,14 +261,16 @@ void contractBooking(int runs, const QDate& today)
     printLine("plain read of 100 positions' lines (reference)", lines, plain, plain.cpu);
 
     QSqlQuery plan(DM().ADOLocal());
-    plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + contracts::bookingConflictsSql());
-    for (const QVariant& v : QVariantList{ids.first(), QString(), QString(), QString()}) plan.addBindValue(v);
+    plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + contracts::bookingConflictsSql(int(ids.size())));
+    for (const QVariant& v : idBinds + QVariantList{-1, QString(), QString()}) plan.addBindValue(v);
     plan.exec();
     QStringList steps;
     while (plan.next()) steps << plan.value(3).toString();
     out << "  conflict check plan: " << steps.join(QStringLiteral("; ")) << "\n";
 
     const QDate start = today.addYears(10), end = start.addDays(29);
+    conflictCheck(runs, QStringLiteral("ten years ahead"), ids, start, end);
+    conflictCheck(runs, QStringLiteral("conflicting"), ids, today.addYears(-1), today.addYears(1));
     contracts::Contract draft;
     draft.recDate = QDateTime(today, QTime(10, 0));
     draft.clientId = 1;
@@ -260,10 +282,6 @@ void contractBooking(int runs, const QDate& today)
         contracts::loadPositionFacts(id, p);
         draft.lines << contracts::lineFromPosition(p, 1);
     }
-    const Timing check = median(runs, [&] {
-        for (int id : ids) contracts::bookingConflicts(id, start, end, -1);
-    });
-    printLine("conflict check of a 100-line contract", ids.size(), check, plain.cpu);
     int serial = 0;
     contracts::Contract c;
     const Timing save = median(

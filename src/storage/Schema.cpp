@@ -14,6 +14,7 @@ struct Step {
     const char* sqlite;    // nullptr: nothing beyond the descriptions
     const char* postgres;  // nullptr: nothing beyond the descriptions
     bool fileOnly = false;  // only SQLite files were ever at the version before
+    const char* fill = nullptr;  // both engines: run after the step's new columns, before its indexes
 };
 
 // 1: the first release. 2: a production fee is kept as entered (MakeCust was
@@ -24,7 +25,10 @@ struct Step {
 // the position lists read instead of tables. 6: the first release's two
 // indexes on contract lines go (step 5's begin with the same columns, and every
 // booking saved paid for keeping all four); the rows of one contract or
-// position are found by index when it is saved or deleted.
+// position are found by index when it is saved or deleted. 7: every contract
+// line carries its contract's period (a line whose contract is gone gets none),
+// indexed by position and end; step 5's latest-line index gives way to one
+// that also holds the period.
 const char* const kStep2Sqlite = R"SQL(
 DROP VIEW V_GGPDate;
 CREATE TABLE TContractDetail_new (
@@ -69,6 +73,16 @@ DROP INDEX IF EXISTS IX_TContractDetail_GGPID;
 DROP INDEX IF EXISTS IX_TContractDetail_MainID;
 )SQL";
 
+const char* const kStep7 = R"SQL(
+DROP INDEX IF EXISTS IX_TContractDetail_Latest;
+)SQL";
+
+const char* const kStep7Fill = R"SQL(
+UPDATE TContractDetail SET
+    PubStart = (SELECT TContract.PubStart FROM TContract WHERE TContract.ID = TContractDetail.MainID),
+    PubEnd = (SELECT TContract.PubEnd FROM TContract WHERE TContract.ID = TContractDetail.MainID);
+)SQL";
+
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
@@ -78,12 +92,14 @@ const QList<Step>& steps()
         {4, nullptr, nullptr},
         {5, nullptr, nullptr},
         {6, kStep6, kStep6},
+        {7, kStep7, kStep7, false, kStep7Fill},
     };
     return all;
 }
 
-// The statements a step derives from the descriptions.
-QStringList describedStatements(const storage::Engine& engine, int version)
+// The statements a step derives from the descriptions: tables and columns
+// first, then (after the step's fill) indexes and views.
+QStringList describedColumns(const storage::Engine& engine, int version)
 {
     QStringList out;
     for (const Table& t : tables()) {
@@ -96,6 +112,12 @@ QStringList describedStatements(const storage::Engine& engine, int version)
             if (c.since == version)
                 out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, engine.columnDefinition(c));
     }
+    return out;
+}
+
+QStringList describedIndexesAndViews(const storage::Engine& engine, int version)
+{
+    QStringList out;
     for (const Index& i : indexes())
         if (i.since == version) out << engine.createIndex(i);
     for (const View& v : views())
@@ -135,7 +157,9 @@ std::optional<QStringList> upgradeStatements(const storage::Engine& engine, int 
         }
         const char* own = isFile ? step.sqlite : step.postgres;
         if (own) out << statements(QString::fromUtf8(own));
-        out << describedStatements(engine, step.version);
+        out << describedColumns(engine, step.version);
+        if (step.fill) out << statements(QString::fromUtf8(step.fill));
+        out << describedIndexesAndViews(engine, step.version);
     }
     return out;
 }

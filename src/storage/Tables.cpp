@@ -49,7 +49,9 @@ const QList<Table>& tables()
             key(), integer("MainID"), integer("GGPID").notNull(), text("GGPCode"), text("GGPName"),
             text("GGPType"), text("GGPStyle"), text("AreaClass"), integer("Unit"), real("SouPrice"),
             real("PriceZK"), real("Price"), real("Qty"), real("PubCust"), real("MakeCust"), real("Total"),
-            integer("IsZS").byDefault("0"), text("Desp"), real("FTYYE")}},
+            integer("IsZS").byDefault("0"), text("Desp"), real("FTYYE"),
+            // The contract's period, written with it: bookings are read without the contract.
+            date("PubStart").from(7), date("PubEnd").from(7)}},
         {QStringLiteral("TContractDetailSK"), {
             key(), integer("MainID"), text("BillID"), date("SKDate"), real("SKTotal"), text("SKDesp"),
             integer("DealStu")}},
@@ -141,10 +143,8 @@ const QList<Index>& indexes()
         {QStringLiteral("IX_TEmployee_Code"), QStringLiteral("TEmployee"), QStringLiteral("Code"), true, 1},
         {QStringLiteral("IX_TContractHK_BillID"), QStringLiteral("TContractHK"), QStringLiteral("BillID"), false, 3},
         {QStringLiteral("IX_TLoanFK_BillID"), QStringLiteral("TLoanFK"), QStringLiteral("BillID"), false, 3},
-        // The latest line of a position with its contract, the positions of a
-        // contract's lines, contracts by period and open holds: the status
-        // filters and booking columns read these instead of the tables.
-        {QStringLiteral("IX_TContractDetail_Latest"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, ID, MainID"), false, 5},
+        // The positions of a contract's lines, contracts by period and open
+        // holds: the status filters read these instead of the tables.
         {QStringLiteral("IX_TContractDetail_Position"), QStringLiteral("TContractDetail"), QStringLiteral("MainID, GGPID"), false, 5},
         {QStringLiteral("IX_TContract_PubEnd"), QStringLiteral("TContract"), QStringLiteral("PubEnd, PubStart"), false, 5},
         {QStringLiteral("IX_TContract_PubStart"), QStringLiteral("TContract"), QStringLiteral("PubStart"), false, 5},
@@ -156,6 +156,12 @@ const QList<Index>& indexes()
         {QStringLiteral("IX_TXZDetail_Position"), QStringLiteral("TXZDetail"), QStringLiteral("GGPID, OcrTime"), false, 6},
         {QStringLiteral("IX_NeedGLClientGGP_GGPID"), QStringLiteral("NeedGLClientGGP"), QStringLiteral("GGPID"), false, 6},
         {QStringLiteral("IX_TPreHoldDetail_Open"), QStringLiteral("TPreHoldDetail"), QStringLiteral("DealStu, PreHoldEnd, GGPID"), false, 5},
+        // The latest line of a position with its contract and period (it
+        // replaced step 5's index on GGPID, ID, MainID), and the bookings of a
+        // position by end: those intersecting a period (conflicts) and the one
+        // ending last. Both are read from the index alone.
+        {QStringLiteral("IX_TContractDetail_LatestPeriod"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, ID, MainID, PubStart, PubEnd"), false, 7},
+        {QStringLiteral("IX_TContractDetail_Period"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, PubEnd, ID, PubStart"), false, 7},
     };
     return all;
 }

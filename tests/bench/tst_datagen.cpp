@@ -106,6 +106,9 @@ void TestDataGen::sizesAndOccupancy()
     QVERIFY2(lines >= size.lines * 98 / 100, qPrintable(QString::number(lines)));
     QCOMPARE(scalar("SELECT count(*) FROM TContract c WHERE NOT EXISTS "
                     "(SELECT 1 FROM TContractDetail WHERE MainID=c.ID)").toInt(), 0);
+    // Every line carries its contract's period, as the contract save writes it.
+    QCOMPARE(scalar("SELECT count(*) FROM TContractDetail d JOIN TContract c ON c.ID=d.MainID "
+                    "WHERE d.PubStart IS NOT c.PubStart OR d.PubEnd IS NOT c.PubEnd").toInt(), 0);
 
     // Booked share of the position-days of the five years, from the stored periods.
     const QString first = options_.anchor.addYears(-5).addDays(1).toString(Qt::ISODate);

@@ -407,10 +407,10 @@ int TfrmContractEdit::contractDays() const { return contracts::contractDays(dtPu
 
 // Lines -----------------------------------------------------------------------
 
-std::optional<QList<contracts::Conflict>> TfrmContractEdit::conflictsOf(int positionId) const
+std::optional<QList<contracts::Conflict>> TfrmContractEdit::conflictsOf(const QList<int>& positionIds) const
 {
     if (!dtPubStart->isChecked() || !dtPubEnd->isChecked()) return QList<contracts::Conflict>();
-    return contracts::bookingConflicts(positionId, dtPubStart->date(), dtPubEnd->date(), c_.id);
+    return contracts::bookingConflicts(positionIds, dtPubStart->date(), dtPubEnd->date(), c_.id);
 }
 
 bool TfrmContractEdit::changeLine(int index, ContractLine line)
@@ -419,7 +419,7 @@ bool TfrmContractEdit::changeLine(int index, ContractLine line)
         dialogs().warning(contracts::duplicateLineText(line));
         return false;
     }
-    const auto conflicts = conflictsOf(line.positionId);
+    const auto conflicts = conflictsOf({line.positionId});
     if (!conflicts || !takePositionPrice(line)) {
         // A check that could not run must not pass a booking.
         dialogs().warning(kReadError);
@@ -472,20 +472,20 @@ void TfrmContractEdit::cmdDeleteClick()
 bool TfrmContractEdit::addPositions(const QList<contracts::PositionFacts>& positions, bool qtyFromDays)
 {
     QStringList duplicates, conflicts;
-    bool checked = true;
+    QList<int> candidates;
+    for (const contracts::PositionFacts& p : positions) candidates << p.id;
+    const auto found = conflictsOf(candidates);
+    const bool checked = found.has_value();
     for (const contracts::PositionFacts& p : positions) {
+        if (!checked) break;
         ContractLine line = contracts::lineFromPosition(p, qtyFromDays ? contracts::lineQuantity(contractDays(), p.unit) : 1);
         if (contracts::lineOfPosition(c_.lines, p.id) >= 0) {
             duplicates << contracts::duplicateLineText(line);
             continue;
         }
-        const auto found = conflictsOf(p.id);
-        if (!found) {
-            checked = false;
-            break;
-        }
-        if (!found->isEmpty()) {
-            conflicts << contracts::conflictMessage(p.code, *found);
+        const QList<contracts::Conflict> own = contracts::conflictsOfPosition(*found, p.id);
+        if (!own.isEmpty()) {
+            conflicts << contracts::conflictMessage(p.code, own);
             continue;
         }
         c_.lines << line;

@@ -106,9 +106,10 @@ private:
     // Duplicates and conflicts are collected for one message; false when the
     // conflict check could not run.
     bool addPositions(const QList<contracts::PositionFacts>& positions, bool qtyFromDays);
-    // Other contracts' bookings of the position in this contract's period; none
-    // while a date is not set, as the save checks it. nullopt: the check failed.
-    std::optional<QList<contracts::Conflict>> conflictsOf(int positionId) const;
+    // Other contracts' bookings of the positions in this contract's period, in
+    // one check; none while a date is not set, as the save checks it.
+    // nullopt: the check failed.
+    std::optional<QList<contracts::Conflict>> conflictsOf(const QList<int>& positionIds) const;
     // The lines selected in the grid; none when nothing is selected.
     QList<int> selectedLines() const;
     void afterSave();

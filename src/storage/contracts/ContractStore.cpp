@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace contracts {
 
 namespace {
@@ -85,6 +87,7 @@ const RecordMap<ContractLine>& lineMap()
         field("Price", &ContractLine::price), field("Qty", &ContractLine::qty),
         field("PubCust", &ContractLine::pubCust), field("MakeCust", &ContractLine::makeCust),
         field("Total", &ContractLine::total), field("IsZS", &ContractLine::isZS),
+        periodField("PubStart", &ContractLine::pubStart), periodField("PubEnd", &ContractLine::pubEnd),
     });
     return map;
 }
@@ -174,19 +177,6 @@ bool saveHeader(QSqlDatabase db, Contract& c)
     return true;
 }
 
-std::optional<QList<Conflict>> conflictsOf(Prepared& check, int positionId, const QDate& start, const QDate& end,
-                                           int ownContractId)
-{
-    // Two periods intersect when each starts before the other ends; days are
-    // whole, so "before end + 1 day" and "on or after start".
-    if (!check.exec({positionId, ownContractId, sql::dbDay(end.addDays(1)), sql::dbDay(start)})) return std::nullopt;
-    QList<Conflict> out;
-    QSqlQuery& q = check.query();
-    while (q.next())
-        out << Conflict{sql::readText(q.value(0)), sql::readDateTime(q.value(1)), sql::readDateTime(q.value(2))};
-    return out;
-}
-
 QString headerSql(const QString& where)
 {
     return QStringLiteral(
@@ -254,21 +244,23 @@ bool readPositions(const QString& rest, const QVariantList& binds, QList<Positio
     return true;
 }
 
-// The conflicts of every line of c, one paragraph per position; nullopt when a
-// check could not run.
+// The conflicts of every line of c, one paragraph per position in the order
+// of the lines; nullopt when the check could not run.
 std::optional<QString> lineConflicts(const Contract& c, QSqlDatabase db)
 {
     if (!c.pubStart.isValid() || !c.pubEnd.isValid()) return QString();
+    QList<int> positions;
+    for (const ContractLine& line : c.lines)
+        if (!positions.contains(line.positionId)) positions << line.positionId;
+    const auto found = bookingConflicts(positions, c.pubStart.date(), c.pubEnd.date(), c.id, db);
+    if (!found) return std::nullopt;
     QString text;
-    QSet<int> checked;
-    Prepared check(db, bookingConflictsSql());
-    for (const ContractLine& line : c.lines) {
-        if (checked.contains(line.positionId)) continue;
-        checked.insert(line.positionId);
-        const auto found = conflictsOf(check, line.positionId, c.pubStart.date(), c.pubEnd.date(), c.id);
-        if (!found) return std::nullopt;
-        if (!found->isEmpty())
-            text += QStringLiteral("广告位[ %1 ]：\r").arg(line.code) + conflictText(*found);
+    for (int positionId : positions) {
+        const QList<Conflict> own = conflictsOfPosition(*found, positionId);
+        if (own.isEmpty()) continue;
+        const auto line = std::find_if(c.lines.cbegin(), c.lines.cend(),
+                                       [&](const ContractLine& l) { return l.positionId == positionId; });
+        text += QStringLiteral("广告位[ %1 ]：\r").arg(line->code) + conflictText(own);
     }
     return text;
 }
@@ -314,7 +306,11 @@ bool writeContract(Contract& c, QSqlDatabase db)
     if (!finStu) return false;
     c.finStu = *finStu;
     if (!saveHeader(db, c)) return false;
-    for (ContractLine& line : c.lines) line.mainId = c.id;
+    for (ContractLine& line : c.lines) {
+        line.mainId = c.id;
+        line.pubStart = c.pubStart;
+        line.pubEnd = c.pubEnd;
+    }
     for (PlanRow& row : c.plan) {
         row.mainId = c.id;
         row.billId = c.billId;
@@ -383,20 +379,49 @@ double lineQuantity(int days, int unit)
     return money::roundCents(double(days) / (unit == 1 ? 30.0 : 365.0));
 }
 
-QString bookingConflictsSql()
+QString bookingConflictsSql(int positions)
 {
+    // The line carries its contract's period: the index on position and end
+    // answers the check, and only a conflicting line's contract is read.
     return QStringLiteral(
-        "SELECT TContract.BillID, TContract.PubStart, TContract.PubEnd FROM TContractDetail "
-        "INNER JOIN TContract ON TContract.ID = TContractDetail.MainID "
-        "WHERE TContractDetail.GGPID=? AND TContract.ID<>? "
-        "AND TContract.PubStart<? AND TContract.PubEnd>=? ORDER BY TContract.PubStart, TContract.BillID");
+               "SELECT TContractDetail.GGPID, TContract.BillID, TContractDetail.PubStart, TContractDetail.PubEnd "
+               "FROM TContractDetail INNER JOIN TContract ON TContract.ID = TContractDetail.MainID "
+               "WHERE TContractDetail.GGPID IN (%1) AND TContractDetail.MainID<>? "
+               "AND TContractDetail.PubEnd>=? AND TContractDetail.PubStart<? "
+               "ORDER BY TContractDetail.GGPID, TContractDetail.PubStart, TContract.BillID, TContractDetail.ID")
+        .arg(QStringLiteral("?,").repeated(positions).chopped(1));
 }
 
-std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
+std::optional<QList<Conflict>> bookingConflicts(const QList<int>& positionIds, const QDate& start, const QDate& end,
                                                 int ownContractId, QSqlDatabase db)
 {
-    Prepared check(db, bookingConflictsSql());
-    return conflictsOf(check, positionId, start, end, ownContractId);
+    QList<int> ids = positionIds;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QList<Conflict> out;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    for (qsizetype from = 0; from < ids.size(); from += kConflictChunk) {
+        const QList<int> chunk = ids.mid(from, kConflictChunk);
+        QVariantList binds;
+        for (int id : chunk) binds << id;
+        // Two periods intersect when each starts before the other ends; days
+        // are whole, so "on or after start" and "before end + 1 day".
+        binds << ownContractId << sql::dbDay(start) << sql::dbDay(end.addDays(1));
+        if (!run(q, bookingConflictsSql(int(chunk.size())), binds)) return std::nullopt;
+        while (q.next())
+            out << Conflict{q.value(0).toInt(), sql::readText(q.value(1)), sql::readDateTime(q.value(2)),
+                            sql::readDateTime(q.value(3))};
+    }
+    return out;
+}
+
+QList<Conflict> conflictsOfPosition(const QList<Conflict>& conflicts, int positionId)
+{
+    QList<Conflict> out;
+    for (const Conflict& c : conflicts)
+        if (c.positionId == positionId) out << c;
+    return out;
 }
 
 QString conflictText(const QList<Conflict>& conflicts)

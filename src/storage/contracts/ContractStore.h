@@ -26,6 +26,7 @@ struct ContractLine {
     int unit = 0;                                    // 0 天, 1 月, 2 年
     double souPrice = 0, priceZK = 1, price = 0, qty = 0, pubCust = 0, makeCust = 0, total = 0;
     int isZS = 0;  // 1: free of charge
+    QDateTime pubStart, pubEnd;  // the contract's period, written by saveContract
 };
 
 // One agreed instalment (TContractDetailSK).
@@ -103,19 +104,24 @@ double lineQuantity(int days, int unit);
 
 // Another contract's booking of a position that overlaps a period.
 struct Conflict {
+    int positionId = -1;
     QString billId;
     QDateTime start, end;
 };
-// Bookings of positionId by contracts other than the one keyed ownContractId
-// (-1 for a contract not saved yet) whose period intersects start..end (both
-// days included): the other's start is before end + 1 day and its end is on
-// or after start. The own contract is told by its key, never by its number,
-// which may be empty. nullopt when the query failed.
-std::optional<QList<Conflict>> bookingConflicts(int positionId, const QDate& start, const QDate& end,
+// Bookings of the positions by contracts other than ownContractId (-1 for a
+// contract not yet saved) whose period intersects start..end (both days
+// included): the other's start is before end + 1 day and its end is on or
+// after start. By position, then start and number; nullopt when the query
+// failed. One statement for up to kConflictChunk positions.
+std::optional<QList<Conflict>> bookingConflicts(const QList<int>& positionIds, const QDate& start, const QDate& end,
                                                 int ownContractId, QSqlDatabase db = DM().ADOLocal());
-// The statement bookingConflicts runs (its values bound in the order position,
-// own key, end + 1 day, start), for looking at its plan.
-QString bookingConflictsSql();
+inline constexpr int kConflictChunk = 500;
+// The statement bookingConflicts runs for that many positions (its values
+// bound in the order positions, own contract, start, end + 1 day), for looking
+// at its plan.
+QString bookingConflictsSql(int positions);
+// The conflicts of one position among those bookingConflicts returned.
+QList<Conflict> conflictsOfPosition(const QList<Conflict>& conflicts, int positionId);
 // "合同：" + number + " 合同期间 " + start + "~" + end + "\r" for each conflict.
 QString conflictText(const QList<Conflict>& conflicts);
 

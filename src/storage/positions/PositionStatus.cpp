@@ -7,16 +7,14 @@
 namespace positions {
 
 namespace {
-// The body of a scalar sub-select: the position's latest line (highest ID)
-// joined once to its contract, and to the contract's client when asked. Left
-// joins: a line whose contract is gone gives NULLs, never an older booking.
-QString fromLatestLine(const QString& positionTable, bool withClient = false)
+// The body of a scalar sub-select: the position's latest line (highest ID),
+// which carries its booking's period; joined by key to its contract, and to
+// the contract's client, only for the columns that need them. Left joins: a
+// line whose contract is gone gives NULLs, never an older booking.
+QString fromLatestLine(const QString& positionTable, const QString& joins = QString())
 {
-    const QString client = withClient ? QStringLiteral(" LEFT JOIN TBuy LatestClient ON LatestClient.ID=LatestContract.ClientID")
-                                      : QString();
-    return QStringLiteral("FROM TContractDetail LatestLine LEFT JOIN TContract LatestContract ON LatestContract.ID=LatestLine.MainID"
-                          "%1 WHERE LatestLine.GGPID=%2.ID ORDER BY LatestLine.ID DESC LIMIT 1")
-        .arg(client, positionTable);
+    return QStringLiteral("FROM TContractDetail LatestLine%1 WHERE LatestLine.GGPID=%2.ID ORDER BY LatestLine.ID DESC LIMIT 1")
+        .arg(joins, positionTable);
 }
 }  // namespace
 
@@ -67,20 +65,26 @@ bool isReserved(int ggpId, const QDate& day)
 
 QString latestBookingColumns(const QString& positionTable)
 {
-    const QString latest = fromLatestLine(positionTable);
+    const QString contract = QStringLiteral(" LEFT JOIN TContract LatestContract ON LatestContract.ID=LatestLine.MainID");
+    const QString client = contract + QStringLiteral(" LEFT JOIN TBuy LatestClient ON LatestClient.ID=LatestContract.ClientID");
     QStringList columns;
-    for (const char* column : {"PubStart", "PubEnd", "PubContent", "ClientID"})
-        columns << QStringLiteral("(SELECT LatestContract.%1 %2) AS %1").arg(QLatin1String(column), latest);
-    columns << QStringLiteral("(SELECT LatestClient.Name %1) AS ClientName").arg(fromLatestLine(positionTable, true));
+    for (const char* column : {"PubStart", "PubEnd"})
+        columns << QStringLiteral("(SELECT LatestLine.%1 %2) AS %1").arg(QLatin1String(column), fromLatestLine(positionTable));
+    for (const char* column : {"PubContent", "ClientID"})
+        columns << QStringLiteral("(SELECT LatestContract.%1 %2) AS %1")
+                       .arg(QLatin1String(column), fromLatestLine(positionTable, contract));
+    columns << QStringLiteral("(SELECT LatestClient.Name %1) AS ClientName").arg(fromLatestLine(positionTable, client));
     return columns.join(QStringLiteral(", "));
 }
 
 QString lastEndingBookingColumn(const QString& positionTable)
 {
     // End and start of the one picked booking travel together as fixed-width
-    // texts: end first, so that the pick and the reading agree.
-    return QStringLiteral("(SELECT c.PubEnd || c.PubStart FROM TContractDetail d JOIN TContract c ON c.ID = d.MainID "
-                          "WHERE d.GGPID=%1.ID ORDER BY c.PubEnd DESC, d.ID DESC LIMIT 1) AS LastPeriod")
+    // texts: end first, so that the pick and the reading agree. The index on
+    // position and end answers it without reading the lines.
+    return QStringLiteral("(SELECT d.PubEnd || d.PubStart FROM TContractDetail d "
+                          "WHERE d.GGPID=%1.ID AND d.PubEnd IS NOT NULL AND d.PubStart IS NOT NULL "
+                          "ORDER BY d.PubEnd DESC, d.ID DESC LIMIT 1) AS LastPeriod")
         .arg(positionTable);
 }
 

@@ -29,8 +29,9 @@ QString reservedSubSelect(const QDate& day);
 // Whether the position is reserved at day; false when the holds cannot be read.
 bool isReserved(int ggpId, const QDate& day);
 
-// Select-list columns PubStart, PubEnd, PubContent, ClientID and ClientName of
-// the contract of the position's latest line (highest TContractDetail.ID).
+// Select-list columns PubStart, PubEnd (the line's copy of its contract's
+// period), PubContent, ClientID and ClientName (its contract's) of the
+// position's latest line (highest TContractDetail.ID).
 // positionTable is the name or alias of TGGP in the outer query.
 QString latestBookingColumns(const QString& positionTable = QStringLiteral("TGGP"));
 // The period of the booking that ends last (the map popup), as one select-list

@@ -79,9 +79,9 @@ int addBooking(const QString& billId, const QDate& start, const QDate& end, cons
     const int id = insert("Insert into TContract (BillID, RecDate, PubStart, PubEnd, ClientID, SalerID) Values (?,?,?,?,0,0)",
                           {billId, sql::dbDay(start), sql::dbDay(start), sql::dbDay(end)});
     for (int p : positions)
-        insert("Insert into TContractDetail (MainID, GGPID, GGPCode, Price, Qty, Total) "
-               "Select ?, ID, GGPCode, 100, 1, 100 from TGGP where ID=?",
-               {id, p});
+        insert("Insert into TContractDetail (MainID, GGPID, GGPCode, Price, Qty, Total, PubStart, PubEnd) "
+               "Select ?, ID, GGPCode, 100, 1, 100, ?, ? from TGGP where ID=?",
+               {id, sql::dbDay(start), sql::dbDay(end), p});
     return id;
 }
 

@@ -79,7 +79,8 @@ void TestContractRecords::productionFeeKeepsFraction()
 }
 
 // A file made before the fee column changed: its lines, their keys and the
-// booked-periods view survive the upgrade, and a deleted line's ID stays used.
+// booked-periods view survive the upgrade, the lines receive their contract's
+// period, and a deleted line's ID stays used.
 void TestContractRecords::olderFileKeepsLinesAndKeys()
 {
     SKIP_ON_SERVER();
@@ -100,6 +101,7 @@ void TestContractRecords::olderFileKeepsLinesAndKeys()
         for (int id = 1; id <= 3; ++id)
             QVERIFY(q.exec(QString("INSERT INTO TContractDetail (MainID, GGPID, MakeCust, Total) VALUES (7, %1, 100, 900)").arg(id * 10)));
         QVERIFY(q.exec("DELETE FROM TContractDetail WHERE ID=3"));
+        QVERIFY(q.exec("INSERT INTO TContractDetail (MainID, GGPID, MakeCust, Total) VALUES (8, 30, 100, 900)"));
         db.close();
     }
     QSqlDatabase::removeDatabase("old");
@@ -110,10 +112,14 @@ void TestContractRecords::olderFileKeepsLinesAndKeys()
     QCOMPARE(DM().GetDataBySQL("PRAGMA application_id").toInt(), storage::kSqliteApplicationId);
     QCOMPARE(DM().GetDataBySQL("SELECT group_concat(ID || ':' || GGPID || ':' || MakeCust, ' ') FROM "
                                "(SELECT * FROM TContractDetail ORDER BY ID)"),
-             QStringLiteral("1:10:100.0 2:20:100.0"));
+             QStringLiteral("1:10:100.0 2:20:100.0 4:30:100.0"));
+    // Lines carry their contract's period; one whose contract is gone has none.
+    QCOMPARE(DM().GetDataBySQL("SELECT group_concat(ID || ' ' || coalesce(PubStart, '-') || '~' || coalesce(PubEnd, '-'), ', ') "
+                               "FROM (SELECT * FROM TContractDetail ORDER BY ID)"),
+             QStringLiteral("1 2024-01-01 00:00:00~2024-12-31 00:00:00, 2 2024-01-01 00:00:00~2024-12-31 00:00:00, 4 -~-"));
     QCOMPARE(DM().GetDataBySQL("SELECT count(*) FROM V_GGPDate WHERE PubEnd='2024-12-31 00:00:00'"), QStringLiteral("2"));
     QVERIFY(DM().execute("INSERT INTO TContractDetail (MainID, GGPID, MakeCust) VALUES (7, 40, 0.5)"));
-    QCOMPARE(DM().GetDataBySQL("SELECT max(ID) FROM TContractDetail"), QStringLiteral("4"));
+    QCOMPARE(DM().GetDataBySQL("SELECT max(ID) FROM TContractDetail"), QStringLiteral("5"));
 }
 
 QTEST_GUILESS_MAIN(TestContractRecords)

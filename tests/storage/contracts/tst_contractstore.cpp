@@ -23,6 +23,8 @@ private slots:
     void conflicts_data();
     void conflicts();
     void failedCheckIsNotFree();
+    void oneCheckForManyPositions();
+    void linesKeepTheContractsPeriod();
     void quantities_data();
     void quantities();
     void savesEverythingAndUpdatesInPlace();
@@ -124,23 +126,96 @@ void TestContractStore::conflicts()
     Contract a = contractOf("HT-A", addClient("甲"), march(10), march(20), {position});
     a.pubEnd = at(march(20), 18);  // a time of day does not shorten the last day
     QCOMPARE(saveContract(a).outcome, SaveOutcome::Saved);
+
     for (const QVariant& number : {QVariant("HT-A"), QVariant(""), QVariant(QMetaType::fromType<QString>())}) {
         QVERIFY(DM().execute("UPDATE TContract SET BillID=?", {number}));
         const int ownId = own ? a.id : -1;
-        const auto found = bookingConflicts(position, start, end, ownId);
+        const auto found = bookingConflicts({position}, start, end, ownId);
         QVERIFY(found);
         QCOMPARE(!found->isEmpty(), conflict);
         if (conflict)
             QCOMPARE(conflictText(*found),
                      QStringLiteral("合同：%1 合同期间 2025-03-10~2025-03-20\r").arg(number.toString()));
-        QVERIFY(bookingConflicts(other, start, end, ownId)->isEmpty());
+        QVERIFY(bookingConflicts({other}, start, end, ownId)->isEmpty());
     }
 }
 
 void TestContractStore::failedCheckIsNotFree()
 {
     TempApp app;
-    QVERIFY(!bookingConflicts(1, march(1), march(2), -1, QSqlDatabase()));
+    QVERIFY(!bookingConflicts({1}, march(1), march(2), -1, QSqlDatabase()));
+}
+
+// The positions of a batch are checked together, also past one statement's
+// share of positions; each conflict names its position, and a contract
+// without a number is excluded by its key, not by the empty number.
+void TestContractStore::oneCheckForManyPositions()
+{
+    TempApp app;
+    const int first = addPosition("P1"), second = addPosition("P2"), free = addPosition("P3");
+    Contract a = contractOf("HT-A", addClient("甲"), march(10), march(20), {first, second});
+    QCOMPARE(saveContract(a).outcome, SaveOutcome::Saved);
+    Contract b = contractOf("HT-B", addClient("乙"), march(1), march(12), {second});
+    b.pubEnd = at(march(5));
+    QCOMPARE(saveContract(b).outcome, SaveOutcome::Saved);
+    QVERIFY(DM().execute("UPDATE TContract SET BillID=NULL WHERE ID=?", {b.id}));
+
+    QList<int> batch{second};
+    for (int n = 0; n < kConflictChunk; ++n) batch << 100000 + n;
+    batch << free << first << second;
+    const auto found = bookingConflicts(batch, march(4), march(10), -1);
+    QVERIFY(found);
+    QStringList seen;
+    for (const Conflict& c : *found) seen << QStringLiteral("%1 %2 %3").arg(c.positionId).arg(c.billId, c.start.toString("MM-dd"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("%1 HT-A 03-10").arg(first), QStringLiteral("%1  03-01").arg(second),
+                                QStringLiteral("%1 HT-A 03-10").arg(second)}));
+    QCOMPARE(conflictsOfPosition(*found, free).size(), 0);
+    // The numberless contract's own save checks past its lines only.
+    const auto own = bookingConflicts({second}, march(4), march(10), b.id);
+    QVERIFY(own);
+    QCOMPARE(own->size(), 1);
+    QCOMPARE(own->first().billId, QStringLiteral("HT-A"));
+}
+
+// Every write of a contract leaves each line with its contract's period:
+// a new contract, a changed period, a copy and a delete.
+void TestContractStore::linesKeepTheContractsPeriod()
+{
+    TempApp app;
+    const auto differing = [] {
+        return DM().GetDataBySQL(
+            "SELECT COUNT(*) FROM TContractDetail d LEFT JOIN TContract c ON c.ID = d.MainID "
+            "WHERE c.ID IS NULL OR d.PubStart IS DISTINCT FROM c.PubStart OR d.PubEnd IS DISTINCT FROM c.PubEnd");
+    };
+    const int p1 = addPosition("P1"), p2 = addPosition("P2");
+    Contract c = contractOf("HT-A", addClient("甲"), march(1), march(10), {p1, p2});
+    QCOMPARE(saveContract(c).outcome, SaveOutcome::Saved);
+    QCOMPARE(differing(), QStringLiteral("0"));
+    QCOMPARE(rowsIn("TContractDetail", "PubEnd='2025-03-10 00:00:00'"), QStringLiteral("2"));
+
+    c.pubStart = at(march(2), 10);
+    c.pubEnd = at(march(20), 18);
+    c.lines.removeFirst();
+    c.lines << lineFor(p1);
+    QCOMPARE(saveContract(c).outcome, SaveOutcome::Saved);
+    QCOMPARE(differing(), QStringLiteral("0"));
+    QCOMPARE(rowsIn("TContractDetail", "PubStart='2025-03-02 10:00:00' AND PubEnd='2025-03-20 18:00:00'"),
+             QStringLiteral("2"));
+
+    Contract copy;
+    QCOMPARE(loadContractByNumber("HT-A", copy), LoadResult::Found);
+    QCOMPARE(copy.lines.first().pubEnd, at(march(20), 18));
+    copy.id = -1;
+    copy.billId = "HT-B";
+    for (ContractLine& l : copy.lines) l.id = -1;
+    copy.pubStart = at(march(21));
+    copy.pubEnd = QDateTime();  // not set
+    QCOMPARE(saveContract(copy).outcome, SaveOutcome::Saved);
+    QCOMPARE(differing(), QStringLiteral("0"));
+
+    QCOMPARE(deleteContract(c.id), DeleteOutcome::Deleted);
+    QCOMPARE(differing(), QStringLiteral("0"));
+    QCOMPARE(rowsIn("TContractDetail"), QStringLiteral("2"));
 }
 
 void TestContractStore::quantities_data()

@@ -35,7 +35,8 @@ int addPosition(const QString& code)
     return q.value(0).toInt();
 }
 
-// A contract of one line for the position; returns nothing, lines get rising IDs.
+// A contract of one line for the position, the line with the contract's
+// period as the save writes it; returns nothing, lines get rising IDs.
 void book(int ggpId, const QString& start, const QString& end, const QString& content, const QString& client = QString())
 {
     QSqlQuery q(DM().ADOLocal());
@@ -54,7 +55,8 @@ void book(int ggpId, const QString& start, const QString& end, const QString& co
     q.addBindValue(content);
     if (!q.exec() || !q.next()) qFatal("fixture contract");
     const int contractId = q.value(0).toInt();
-    if (!DM().execute("INSERT INTO TContractDetail (MainID, GGPID) VALUES (?, ?)", {contractId, ggpId}))
+    if (!DM().execute("INSERT INTO TContractDetail (MainID, GGPID, PubStart, PubEnd) VALUES (?, ?, ?, ?)",
+                      {contractId, ggpId, start, end}))
         qFatal("fixture line");
 }
 
@@ -227,6 +229,8 @@ void TestPositionStatus::bookingColumnsOnUnusualLines()
     book(orphaned, at(-40), at(-20), "older, still there", "丙公司");
     book(orphaned, at(-10), at(10), "newest, deleted");
     QVERIFY(DM().execute("DELETE FROM TContract WHERE BillID=?", {QStringLiteral("newest, deleted")}));
+    // As the step that gave lines their periods leaves a line without contract.
+    QVERIFY(DM().execute("UPDATE TContractDetail SET PubStart=NULL, PubEnd=NULL WHERE MainID NOT IN (SELECT ID FROM TContract)"));
     const int tied = addPosition("same-end-twice");
     book(tied, at(-30), at(5), "first of the tie");
     book(tied, at(-3), at(5), "second of the tie");
