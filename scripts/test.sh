@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: all of them on the
-# database file, then the core, storage and generator tests again on a
-# throw-away PostgreSQL cluster, with the program's own tests on a server.
+# database file, then all of them again on a throw-away PostgreSQL cluster.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,4 +13,4 @@ source "$root/scripts/pg-test-cluster.sh"
 trap pg_test_cluster_stop EXIT
 pg_test_cluster_start
 echo "Again on PostgreSQL:"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${JOBS:-$(nproc)}" -L 'core|storage|bench|server'
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${JOBS:-$(nproc)}"

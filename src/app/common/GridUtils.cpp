@@ -4,12 +4,16 @@
 #include "common/ListGrid.h"
 #include "core/GbkText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QVector>
 
 void SaveGridLayout(ListGrid* grid, const QString& fileName)
 {
     QStringList lines;
     for (int logical : grid->displayOrder()) lines << grid->columns()[logical].caption;
+    // The data folder exists beside a database file, not always beside a server's.
+    QDir().mkpath(QFileInfo(fileName).path());
     writeGbkLines(fileName, lines);
 }
 

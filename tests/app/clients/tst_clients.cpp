@@ -58,8 +58,7 @@ bool pick(ListGrid* grid, const QString& field, const QString& text)
 // Makes every contact insert with this name fail, as a lost connection would.
 void failContactsNamed(const QString& name)
 {
-    QVERIFY(DM().execute("CREATE TRIGGER fail_contact BEFORE INSERT ON TBuyLinker WHEN NEW.Name = "
-                         + sql::sqlText(name) + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(refuseWhen("TBuyLinker", "INSERT", "NEW.Name = " + sql::sqlText(name)));
 }
 }  // namespace
 

@@ -50,7 +50,7 @@ void TestGridExport::init()
 {
     app_ = std::make_unique<TempApp>();
     QVERIFY(DM().execute(
-        "CREATE TABLE TExp(ID INTEGER, Secret TEXT, Code TEXT, WorkSn INTEGER, Unit INTEGER, Price REAL, PubStart TEXT,"
+        "CREATE TABLE TExp(ID INTEGER, Secret TEXT, Code TEXT, WorkSn BIGINT, Unit INTEGER, Price REAL, PubStart TEXT,"
         " Area TEXT)"));
     QVERIFY(DM().execute("INSERT INTO TExp VALUES(1,'x','007',12345678901234567,1,12.5,'2024-03-05 00:00:00','东区')"));
     QVERIFY(DM().execute("INSERT INTO TExp VALUES(2,'y','B2',NULL,9,3,'1899-12-30 00:00:00','东区')"));
@@ -261,6 +261,8 @@ void TestGridExport::longCell()
 
 void TestGridExport::controlCharacters()
 {
+    // A server's text column refuses the NUL this test stores.
+    if (TempApp::onServer()) QSKIP("a server stores no NUL in text");
     ScriptedDialogsGuard ui;
     const QString typed = QStringLiteral("东区") + QChar(0) + QStringLiteral("北\x01门\x7f") + QChar(0x85)
                           + QStringLiteral("\t二号\n三号 _x0041_");

@@ -476,7 +476,7 @@ void TestContractEditor::failedCheckStopsAdd()
     DM().execute("Update TGGP Set SelectStu=1");
     auto e = editor();
     QVERIFY(e);
-    DM().execute("Drop table TContractDetail");  // the bookings cannot be read
+    QVERIFY(DM().execute("ALTER TABLE TContractDetail RENAME TO TGone"));  // the bookings cannot be read
     QVERIFY(!e->addLine(lineFor(p, "P1", 100, 1)));
     QCOMPARE(ui->lastMessage(), QString("读取数据库发生错误！"));
     e->addMarkedPositions();
@@ -761,7 +761,8 @@ void TestContractEditor::paymentPlan()
     again->cmdPlanDeleteClick();
     QCOMPARE(ui->lastMessage(), QString("您确认取删除选定的收款约定吗？"));
     QVERIFY(again->SaveData());
-    QCOMPARE(joined("Select SKTotal||'/'||DealStu from TContractDetailSK", ","), QString("550.0/0"));
+    QCOMPARE(joined("Select SKTotal from TContractDetailSK", ",").toDouble(), 550.0);
+    QCOMPARE(joined("Select DealStu from TContractDetailSK", ","), QString("0"));
 }
 
 void TestContractEditor::payWordings_data()

@@ -314,8 +314,7 @@ void TestContractList::deleteRules()
         QVERIFY(addReceipt(receipt, contract) > 0);
     // The contract row goes last: its refusal has to undo the receipts' delete.
     if (failing)
-        QVERIFY(DM().execute("CREATE TRIGGER keep_contract BEFORE DELETE ON TContract BEGIN "
-                             "SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(refuseWhen("TContract", "DELETE"));
     TfrmContract w;
     QVERIFY(w.ReadyData());
     QVERIFY(w.grid->locate("BillID", "C001"));

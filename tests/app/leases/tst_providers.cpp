@@ -285,8 +285,7 @@ void TestProviders::windowClasses()
     ScriptedDialogsGuard ui;
     TempApp app;
     commands::registerCommands();
-    QVERIFY(DM().execute("CREATE TRIGGER refuse BEFORE INSERT ON TProviderClass WHEN NEW.TypeName = '坏' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(refuseWhen("TProviderClass", "INSERT", "NEW.TypeName = '坏'"));
     whenShown<TfrmProvider>([&](TfrmProvider* w) {
         QCOMPARE(w->windowTitle(), QString("供应商档案维护"));
         QVERIFY(!w->chooseButton->isVisibleTo(w));

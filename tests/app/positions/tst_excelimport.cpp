@@ -246,8 +246,7 @@ void TestExcelImport::failedImportWritesNothing()
     ScriptedDialogsGuard ui;
     TempApp app;
     addLeafClass();
-    QVERIFY(DM().execute("CREATE TRIGGER refuse_bad BEFORE INSERT ON TGGP WHEN NEW.GGPCode = 'BAD' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(refuseWhen("TGGP", "INSERT", "NEW.GGPCode = 'BAD'"));
     const QString path = app.file("list.csv");
     writeFile(path, QStringLiteral("广告位编码\nA01\nBAD\n").toUtf8());
     TfrmExcelLoadIn w;

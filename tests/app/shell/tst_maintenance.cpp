@@ -207,6 +207,8 @@ void TestMaintenance::restoreCancelledFromItsProgress()
 // before it reads the data.
 void TestMaintenance::startFinishesKilledRestore()
 {
+    // The server's own restore path is covered by the storage backup tests.
+    SKIP_ON_SERVER();
     ScriptedDialogsGuard ui;
     TempApp app;
     fillEveryTable();

@@ -213,8 +213,7 @@ void TestStaff::editorCodeForNamesWithoutInitials()
     QCOMPARE(DM().GetDataBySQL("select Code from TEmployee where ID=?", {old}), QString("🙃"));
 
     // Any other refusal is not blamed on the code.
-    QVERIFY(DM().execute("CREATE TRIGGER refuse BEFORE INSERT ON TEmployee WHEN NEW.Name = '坏' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(refuseWhen("TEmployee", "INSERT", "NEW.Name = '坏'"));
     QCOMPARE(saveNew("坏"), std::make_pair(false, QString("H")));
     QCOMPARE(ui->lastMessage(), QString("存储数据发生错误！"));
 }
@@ -224,8 +223,7 @@ void TestStaff::windowDepartments()
     ScriptedDialogsGuard ui;
     TempApp app;
     commands::registerCommands();
-    QVERIFY(DM().execute("CREATE TRIGGER refuse BEFORE INSERT ON TDepart WHEN NEW.DepartName = '坏' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(refuseWhen("TDepart", "INSERT", "NEW.DepartName = '坏'"));
     whenShown<TfrmOperator>([&](TfrmOperator* w) {
         QCOMPARE(w->windowTitle(), QString("业务员信息管理"));
         QVERIFY(!w->chooseButton->isVisibleTo(w));
