@@ -121,15 +121,6 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-// The live database and its journals never go into an archive as files.
-bool isDatabaseFile(const QString& name)
-{
-    return name.compare(kDatabaseEntry, Qt::CaseInsensitive) == 0
-           || name.startsWith(kDatabaseEntry + QLatin1Char('-'), Qt::CaseInsensitive)
-           || name.startsWith(kDatabaseEntry + QLatin1Char('.'), Qt::CaseInsensitive)
-           || name.compare(kServerDumpEntry, Qt::CaseInsensitive) == 0;
-}
-
 bool copyDatabaseFile(const QString& copy, QString* error)
 {
     // VACUUM INTO reads through the open connection: a consistent copy that
