@@ -66,4 +66,22 @@ bool deleteNode(QTreeWidgetItem* node, const QString& usedMessage, const QString
     return true;
 }
 
+ClassButtons addClassButtons(QWidget* parent, QGridLayout* grid)
+{
+    const auto button = [parent](const QString& text, const QString& hint) {
+        auto* b = new QPushButton(text, parent);
+        b->setToolTip(hint);
+        return b;
+    };
+    const ClassButtons buttons{button(QStringLiteral("添加根"), QStringLiteral("添加根分组")),
+                               button(QStringLiteral("添加下级"), QStringLiteral("添加下级分组")),
+                               button(QStringLiteral("修改"), QStringLiteral("修改分组名称")),
+                               button(QStringLiteral("删除"), QStringLiteral("删除选定分组"))};
+    grid->addWidget(buttons.addRoot, 0, 0);
+    grid->addWidget(buttons.addSub, 0, 1);
+    grid->addWidget(buttons.rename, 1, 0);
+    grid->addWidget(buttons.remove, 1, 1);
+    return buttons;
+}
+
 }  // namespace classtree

@@ -2,6 +2,8 @@
 // The class trees of the master-data windows (position classes, provider
 // classes): one node per class carrying its code, parent code, name and level.
 #include <QApplication>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QList>
 #include <QStyle>
 #include <QTreeWidget>
@@ -62,5 +64,12 @@ bool addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption,
 // True when the class and its node are gone.
 bool deleteNode(QTreeWidgetItem* node, const QString& usedMessage, const QString& failedMessage,
                 const std::function<DeleteResult(const QString&)>& remove);
+
+// The four buttons beside a class tree, two by two in grid: add a root, add a
+// sub-class, rename, delete.
+struct ClassButtons {
+    QPushButton *addRoot, *addSub, *rename, *remove;
+};
+ClassButtons addClassButtons(QWidget* parent, QGridLayout* grid);
 
 }  // namespace classtree

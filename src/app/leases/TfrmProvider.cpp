@@ -20,12 +20,6 @@ const QString kClassError = QStringLiteral("读取数据出现错误。");
 const QString kDeleteError = QStringLiteral("删除供应商资料发生错误，可能该供应商资料已经被使用！不能删除");
 const QString kNoClass = QStringLiteral("请首先建立或者选择一个供应商分类！");
 
-QPushButton* button(QWidget* parent, const QString& text, const QString& hint)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setToolTip(hint);
-    return b;
-}
 }  // namespace
 
 TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
@@ -95,14 +89,11 @@ QWidget* TfrmProvider::buildClasses()
     classTree->setHeaderHidden(true);
     layout->addWidget(classTree);
     auto* buttons = new QGridLayout;
-    addRootButton = button(box, QStringLiteral("添加根"), QStringLiteral("添加根分组"));
-    addSubButton = button(box, QStringLiteral("添加下级"), QStringLiteral("添加下级分组"));
-    renameClassButton = button(box, QStringLiteral("修改"), QStringLiteral("修改分组名称"));
-    deleteClassButton = button(box, QStringLiteral("删除"), QStringLiteral("删除选定分组"));
-    buttons->addWidget(addRootButton, 0, 0);
-    buttons->addWidget(addSubButton, 0, 1);
-    buttons->addWidget(renameClassButton, 1, 0);
-    buttons->addWidget(deleteClassButton, 1, 1);
+    const classtree::ClassButtons classButtons = classtree::addClassButtons(box, buttons);
+    addRootButton = classButtons.addRoot;
+    addSubButton = classButtons.addSub;
+    renameClassButton = classButtons.rename;
+    deleteClassButton = classButtons.remove;
     layout->addLayout(buttons);
     box->setFixedWidth(230);
     connect(addRootButton, &QPushButton::clicked, this, &TfrmProvider::addRootClass);

@@ -32,13 +32,6 @@
 namespace {
 const QString kClassReadError = positions::kClassReadError;
 
-QPushButton* button(QWidget* parent, const QString& text, const QString& hint)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setToolTip(hint);
-    return b;
-}
-
 // An editable drop-down filled from the positions, filtering by its text.
 ListFilter valuesFilter(const QString& label, QComboBox** box)
 {
@@ -169,14 +162,11 @@ QWidget* TfrmGGPMain::buildTree()
     auto* panel = classPanel = new QWidget(box);
     auto* buttons = new QGridLayout(panel);
     buttons->setContentsMargins(0, 0, 0, 0);
-    addRootButton = button(panel, QStringLiteral("添加根"), QStringLiteral("添加根分组"));
-    addSubButton = button(panel, QStringLiteral("添加下级"), QStringLiteral("添加下级分组"));
-    renameClassButton = button(panel, QStringLiteral("修改"), QStringLiteral("修改分组名称"));
-    deleteClassButton = button(panel, QStringLiteral("删除"), QStringLiteral("删除选定分组"));
-    buttons->addWidget(addRootButton, 0, 0);
-    buttons->addWidget(addSubButton, 0, 1);
-    buttons->addWidget(renameClassButton, 1, 0);
-    buttons->addWidget(deleteClassButton, 1, 1);
+    const classtree::ClassButtons classButtons = classtree::addClassButtons(panel, buttons);
+    addRootButton = classButtons.addRoot;
+    addSubButton = classButtons.addSub;
+    renameClassButton = classButtons.rename;
+    deleteClassButton = classButtons.remove;
     layout->addWidget(panel);
     box->setFixedWidth(180);
     connect(addRootButton, &QPushButton::clicked, this, &TfrmGGPMain::addRootClass);
