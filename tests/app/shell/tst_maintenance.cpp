@@ -28,6 +28,16 @@ namespace {
 class SomeList : public ChildWindow {
     Q_OBJECT
 };
+
+// Every table filled and backed up from the menu to Bak/all.GGBK, then the
+// contracts deleted: a restore of that archive brings them back.
+void backUpThenDeleteContracts(const TempApp& app, ScriptedDialogs& ui)
+{
+    fillEveryTable();
+    ui.files << app.file("Bak/all.GGBK");
+    commands::trigger("Backup");
+    QVERIFY(DM().execute("DELETE FROM TContract"));
+}
 }  // namespace
 
 class TestMaintenance : public QObject {
@@ -142,10 +152,7 @@ void TestMaintenance::restoreFromMenu()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
-    fillEveryTable();
-    ui->files << app.file("Bak/all.GGBK");
-    commands::trigger("Backup");
-    QVERIFY(DM().execute("DELETE FROM TContract"));
+    backUpThenDeleteContracts(app, *ui);
     QVERIFY(DM().execute("UPDATE TPara SET LogPass='k'"));
     GLogPass = "k";
 
@@ -184,10 +191,7 @@ void TestMaintenance::restoreCancelledFromItsProgress()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
-    fillEveryTable();
-    ui->files << app.file("Bak/all.GGBK");
-    commands::trigger("Backup");
-    QVERIFY(DM().execute("DELETE FROM TContract"));
+    backUpThenDeleteContracts(app, *ui);
     QString shown;
     QTimer::singleShot(0, [&shown] {
         if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
