@@ -59,8 +59,8 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
 
     auto* contactsBox = new QGroupBox(QStringLiteral("联系人资料(至少有一条联系人记录)"), this);
     auto* contactsLayout = new QHBoxLayout(contactsBox);
-    DBGridEh1 = new ListGrid(contactsBox);
-    DBGridEh1->setColumns({
+    contactsGrid = new ListGrid(contactsBox);
+    contactsGrid->setColumns({
         GridColumn("ID", "ID").hide(),
         GridColumn("MainID", "MainID").hide(),
         GridColumn("Name", "姓名", 80),
@@ -70,8 +70,8 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
         GridColumn("Mobile", "移动电话", 100),
         GridColumn("Fax", "传真", 90),
     });
-    DBGridEh1->setTitle(QStringLiteral("联系人资料"));
-    contactsLayout->addWidget(DBGridEh1);
+    contactsGrid->setTitle(QStringLiteral("联系人资料"));
+    contactsLayout->addWidget(contactsGrid);
     auto* contactButtons = new QVBoxLayout;
     cmdAdd = new QPushButton(QStringLiteral("增加"), contactsBox);
     cmdEdit = new QPushButton(QStringLiteral("修改"), contactsBox);
@@ -97,7 +97,7 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
     editorparts::onDoubleClick(EditCity, [this] {
         if (sbCustCity->isEnabled()) sbCustCityClick();
     });
-    connect(DBGridEh1, &ListGrid::recordActivated, this, &TfrmCLient::cmdEditClick);
+    connect(contactsGrid, &ListGrid::recordActivated, this, &TfrmCLient::cmdEditClick);
     connect(cmdAdd, &QPushButton::clicked, this, &TfrmCLient::cmdAddClick);
     connect(cmdEdit, &QPushButton::clicked, this, &TfrmCLient::cmdEditClick);
     connect(cmdDelete, &QPushButton::clicked, this, &TfrmCLient::cmdDeleteClick);
@@ -128,11 +128,11 @@ void TfrmCLient::showContacts(int current)
     rows.reserve(contacts_.size());
     for (const clients::Contact& k : contacts_)
         rows.push_back({k.id, k.mainId, k.name, k.duty, k.email, k.workTel, k.mobile, k.fax});
-    DBGridEh1->setRecords({QStringLiteral("ID"), QStringLiteral("MainID"), QStringLiteral("Name"), QStringLiteral("Duty"),
+    contactsGrid->setRecords({QStringLiteral("ID"), QStringLiteral("MainID"), QStringLiteral("Name"), QStringLiteral("Duty"),
                            QStringLiteral("Email"), QStringLiteral("WorkTel"), QStringLiteral("Mobile"),
                            QStringLiteral("Fax")},
                           std::move(rows));
-    DBGridEh1->setCurrentRecord(current);
+    contactsGrid->setCurrentRecord(current);
 }
 
 void TfrmCLient::updateAreaButton() { sbCustCity->setEnabled(cmbAreaClass->currentIndex() == 1); }
@@ -155,7 +155,7 @@ void TfrmCLient::cmdAddClick()
 
 void TfrmCLient::cmdEditClick()
 {
-    const int row = DBGridEh1->currentRecord();
+    const int row = contactsGrid->currentRecord();
     if (row < 0 || row >= contacts_.size()) return;
     if (!EditContact(contacts_[row], 1)) return;
     inputs->touch();
@@ -164,7 +164,7 @@ void TfrmCLient::cmdEditClick()
 
 void TfrmCLient::cmdDeleteClick()
 {
-    const int row = DBGridEh1->currentRecord();
+    const int row = contactsGrid->currentRecord();
     if (row < 0 || row >= contacts_.size()) return;
     if (contacts_[row].id >= 0) removedContacts_ << contacts_[row].id;
     contacts_.removeAt(row);
@@ -178,7 +178,7 @@ void TfrmCLient::SaveData()
     if (!inputs->readChecked(c)) return;
     if (contacts_.isEmpty()) {
         dialogs().warning(QStringLiteral("至少需要录入一条联系人记录！"));
-        DBGridEh1->setFocus();
+        contactsGrid->setFocus();
         return;
     }
     if (!clients::saveClient(c, contacts_, removedContacts_)) {

@@ -27,7 +27,7 @@ public:
     QLineEdit *EditName, *EditCode, *EditCity;
     QComboBox* cmbAreaClass;
     QToolButton* sbCustCity;
-    ListGrid* DBGridEh1;  // the contacts, as edited so far
+    ListGrid* contactsGrid;  // the contacts, as edited so far
     QPushButton *cmdAdd, *cmdEdit, *cmdDelete, *cmdOK, *cmdCancel;
 
 private:

@@ -195,9 +195,9 @@ QWidget* TfrmContractEdit::buildLines()
         GridColumn("Total", "总金额", 80).format("0.00").right().footerSum("0.00"),
         GridColumn("IsZS", "赠送", 40).pick({QString(), QStringLiteral("赠送")}),
     }, {"删除", "增加", "修改", "分类导入", "批量增加", "批量修改", "单价折扣"});
-    DBGridEh1 = g.grid;
-    DBGridEh1->setMultiSelect(true);
-    DBGridEh1->setRowColors([](const ListGridModel& m, int record, QColor&, QColor& text) {
+    linesGrid = g.grid;
+    linesGrid->setMultiSelect(true);
+    linesGrid->setRowColors([](const ListGridModel& m, int record, QColor&, QColor& text) {
         if (m.value(record, "IsZS").toInt() != 0) text = Qt::red;
     });
     cmdDelete = g.buttons[0];
@@ -217,7 +217,7 @@ QWidget* TfrmContractEdit::buildLines()
     N6 = PopupMenu1->addAction(QStringLiteral("批量取消赠送"), this, [this] { batchModify(BatchField::NotFree); });
     cmdBatchModify->setMenu(PopupMenu1);
 
-    connect(DBGridEh1, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdEditClick);
+    connect(linesGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdEditClick);
     connect(cmdDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdDeleteClick);
     connect(cmdAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdAddClick);
     connect(cmdEdit, &QPushButton::clicked, this, &TfrmContractEdit::cmdEditClick);
@@ -235,11 +235,11 @@ QWidget* TfrmContractEdit::buildPlan()
         GridColumn("SKTotal", "收款金额", 80).format("0.00").right().footerSum("0.00"),
         GridColumn("DealStu", "状态", 60).pick(contracts::kPlanDealStuTexts),
     }, {"删除", "增加", "修改"});
-    DBGridEh2 = g.grid;
+    planGrid = g.grid;
     cmdPlanDelete = g.buttons[0];
     cmdPlanAdd = g.buttons[1];
     cmdPlanEdit = g.buttons[2];
-    connect(DBGridEh2, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdPlanEditClick);
+    connect(planGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdPlanEditClick);
     connect(cmdPlanDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanDeleteClick);
     connect(cmdPlanAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanAddClick);
     connect(cmdPlanEdit, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanEditClick);
@@ -251,11 +251,11 @@ QWidget* TfrmContractEdit::buildAttachments()
     const DetailGroup g = detailGroup(this, QStringLiteral("合同相关附件文件"),
                                       {GridColumn("FJName", "附件名称", 160), GridColumn("ExdNAME", "附件类型", 60)},
                                       {"新增文档", "查看/修改(&E)", "删除(&D)"});
-    DBGridEh3 = g.grid;
+    attachmentsGrid = g.grid;
     cmdFJAdd = g.buttons[0];
     cmdFJView = g.buttons[1];
     cmdFJDelete = g.buttons[2];
-    connect(DBGridEh3, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdFJViewClick);
+    connect(attachmentsGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdFJViewClick);
     connect(cmdFJAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJAddClick);
     connect(cmdFJView, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJViewClick);
     connect(cmdFJDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJDeleteClick);
@@ -357,10 +357,10 @@ void TfrmContractEdit::showLines(int current)
     for (const ContractLine& l : c_.lines)
         rows.push_back({l.areaClass, l.code, l.address, l.type, l.style, l.unit, l.souPrice, l.priceZK, l.price, l.qty,
                         l.pubCust, l.makeCust, l.total, l.isZS});
-    DBGridEh1->setRecords({"AreaClass", "GGPCode", "GGPName", "GGPType", "GGPStyle", "Unit", "SouPrice", "PriceZK",
+    linesGrid->setRecords({"AreaClass", "GGPCode", "GGPName", "GGPType", "GGPStyle", "Unit", "SouPrice", "PriceZK",
                            "Price", "Qty", "PubCust", "MakeCust", "Total", "IsZS"},
                           std::move(rows));
-    DBGridEh1->setCurrentRecord(current);
+    linesGrid->setCurrentRecord(current);
     inputs->touch();  // every change of the rows shows them again
 }
 
@@ -368,8 +368,8 @@ void TfrmContractEdit::showPlan(int current)
 {
     std::vector<QVariantList> rows;
     for (const contracts::PlanRow& p : c_.plan) rows.push_back({p.desp, p.date, p.amount, p.dealStu});
-    DBGridEh2->setRecords({"SKDesp", "SKDate", "SKTotal", "DealStu"}, std::move(rows));
-    DBGridEh2->setCurrentRecord(current);
+    planGrid->setRecords({"SKDesp", "SKDate", "SKTotal", "DealStu"}, std::move(rows));
+    planGrid->setCurrentRecord(current);
     inputs->touch();  // every change of the rows shows them again
 }
 
@@ -377,8 +377,8 @@ void TfrmContractEdit::showAttachments(int current)
 {
     std::vector<QVariantList> rows;
     for (const contracts::AttachmentRow& a : c_.attachments) rows.push_back({a.name, a.type});
-    DBGridEh3->setRecords({"FJName", "ExdNAME"}, std::move(rows));
-    DBGridEh3->setCurrentRecord(current);
+    attachmentsGrid->setRecords({"FJName", "ExdNAME"}, std::move(rows));
+    attachmentsGrid->setCurrentRecord(current);
     inputs->touch();  // every change of the rows shows them again
 }
 
@@ -453,7 +453,7 @@ void TfrmContractEdit::cmdAddClick()
 
 void TfrmContractEdit::cmdEditClick()
 {
-    const int index = DBGridEh1->currentRecord();
+    const int index = linesGrid->currentRecord();
     if (index < 0 || index >= c_.lines.size()) return;
     ContractLine line = c_.lines[index];
     if (EditContractLine(1, line)) changeLine(index, line);
@@ -461,7 +461,7 @@ void TfrmContractEdit::cmdEditClick()
 
 void TfrmContractEdit::cmdDeleteClick()
 {
-    const int index = DBGridEh1->currentRecord();
+    const int index = linesGrid->currentRecord();
     if (index < 0 || index >= c_.lines.size()) return;
     if (!dialogs().confirm(QStringLiteral("您确认取消对指定广告牌的发布吗？"))) return;
     c_.lines.removeAt(index);
@@ -529,7 +529,7 @@ void TfrmContractEdit::addMarkedPositions()
     addPositions(positions, true);
 }
 
-QList<int> TfrmContractEdit::selectedLines() const { return DBGridEh1->selectedRecords(); }
+QList<int> TfrmContractEdit::selectedLines() const { return linesGrid->selectedRecords(); }
 
 void TfrmContractEdit::batchModify(BatchField field)
 {
@@ -559,7 +559,7 @@ void TfrmContractEdit::batchModify(BatchField field)
         }
         if (asks) contracts::recalcLine(l);
     }
-    showLines(DBGridEh1->currentRecord());
+    showLines(linesGrid->currentRecord());
     AutoCalc2();
 }
 
@@ -568,7 +568,7 @@ void TfrmContractEdit::cmdPriceZKClick()
     double rate = 1;
     if (!InputAFloat(QStringLiteral("请输入单价折扣率：(新单价=原单价*单价折扣率)"), QStringLiteral("9.99"), rate)) return;
     QList<int> lines = selectedLines();
-    if (lines.isEmpty() && DBGridEh1->currentRecord() >= 0) lines << DBGridEh1->currentRecord();
+    if (lines.isEmpty() && linesGrid->currentRecord() >= 0) lines << linesGrid->currentRecord();
     for (int index : lines) {
         ContractLine& l = c_.lines[index];
         contracts::PositionFacts facts;
@@ -580,7 +580,7 @@ void TfrmContractEdit::cmdPriceZKClick()
         l.priceZK = contracts::linePriceZK(l.price, l.souPrice);
         contracts::recalcLine(l);
     }
-    showLines(DBGridEh1->currentRecord());
+    showLines(linesGrid->currentRecord());
     AutoCalc2();
 }
 
@@ -607,7 +607,7 @@ void TfrmContractEdit::cmdPlanAddClick()
 
 void TfrmContractEdit::cmdPlanEditClick()
 {
-    const int index = DBGridEh2->currentRecord();
+    const int index = planGrid->currentRecord();
     if (index < 0 || index >= c_.plan.size()) return;
     contracts::PlanRow& row = c_.plan[index];
     PayAgreement a{row.desp, row.date, row.amount};
@@ -621,7 +621,7 @@ void TfrmContractEdit::cmdPlanEditClick()
 
 void TfrmContractEdit::cmdPlanDeleteClick()
 {
-    const int index = DBGridEh2->currentRecord();
+    const int index = planGrid->currentRecord();
     if (index < 0 || index >= c_.plan.size()) return;
     if (!dialogs().confirm(QStringLiteral("您确认取删除选定的收款约定吗？"))) return;
     c_.plan.removeAt(index);
@@ -656,14 +656,14 @@ void TfrmContractEdit::cmdFJAddClick()
 
 void TfrmContractEdit::cmdFJViewClick()
 {
-    const int index = DBGridEh3->currentRecord();
+    const int index = attachmentsGrid->currentRecord();
     if (index < 0 || index >= c_.attachments.size()) return;
     RunFile(contracts::contractAttachmentPath(c_.attachments[index].fileName));
 }
 
 void TfrmContractEdit::cmdFJDeleteClick()
 {
-    const int index = DBGridEh3->currentRecord();
+    const int index = attachmentsGrid->currentRecord();
     if (index < 0 || index >= c_.attachments.size()) return;
     if (!dialogs().confirm(QStringLiteral("您确认删除选定的附件吗？"))) return;
     removedFiles_ << contracts::contractAttachmentPath(c_.attachments[index].fileName);

@@ -83,7 +83,7 @@ public:
     DateEdit *dtRec, *dtPubStart, *dtPubEnd;
     QComboBox *cmbStoreAdd, *cmbNeedFP;
     AmountEdit *EditPreTotal, *EditTotal, *EditOtherCust, *EditZK;
-    ListGrid *DBGridEh1, *DBGridEh2, *DBGridEh3;  // lines, plan, attachments
+    ListGrid *linesGrid, *planGrid, *attachmentsGrid;
     QPushButton *cmdDelete, *cmdAdd, *cmdEdit, *cmdClassImport, *cmdBatchAdd, *cmdBatchModify, *cmdPriceZK;
     QMenu* PopupMenu1;  // 批量修改
     QAction *N1, *N2, *N3, *N4, *N5, *N6;

@@ -58,9 +58,9 @@ TfrmExcelLoadIn::TfrmExcelLoadIn(QWidget* parent)
     pageLayout->addWidget(Panel1);
 
     auto* middle = new QHBoxLayout;
-    DBGridEh1 = new CellGrid(page);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    middle->addWidget(DBGridEh1, 1);
+    sheetGrid = new CellGrid(page);
+    sheetGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    middle->addWidget(sheetGrid, 1);
     auto* group = new QGroupBox(QStringLiteral("字段对应设置"), page);
     auto* groupLayout = new QVBoxLayout(group);
     Grid = new QTableWidget(0, MappingColumns, group);
@@ -143,19 +143,19 @@ bool TfrmExcelLoadIn::openSheet(int index)
     if (!table) {
         sheet_.reset();
         Button4->setEnabled(false);
-        DBGridEh1->setGridSize(1, 0);
+        sheetGrid->setGridSize(1, 0);
         buildMapping();
         dialogs().warning(kSheetError + QLatin1Char('\n') + file_->errorString());
         return false;
     }
     sheet_ = std::move(table);
     const int columns = int(sheet_->columns.size());
-    DBGridEh1->setGridSize(int(sheet_->rows.size()) + 1, columns);
-    for (int c = 0; c < columns; ++c) DBGridEh1->setCell(0, c, sheet_->columns[c]);
+    sheetGrid->setGridSize(int(sheet_->rows.size()) + 1, columns);
+    for (int c = 0; c < columns; ++c) sheetGrid->setCell(0, c, sheet_->columns[c]);
     for (int r = 0; r < sheet_->rows.size(); ++r)
-        for (int c = 0; c < columns; ++c) DBGridEh1->setCell(r + 1, c, sheet_->rows[r][c]);
-    DBGridEh1->resizeColumnsToContents();
-    for (int c = 0; c < columns; ++c) DBGridEh1->setColWidth(c, qMin(DBGridEh1->colWidth(c), kMaxSheetColumnWidth));
+        for (int c = 0; c < columns; ++c) sheetGrid->setCell(r + 1, c, sheet_->rows[r][c]);
+    sheetGrid->resizeColumnsToContents();
+    for (int c = 0; c < columns; ++c) sheetGrid->setColWidth(c, qMin(sheetGrid->colWidth(c), kMaxSheetColumnWidth));
     // Columns of another sheet mean nothing here: map this sheet's by their headers.
     buildMapping();
     Button4->setEnabled(mayImport_);

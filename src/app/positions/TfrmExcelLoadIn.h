@@ -40,7 +40,7 @@ public:
 
     QWidget* Panel1;
     QComboBox* cmbTables;
-    CellGrid* DBGridEh1;
+    CellGrid* sheetGrid;
     QTableWidget* Grid;
     QMenu* ColumnMenu;
     QPushButton *Button1, *Button6, *Button3, *Button4;

@@ -147,15 +147,15 @@ QWidget* TfrmGGPEdit::buildAttachments()
 {
     auto* group = new QGroupBox(QStringLiteral("广告位位置以及样式图片"), this);
     auto* layout = new QHBoxLayout(group);
-    DBGridEh1 = new ListGrid(group);
-    DBGridEh1->setColumns({
+    attachmentsGrid = new ListGrid(group);
+    attachmentsGrid->setColumns({
         GridColumn("ID", "ID").hide(),
         GridColumn("FJName", "附件名称", 200),
         GridColumn("FJType", "附件类型", 70).pick({"图片", "文档"}),
         GridColumn("MapType", "应用类型", 70).pick({"其他", "实景照", "位置图"}),
     });
-    DBGridEh1->setTitle(QStringLiteral("广告位位置以及样式图片"));
-    layout->addWidget(DBGridEh1, 1);
+    attachmentsGrid->setTitle(QStringLiteral("广告位位置以及样式图片"));
+    layout->addWidget(attachmentsGrid, 1);
     auto* buttons = new QVBoxLayout;
     cmdAppend = new QPushButton(QStringLiteral("新增(&A)"), group);
     cmdEdit = new QPushButton(QStringLiteral("修改(&E)"), group);
@@ -171,7 +171,7 @@ QWidget* TfrmGGPEdit::buildAttachments()
     connect(Button2, &QPushButton::clicked, this, &TfrmGGPEdit::Button2Click);
     connect(cmdEdit, &QPushButton::clicked, this, &TfrmGGPEdit::cmdEditClick);
     connect(cmdDelete, &QPushButton::clicked, this, &TfrmGGPEdit::cmdDeleteClick);
-    connect(DBGridEh1, &ListGrid::recordActivated, this, &TfrmGGPEdit::cmdEditClick);
+    connect(attachmentsGrid, &ListGrid::recordActivated, this, &TfrmGGPEdit::cmdEditClick);
     return group;
 }
 
@@ -253,8 +253,8 @@ void TfrmGGPEdit::showAttachments(int current)
 {
     std::vector<QVariantList> rows;
     for (const positions::Attachment& a : attachments_) rows.push_back({a.id, a.name, a.type, a.mapType});
-    DBGridEh1->setRecords(kAttachmentFields, std::move(rows));
-    DBGridEh1->setCurrentRecord(current);
+    attachmentsGrid->setRecords(kAttachmentFields, std::move(rows));
+    attachmentsGrid->setCurrentRecord(current);
 }
 
 void TfrmGGPEdit::updateArea()
@@ -320,7 +320,7 @@ void TfrmGGPEdit::Button2Click()
 
 void TfrmGGPEdit::cmdEditClick()
 {
-    const int row = DBGridEh1->currentRecord();
+    const int row = attachmentsGrid->currentRecord();
     if (row < 0 || row >= attachments_.size()) return;
     positions::Attachment& a = attachments_[row];
     const QString oldFile = a.fileName;
@@ -334,7 +334,7 @@ void TfrmGGPEdit::cmdEditClick()
 
 void TfrmGGPEdit::cmdDeleteClick()
 {
-    const int row = DBGridEh1->currentRecord();
+    const int row = attachmentsGrid->currentRecord();
     if (row < 0 || row >= attachments_.size()) return;
     if (!dialogs().confirm(QStringLiteral("您确认删除选定的附件吗？"))) return;
     ListFJDeleted << attachments_[row].fileName;

@@ -41,7 +41,7 @@ public:
     AmountEdit *EditGWidth, *EditGHeight, *EditAreaCount;
     QLabel* customLabels[positions::kCustomColumnCount];
     QLineEdit* customEdits[positions::kCustomColumnCount];
-    ListGrid* DBGridEh1;
+    ListGrid* attachmentsGrid;
     QPushButton *cmdAppend, *cmdEdit, *cmdDelete, *Button2, *cmdEnsure, *cmdCancel;
 
 protected:

@@ -267,7 +267,7 @@ void TestClients::editorCreatesClientWithContact()
         c->cmdOK->click();
     });
     d.cmdAdd->click();
-    QCOMPARE(shown(d.DBGridEh1, "Name"), QStringList{"O'Neil"});
+    QCOMPARE(shown(d.contactsGrid, "Name"), QStringList{"O'Neil"});
     // A contact added and deleted again never reaches the database.
     whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
         c->EditLinkName->setText("临时");
@@ -275,7 +275,7 @@ void TestClients::editorCreatesClientWithContact()
     });
     d.cmdAdd->click();
     d.cmdDelete->click();
-    QCOMPARE(shown(d.DBGridEh1, "Name"), QStringList{"O'Neil"});
+    QCOMPARE(shown(d.contactsGrid, "Name"), QStringList{"O'Neil"});
 
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));

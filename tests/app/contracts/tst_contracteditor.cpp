@@ -525,7 +525,7 @@ void TestContractEditor::editAndDeleteLine()
     chooseParties(*e);
     QVERIFY(e->addLine(lineFor(p, "A", 1000, 1)));
     DM().execute("Update TGGP Set Price=1250");  // the list price changed meanwhile
-    e->DBGridEh1->setCurrentRecord(0);
+    e->linesGrid->setCurrentRecord(0);
     whenShown<TfrmContractEditDetail>([](TfrmContractEditDetail* d) {
         QCOMPARE(d->EditSouPrice->text(), QString("1250.00"));
         QCOMPARE(d->EditQty->text(), QString("1.00"));  // not recomputed from days
@@ -643,7 +643,7 @@ void TestContractEditor::batchModify()
     TempApp app;
     auto e = twoLineEditor();
     QVERIFY(e);
-    selectRecords(e->DBGridEh1, selected);
+    selectRecords(e->linesGrid, selected);
     const QList<QAction*> items{e->N1, e->N2, e->N3, e->N4, e->N5, e->N6};
     QString prompt;
     if (!typed.isEmpty()) answerNumber(typed, &prompt);
@@ -675,8 +675,8 @@ void TestContractEditor::priceDiscount()
     TempApp app;
     auto e = twoLineEditor();
     QVERIFY(e);
-    e->DBGridEh1->setCurrentRecord(0);
-    selectRecords(e->DBGridEh1, selected);
+    e->linesGrid->setCurrentRecord(0);
+    selectRecords(e->linesGrid, selected);
     QString prompt;
     answerNumber("0.8", &prompt);
     e->cmdPriceZKClick();
@@ -747,7 +747,7 @@ void TestContractEditor::paymentPlan()
     auto again = editor(Opening{.contractId = e->contract().id});
     QVERIFY(again);
     QCOMPARE(again->windowTitle(), QString("修改广告发布合同信息"));
-    again->DBGridEh2->setCurrentRecord(0);
+    again->planGrid->setCurrentRecord(0);
     whenShown<TfrmLoanPayEdit>([](TfrmLoanPayEdit* d) {
         QCOMPARE(d->lblRemain->text(), QString("剩余待分解支付金额：0.00"));
         d->EditPayTotal->setText("550");
@@ -757,7 +757,7 @@ void TestContractEditor::paymentPlan()
     QCOMPARE(again->contract().plan[0].dealStu, 0);
     QCOMPARE(again->contract().plan[0].amount, 550.0);
     ui->confirms << true;
-    again->DBGridEh2->setCurrentRecord(1);
+    again->planGrid->setCurrentRecord(1);
     again->cmdPlanDeleteClick();
     QCOMPARE(ui->lastMessage(), QString("您确认取删除选定的收款约定吗？"));
     QVERIFY(again->SaveData());
@@ -833,7 +833,7 @@ void TestContractEditor::attachments()
     QCOMPARE(e->contract().attachments[1].type, QString("pdf"));
 
     ui->confirms << true;
-    e->DBGridEh3->setCurrentRecord(0);
+    e->attachmentsGrid->setCurrentRecord(0);
     e->cmdFJDeleteClick();
     QCOMPARE(ui->lastMessage(), QString("您确认删除选定的附件吗？"));
     QVERIFY(QFile::exists(kept));  // not before the save

@@ -128,9 +128,9 @@ void TestExcelImport::importXlsx()
     QVERIFY(w.Panel1->isEnabled() && w.Button4->isEnabled());
     QCOMPARE(w.cmbTables->count(), 2);
     QCOMPARE(w.cmbTables->currentText(), QStringLiteral("广告位"));
-    QCOMPARE(w.DBGridEh1->rows(), 6);  // the header row and five rows
-    QCOMPARE(w.DBGridEh1->cell(1, 0), QStringLiteral("CD0001"));
-    for (int c = 0; c < w.DBGridEh1->cols(); ++c) QVERIFY(w.DBGridEh1->colWidth(c) <= 100);
+    QCOMPARE(w.sheetGrid->rows(), 6);  // the header row and five rows
+    QCOMPARE(w.sheetGrid->cell(1, 0), QStringLiteral("CD0001"));
+    for (int c = 0; c < w.sheetGrid->cols(); ++c) QVERIFY(w.sheetGrid->colWidth(c) <= 100);
     // Mapped by header: code, type, address, longitude, latitude, unit and price.
     const QList<int> expected = {0, 1, -1, -1, -1, -1, 2, -1, -1, -1, -1, 6, 5, -1, 4, 3};
     QCOMPARE(w.mapping(), expected);
@@ -196,7 +196,7 @@ void TestExcelImport::xlsSheets()
     // Another sheet: its own columns, mapped anew.
     w.cmbTables->setCurrentIndex(1);
     w.cmbTablesChange(1);
-    QCOMPARE(w.DBGridEh1->cell(0, 0), QStringLiteral("备注"));
+    QCOMPARE(w.sheetGrid->cell(0, 0), QStringLiteral("备注"));
     QCOMPARE(w.mapping().count(-1), 16);
     QCOMPARE(w.ColumnMenu->actions().size(), 1);
     w.cmbTablesChange(0);

@@ -474,7 +474,7 @@ void TestPositions::pictureAttachments()
     for (bool save : {false, true}) {
         TfrmGGPEdit editor("", id, 0);
         QVERIFY(editor.ReadyData());
-        editor.DBGridEh1->setCurrentRecord(0);
+        editor.attachmentsGrid->setCurrentRecord(0);
         ui->confirms << true;
         editor.cmdDeleteClick();
         QCOMPARE(editor.attachments().size(), 1);
@@ -500,7 +500,7 @@ void TestPositions::replacedPictureSwitchesOnSave()
     insert("Insert into TGGPFJ (MainID, FJName, FJType, FileName, MapType) Values (?, '旧', 0, 'old.jpg', 2)", {id});
     const QString replacement = pictureFile(app, "new.jpg");
     auto replace = [&](TfrmGGPEdit& editor) {
-        editor.DBGridEh1->setCurrentRecord(0);
+        editor.attachmentsGrid->setCurrentRecord(0);
         ui->files << replacement;
         whenShown<TfrmResFJ>([](TfrmResFJ* d) {
             QCOMPARE(d->cmbMapType->currentIndex(), 2);
@@ -594,7 +594,7 @@ void TestPositions::documentRoundTrip()
     // Changing the document writes a fresh file; the old set goes when the position is saved.
     TfrmGGPEdit again("", id, 0);
     QVERIFY(again.ReadyData());
-    again.DBGridEh1->setCurrentRecord(0);
+    again.attachmentsGrid->setCurrentRecord(0);
     whenShown<TfrmResFJDocEdit>([](TfrmResFJDocEdit* d) {
         QVERIFY(d->RichViewEdit1->toPlainText().contains("灯箱介绍"));
         d->RichViewEdit1->append("第二段");
