@@ -3,7 +3,6 @@
 #include "common/Choosers.h"
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
-#include "contracts/ContractEditing.h"
 
 #include <QLineEdit>
 #include <QTableView>

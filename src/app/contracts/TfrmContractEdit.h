@@ -3,7 +3,7 @@
 // and attachments. Lines, plan and attachments are edited in memory and saved
 // with the contract in one go; nothing reaches the database before 保存 or 打印
 // except the attachment files, which are copied at once.
-#include "contracts/ContractEditing.h"
+#include "common/Choosers.h"
 #include "common/EditorForm.h"
 #include "storage/contracts/ContractStore.h"
 

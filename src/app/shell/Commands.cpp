@@ -25,17 +25,11 @@
 #include "common/WindowRules.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QUrl>
 
 namespace commands {
 
 namespace {
-QHash<QString, Handler>& table()
-{
-    static QHash<QString, Handler> handlers;
-    return handlers;
-}
 
 void closeMainWindow()
 {
@@ -63,19 +57,6 @@ void startUpdateProgram()
 }
 }  // namespace
 
-void bind(const QString& id, Handler handler) { table().insert(id, std::move(handler)); }
-
-bool isBound(const QString& id) { return table().contains(id); }
-
-bool trigger(const QString& id)
-{
-    const auto it = table().constFind(id);
-    if (it == table().constEnd()) return false;
-    const Handler handler = it.value();  // a handler may rebind commands
-    handler();
-    return true;
-}
-
 void registerCommands()
 {
     bind(QStringLiteral("Exit"), closeMainWindow);
@@ -99,6 +80,18 @@ void registerCommands()
     bind(QStringLiteral("SelfDefDataSet"), EditCustomColumns);
     bind(QStringLiteral("ExcelImport"), ImportPositionsFromExcel);
     bind(QStringLiteral("Update"), startUpdateProgram);
+
+    // Occupancy, reminders and the schedule.
+
+    // Collections, costs and picture changes.
+
+    // Site leases.
+
+    // Prospects and client analysis.
+
+    // Statistics.
+
+    // The map, the slide show and the proposal.
 }
 
 }  // namespace commands
