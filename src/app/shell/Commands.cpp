@@ -24,6 +24,10 @@
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
 
+#include "clients/TfrmPreClientList.h"
+#include "clients/TfrmClientTrackEdit.h"
+#include "clients/TfrmYXClassBase.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -88,6 +92,10 @@ void registerCommands()
     // Site leases.
 
     // Prospects and client analysis.
+    bind(QStringLiteral("PreClientList"), ShowProspectList);
+    bind(QStringLiteral("PreClientListNew"), ShowNewProspectList);
+    bindForKey(QStringLiteral("EditProspect"), [](int id) { EditProspect(id, 0); });
+    bind(QStringLiteral("YXClassBase"), EditYXClasses);
 
     // Statistics.
 
