@@ -23,6 +23,9 @@
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
+#include "statistics/TfrmSaleCountGGP.h"
+#include "statistics/TfrmSaleCountSaler.h"
+#include "statistics/TfrmSaleCountTime.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -90,6 +93,9 @@ void registerCommands()
     // Prospects and client analysis.
 
     // Statistics.
+    bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
+    bind(QStringLiteral("SaleCountGGP"), ShowSalesByPosition);
+    bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
 
     // The map, the slide show and the proposal.
 }
