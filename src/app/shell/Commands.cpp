@@ -23,6 +23,9 @@
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
+#include "statistics/TfrmSaleCountGGP.h"
+#include "statistics/TfrmSaleCountSaler.h"
+#include "statistics/TfrmSaleCountTime.h"
 
 #include "clients/TfrmPreClientList.h"
 #include "clients/TfrmClientTrackEdit.h"
@@ -98,6 +101,9 @@ void registerCommands()
     bind(QStringLiteral("YXClassBase"), EditYXClasses);
 
     // Statistics.
+    bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
+    bind(QStringLiteral("SaleCountGGP"), ShowSalesByPosition);
+    bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
 
     // The map, the slide show and the proposal.
 }
