@@ -83,6 +83,22 @@ SaveOutcome save(Prospect p, QList<Hold> holds, QList<FollowUp> followUps = {})
 {
     return saveProspect(p, followUps, holds).outcome;
 }
+
+// A contract of the client booking the position for the period.
+contracts::SaveOutcome book(int clientId, int positionId, const QDate& start, const QDate& end)
+{
+    contracts::Contract c;
+    c.billId = QStringLiteral("HT-%1").arg(clientId);
+    c.recDate = at(start);
+    c.clientId = clientId;
+    c.salerId = insert("INSERT INTO TEmployee (Name) VALUES ('张三') RETURNING ID");
+    c.pubStart = at(start);
+    c.pubEnd = at(end);
+    contracts::ContractLine line;
+    line.positionId = positionId;
+    c.lines << line;
+    return contracts::saveContract(c).outcome;
+}
 }  // namespace
 
 void TestProspects::checksInOrder_data()
@@ -230,17 +246,7 @@ void TestProspects::holdConflicts()
     const int position = addPosition("P1"), free = addPosition("P2");
     if (other == "contract") {
         const int client = insert("INSERT INTO TBuy (Name, ClientType) VALUES ('乙', 1) RETURNING ID");
-        contracts::Contract c;
-        c.billId = "HT-1";
-        c.recDate = at(march(1));
-        c.clientId = client;
-        c.salerId = insert("INSERT INTO TEmployee (Name) VALUES ('张三') RETURNING ID");
-        c.pubStart = at(march(10));
-        c.pubEnd = at(march(20));
-        contracts::ContractLine line;
-        line.positionId = position;
-        c.lines << line;
-        QCOMPARE(contracts::saveContract(c).outcome, contracts::SaveOutcome::Saved);
+        QCOMPARE(book(client, position, march(10), march(20)), contracts::SaveOutcome::Saved);
     } else {
         QCOMPARE(save(prospectNamed("乙", march(10), march(20)), {holdFor(position)}), SaveOutcome::Saved);
         if (other == "dealt hold") QVERIFY(DM().execute("UPDATE TPreHoldDetail SET DealStu=1"));
@@ -293,17 +299,7 @@ void TestProspects::contractClosesHolds()
     QList<FollowUp> followUps;
     QList<Hold> holds{holdFor(position)};
     QCOMPARE(saveProspect(p, followUps, holds).outcome, SaveOutcome::Saved);
-    contracts::Contract c;
-    c.billId = "HT-1";
-    c.recDate = at(march(1));
-    c.clientId = p.id;
-    c.salerId = insert("INSERT INTO TEmployee (Name) VALUES ('张三') RETURNING ID");
-    c.pubStart = at(march(5));
-    c.pubEnd = at(march(15));
-    contracts::ContractLine line;
-    line.positionId = position;
-    c.lines << line;
-    QCOMPARE(contracts::saveContract(c).outcome, contracts::SaveOutcome::Saved);
+    QCOMPARE(book(p.id, position, march(5), march(15)), contracts::SaveOutcome::Saved);
     QCOMPARE(DM().GetDataBySQL("SELECT DealStu FROM TPreHoldDetail"), "1");
     QCOMPARE(DM().GetDataBySQL("SELECT ClientType FROM TBuy"), "1");
     // Another prospect may hold the position after the contract's period.
