@@ -25,6 +25,9 @@
 #include "common/WindowRules.h"
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmGGPStu.h"
+#include "statistics/TfrmSaleCountGGP.h"
+#include "statistics/TfrmSaleCountSaler.h"
+#include "statistics/TfrmSaleCountTime.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -94,6 +97,9 @@ void registerCommands()
     // Prospects and client analysis.
 
     // Statistics.
+    bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
+    bind(QStringLiteral("SaleCountGGP"), ShowSalesByPosition);
+    bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
 
     // The map, the slide show and the proposal.
 }
