@@ -23,6 +23,8 @@
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
+#include "positions/TfrmGGPPQStu.h"
+#include "positions/TfrmGGPStu.h"
 #include "statistics/TfrmSaleCountGGP.h"
 #include "statistics/TfrmSaleCountSaler.h"
 #include "statistics/TfrmSaleCountTime.h"
@@ -89,6 +91,8 @@ void registerCommands()
     bind(QStringLiteral("Update"), startUpdateProgram);
 
     // Occupancy, reminders and the schedule.
+    bind(QStringLiteral("GGPStu"), ShowOccupancyView);
+    bindForKey(QStringLiteral("ShowPositionSchedule"), ShowPositionSchedule);
 
     // Collections, costs and picture changes.
 
