@@ -6,6 +6,8 @@
 #include "DataGenerator.h"
 #include "storage/DM.h"
 #include "storage/clients/ClientRecords.h"
+#include "storage/clients/DemoClients.h"
+#include "storage/clients/ProspectRecords.h"
 #include "storage/contracts/ContractStore.h"
 #include "storage/leases/ProviderRecords.h"
 #include "storage/positions/Occupancy.h"
@@ -146,6 +148,11 @@ void TestListOrder::stableOrderEndingInKey_data()
     QTest::newRow("positions") << positions::browserListSql({}) << QStringList{"ID"};
     QTest::newRow("renovations") << positions::renovationListSql(renovations) << QStringList{"-OcrTime", "-ID"};
     QTest::newRow("status board") << positions::boardSql({}) << QStringList{"ID"};
+    prospects::ProspectFilter everyParty;
+    everyParty.trackStu = -1;
+    QTest::newRow("prospects") << prospects::prospectListSql(everyParty) << QStringList{"Name", "ID"};
+    QTest::newRow("client analysis") << democlients::clientAnalysisSql(QDate(2000, 1, 1), QDate(2099, 12, 31))
+                                     << QStringList{"Name", "ID"};
 }
 
 void TestListOrder::stableOrderEndingInKey()

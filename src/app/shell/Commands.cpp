@@ -32,6 +32,9 @@
 #include "clients/TfrmPreClientList.h"
 #include "clients/TfrmClientTrackEdit.h"
 #include "clients/TfrmYXClassBase.h"
+#include "clients/TfrmClientAly.h"
+#include "clients/TfrmClientGGP.h"
+#include "clients/TfrmSelectYSClient.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -103,6 +106,9 @@ void registerCommands()
     bind(QStringLiteral("PreClientListNew"), ShowNewProspectList);
     bindForKey(QStringLiteral("EditProspect"), [](int id) { EditProspect(id, 0); });
     bind(QStringLiteral("YXClassBase"), EditYXClasses);
+    bind(QStringLiteral("ClientAly"), ShowClientAnalysis);
+    bind(QStringLiteral("ClientGGP"), ShowDemoPositions);
+    bind(QStringLiteral("SelectDemoClient"), ChooseDemoTarget);
 
     // Statistics.
     bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);

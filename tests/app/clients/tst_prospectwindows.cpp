@@ -1,10 +1,16 @@
 // The prospect windows as a salesman reaches them: follow-ups that set the
 // state (the latest one's, also after the latest is deleted), a formal client
 // taken over by its name, the editor's refusals, and from the menu a prospect
-// followed to a signed contract that closes its holds.
+// followed to a signed contract that closes its holds. Then the client
+// analysis, the demonstration clients and their start-up chooser.
+#include "clients/TfrmCLientList.h"
+#include "clients/TfrmClientAly.h"
+#include "clients/TfrmClientGGP.h"
 #include "clients/TfrmClientTrackEdit.h"
 #include "clients/TfrmPreClientList.h"
 #include "clients/TfrmPreClientTrackEdit.h"
+#include "clients/TfrmSelectYSClient.h"
+#include "core/Globals.h"
 #include "common/DateEdit.h"
 #include "common/ListGrid.h"
 #include "contracts/ContractLines.h"
@@ -35,6 +41,8 @@ private slots:
     void takesOverAFormalClientByName();
     void refusalWritesNothing();
     void menuToSignedContract();
+    void clientAnalysis();
+    void demonstrationClients();
 };
 
 namespace {
@@ -166,6 +174,73 @@ void TestProspectWindows::menuToSignedContract()
     QCOMPARE(stored("SELECT DealStu || '/' || (SELECT ClientType FROM TBuy) FROM TPreHoldDetail"), "1/1");
     list->exitButton->click();
     QTRY_VERIFY(list.isNull());
+}
+
+// Only contracts signed in the period count, to the end day's last second.
+void TestProspectWindows::clientAnalysis()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int a = insert("Insert into TBuy (Name,ClientType) Values ('甲',1)");
+    const int b = insert("Insert into TBuy (Name,ClientType) Values ('乙',1)");
+    const QDate today = QDate::currentDate();
+    auto contract = [](const QString& bill, int client, const QDateTime& signedAt, double total) {
+        insert("Insert into TContract (BillID,ClientID,RecDate,Total) Values (?,?,?,?)",
+               {bill, client, sql::dbDateTime(signedAt), total});
+    };
+    contract("C1", a, QDateTime(today.addDays(-30), QTime(0, 0)), 100);
+    contract("C2", a, QDateTime(today, QTime(23, 59, 59)), 50.5);
+    contract("C3", a, QDateTime(today.addDays(-31), QTime(23, 59, 59)), 1000);
+    contract("C4", b, QDateTime(today.addDays(1), QTime(0, 0)), 1000);
+    TfrmHWGGMain main;
+    main.findChild<QAction*>("mnuClientAly")->trigger();
+    auto* w = qobject_cast<TfrmClientAly*>(main.mdiArea()->activeSubWindow()->widget());
+    QVERIFY(w);
+    QCOMPARE(shown(w->clientsGrid, "Name"), QStringList{"甲"});
+    QCOMPARE(shown(w->clientsGrid, "Total"), QStringList{"150.50"});
+    QCOMPARE(shown(w->contractsGrid, "BillID"), (QStringList{"C2", "C1"}));
+    w->dtStart->setDate(today.addDays(-60));
+    w->dtEnd->setDate(today.addDays(1));
+    w->countButton->click();
+    QCOMPARE(shown(w->clientsGrid, "Name").size(), 2);
+    QCOMPARE(ui->log, QStringList());
+}
+
+// A client is listed once; deleting it takes its positions; the start-up
+// chooser makes the chosen client the target.
+void TestProspectWindows::demonstrationClients()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    const int client = insert("Insert into TBuy (Name,ClientType,UserType) Values ('远航广告',1,0)");
+    const int position = insert("Insert into TGGP (GGPCode,Address,UseStu) Values ('P1','人民路',1)");
+    TfrmClientGGP w;
+    QVERIFY(w.ReadyData());
+    w.addPositionClick();
+    QCOMPARE(ui->messages(), QStringList{"请首先增加或选定演示的顾客对象！"});
+    for (int i = 0; i < 2; ++i) {
+        whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->chooseButton->click(); });
+        w.addClientButton->click();
+    }
+    QCOMPARE(shown(w.clientsGrid, "ClientName"), QStringList{"远航广告"});
+    QCOMPARE(ui->messages().last(), "选定客户记录已经存在！");
+    QCOMPARE(w.positionsBox->title(), "顾客[远航广告]的演示广告位");
+    insert("Insert into NeedGLClientGGP (ClientID,GGPID) Values (?,?)", {client, position});
+    w.showPositions();
+    QCOMPARE(shown(w.positionsGrid, "Address"), QStringList{"人民路"});
+
+    QVERIFY(DM().execute("UPDATE TPara SET GGPGL=1"));
+    DM().closePara();
+    GDemoClientID = 0;
+    whenShown<TfrmSelectYSClient>([](TfrmSelectYSClient* d) { d->chooseButton->click(); });
+    TfrmHWGGMain main;
+    QCOMPARE(GDemoClientID, client);
+
+    ui->confirms << true;
+    w.deleteClientButton->click();
+    QCOMPARE(ui->log.last(), "confirm:您确认删除选定客户[远航广告]的演示广告位定义吗？");
+    QCOMPARE(stored("SELECT COUNT(*) FROM NeedGLClient") + stored("SELECT COUNT(*) FROM NeedGLClientGGP"), "00");
+    QCOMPARE(w.positionsBox->title(), "顾客[]的演示广告位");
 }
 
 QTEST_MAIN(TestProspectWindows)
