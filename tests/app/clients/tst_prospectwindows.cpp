@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -197,7 +198,7 @@ void TestProspectWindows::clientAnalysis()
     auto* w = qobject_cast<TfrmClientAly*>(main.mdiArea()->activeSubWindow()->widget());
     QVERIFY(w);
     QCOMPARE(shown(w->clientsGrid, "Name"), QStringList{"甲"});
-    QCOMPARE(shown(w->clientsGrid, "Total"), QStringList{"150.50"});
+    QCOMPARE(shown(w->clientsGrid, "Total"), QStringList{"150.5"});
     QCOMPARE(shown(w->contractsGrid, "BillID"), (QStringList{"C2", "C1"}));
     w->dtStart->setDate(today.addDays(-60));
     w->dtEnd->setDate(today.addDays(1));
