@@ -42,6 +42,9 @@ std::optional<ChosenPosition> SelectPosition();
 // chosen. The chosen positions are also marked with SelectStu=1 (every other
 // mark cleared) for callers that read the marks.
 QList<int> SelectPositionsMarked();
+// The position editor on a position of classCode (id -1: a new one, copyId
+// above 0: copied from that position); true when saved.
+bool EditPosition(const QString& classCode, int id, int copyId);
 // A position class without sub-classes; false when none was chosen.
 bool SelectPositionClass(QString& classCode);
 // Any position class; false when none was chosen.
