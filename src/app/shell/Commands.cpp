@@ -26,6 +26,9 @@
 #include "reminders/PositionReminder.h"
 #include "reminders/TfrmHint.h"
 #include "reminders/TfrmRCTable.h"
+#include "statistics/TfrmSaleCountGGP.h"
+#include "statistics/TfrmSaleCountSaler.h"
+#include "statistics/TfrmSaleCountTime.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -103,6 +106,9 @@ void registerCommands()
     // Prospects and client analysis.
 
     // Statistics.
+    bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
+    bind(QStringLiteral("SaleCountGGP"), ShowSalesByPosition);
+    bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
 
     // The map, the slide show and the proposal.
 }
