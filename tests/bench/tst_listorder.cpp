@@ -8,6 +8,7 @@
 #include "storage/clients/ClientRecords.h"
 #include "storage/contracts/ContractStore.h"
 #include "storage/leases/ProviderRecords.h"
+#include "storage/positions/Occupancy.h"
 #include "storage/positions/PositionRecords.h"
 #include "storage/positions/RenovationRecords.h"
 #include "storage/reminders/ReminderQueries.h"
@@ -155,6 +156,7 @@ void TestListOrder::stableOrderEndingInKey_data()
                                      << QStringList{"PubEnd", "GGPCode", "LineID"};
     QTest::newRow("permit reminder") << reminders::listSql(reminders::ListKind::Permit, due)
                                      << QStringList{"PermitEnd", "GGPCode", "ID"};
+    QTest::newRow("status board") << positions::boardSql({}) << QStringList{"ID"};
 }
 
 void TestListOrder::stableOrderEndingInKey()

@@ -26,6 +26,8 @@
 #include "reminders/PositionReminder.h"
 #include "reminders/TfrmHint.h"
 #include "reminders/TfrmRCTable.h"
+#include "positions/TfrmGGPPQStu.h"
+#include "positions/TfrmGGPStu.h"
 #include "statistics/TfrmSaleCountGGP.h"
 #include "statistics/TfrmSaleCountSaler.h"
 #include "statistics/TfrmSaleCountTime.h"
@@ -98,6 +100,8 @@ void registerCommands()
     bind(QStringLiteral("HintAuto"), [] { ShowCombinedReminder(); });
     bind(QStringLiteral("HintPopup"), [] { ShowCombinedReminder(); });
     bind(QStringLiteral("Schedule"), ShowSchedule);
+    bind(QStringLiteral("GGPStu"), ShowOccupancyView);
+    bindForKey(QStringLiteral("ShowPositionSchedule"), ShowPositionSchedule);
 
     // Collections, costs and picture changes.
 
