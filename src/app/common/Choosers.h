@@ -22,6 +22,8 @@ bool EditClient(int id);
 // staff/
 // An employee on duty; nullopt when none was chosen.
 std::optional<IdName> SelectSaler();
+// The name of an employee on duty (a list's salesman filter); nullopt when none was chosen.
+std::optional<QString> SelectSalerName();
 // A department; nullopt when none was chosen.
 std::optional<IdName> SelectDepart();
 

@@ -94,12 +94,7 @@ PositionReminder::PositionReminder(ListKind kind, QWidget* parent)
         ListFilter::combo(QStringLiteral("类型"), &typeBox, values[1], 0, true),
         ListFilter::combo(QStringLiteral("样式"), &styleBox, values[2], 0, true),
         ListFilter::combo(QStringLiteral("尺寸"), &sizeBox, values[3], 0, true),
-        ListFilter::chooser(QStringLiteral("业务员"), &salerBox,
-                            []() -> std::optional<QString> {
-                                const std::optional<IdName> saler = SelectSaler();
-                                if (!saler) return std::nullopt;
-                                return saler->name;
-                            }),
+        ListFilter::chooser(QStringLiteral("业务员"), &salerBox, SelectSalerName),
         ListFilter::combo(QStringLiteral("方位"), &facingBox, values[4], 0, true),
         ListFilter::combo(QStringLiteral("线路"), &routeBox, values[5], 0, true),
     };

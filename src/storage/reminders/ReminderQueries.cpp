@@ -48,11 +48,7 @@ void addFilters(sql::BoundQuery& q, const ListFilter& f)
     q.andContains({QStringLiteral("TGGP.MideaType")}, f.mideaType);
     q.andContains({QStringLiteral("TGGP.MideaStyle")}, f.mideaStyle);
     q.andContains({QStringLiteral("TGGP.Size")}, f.size);
-    if (!f.salerName.isEmpty()) {
-        q.add(QStringLiteral(" AND TGGP.SalerID IN (SELECT ID FROM TEmployee WHERE 1=1"));
-        q.andContains({QStringLiteral("Name")}, f.salerName);
-        q.add(QStringLiteral(")"));
-    }
+    q.andKeyNamed(QStringLiteral("TGGP.SalerID"), QStringLiteral("TEmployee"), f.salerName);
     q.andContains({QStringLiteral("TGGP.DPosition")}, f.dPosition);
     q.andContains({QStringLiteral("TGGP.DRoute")}, f.dRoute);
 }
