@@ -29,6 +29,10 @@
 #include "statistics/TfrmSaleCountSaler.h"
 #include "statistics/TfrmSaleCountTime.h"
 
+#include "clients/TfrmPreClientList.h"
+#include "clients/TfrmClientTrackEdit.h"
+#include "clients/TfrmYXClassBase.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -95,6 +99,10 @@ void registerCommands()
     // Site leases.
 
     // Prospects and client analysis.
+    bind(QStringLiteral("PreClientList"), ShowProspectList);
+    bind(QStringLiteral("PreClientListNew"), ShowNewProspectList);
+    bindForKey(QStringLiteral("EditProspect"), [](int id) { EditProspect(id, 0); });
+    bind(QStringLiteral("YXClassBase"), EditYXClasses);
 
     // Statistics.
     bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
