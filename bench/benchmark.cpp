@@ -7,6 +7,8 @@
 // connection's page cache and memory-map sizes, for choosing them.
 #include "DataGenerator.h"
 #include "ExportBench.h"
+#include "OccupancyBench.h"
+#include "RemindersBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -382,6 +384,17 @@ int main(int argc, char** argv)
     if (cacheKiB >= 0) setPragma(QStringLiteral("cache_size=-%1").arg(cacheKiB));
     if (mmapMiB >= 0) setPragma(QStringLiteral("mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
 
+    occupancybench::run(out,
+                        {.median = [runs](const std::function<void()>& fn, const std::function<void()>& untimed) {
+                             const Timing t = median(runs, fn, untimed);
+                             return occupancybench::Figure{t.cpu, t.wall};
+                         },
+                         .readAll = [](const sql::BoundQuery& q) { return readAll(q.text, {}, q.binds); },
+                         .print = [](const QString& name, qint64 rows, const occupancybench::Figure& f, double reference) {
+                             printLine(name, rows, {f.cpu, f.wall}, reference);
+                         }},
+                        today);
+
     readAll("SELECT * FROM TGGP");  // warm the caches
     readAll("SELECT * FROM TContractDetail");
     readAll("SELECT * FROM TContract");
@@ -404,6 +417,9 @@ int main(int argc, char** argv)
     numberDraws(runs, today);
 
     exportbench::run(out, runs);
+    remindersbench::run(
+        out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;
