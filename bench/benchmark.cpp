@@ -7,6 +7,7 @@
 // connection's page cache and memory-map sizes, for choosing them.
 #include "DataGenerator.h"
 #include "ExportBench.h"
+#include "StatisticsBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -404,6 +405,7 @@ int main(int argc, char** argv)
     numberDraws(runs, today);
 
     exportbench::run(out, runs);
+    statisticsbench::run(out, runs, today);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;

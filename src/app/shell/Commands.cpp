@@ -26,6 +26,8 @@
 #include "statistics/TfrmSaleCountGGP.h"
 #include "statistics/TfrmSaleCountSaler.h"
 #include "statistics/TfrmSaleCountTime.h"
+#include "statistics/TfrmFBLCount.h"
+#include "statistics/TfrmFBLCountCls.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -96,6 +98,8 @@ void registerCommands()
     bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
     bind(QStringLiteral("SaleCountGGP"), ShowSalesByPosition);
     bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
+    bind(QStringLiteral("FBLCount"), ShowReleaseRate);
+    bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
 
     // The map, the slide show and the proposal.
 }
