@@ -23,11 +23,17 @@
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
+#include "positions/TfrmGGPPQStu.h"
+#include "positions/TfrmGGPStu.h"
 #include "statistics/TfrmSaleCountGGP.h"
 #include "statistics/TfrmSaleCountSaler.h"
 #include "statistics/TfrmSaleCountTime.h"
 #include "statistics/TfrmFBLCount.h"
 #include "statistics/TfrmFBLCountCls.h"
+
+#include "clients/TfrmPreClientList.h"
+#include "clients/TfrmClientTrackEdit.h"
+#include "clients/TfrmYXClassBase.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -87,12 +93,18 @@ void registerCommands()
     bind(QStringLiteral("Update"), startUpdateProgram);
 
     // Occupancy, reminders and the schedule.
+    bind(QStringLiteral("GGPStu"), ShowOccupancyView);
+    bindForKey(QStringLiteral("ShowPositionSchedule"), ShowPositionSchedule);
 
     // Collections, costs and picture changes.
 
     // Site leases.
 
     // Prospects and client analysis.
+    bind(QStringLiteral("PreClientList"), ShowProspectList);
+    bind(QStringLiteral("PreClientListNew"), ShowNewProspectList);
+    bindForKey(QStringLiteral("EditProspect"), [](int id) { EditProspect(id, 0); });
+    bind(QStringLiteral("YXClassBase"), EditYXClasses);
 
     // Statistics.
     bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
