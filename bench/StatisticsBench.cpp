@@ -9,6 +9,7 @@
 #include "storage/statistics/Turnover.h"
 
 #include <QElapsedTimer>
+#include <QLineSeries>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
