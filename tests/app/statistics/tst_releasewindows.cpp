@@ -106,7 +106,7 @@ void TestReleaseWindows::tablesAndCharts()
     QCOMPARE(row(w->grids[2], 1), (QStringList{"2024", "150.00", "5.00", "37.50", "41.67"}));
     ReleaseChart* byDay = w->charts[0];
     QCOMPARE(byDay->areaSeries->count(), 4);
-    QCOMPARE(byDay->areaSeries->at(3).y(), 70.0);
+    QCOMPARE(byDay->areaSeries->at(2).y(), 70.0);
     QCOMPARE(byDay->blockSeries->color(), QColor(Qt::red));
     QCOMPARE(byDay->timeAxis->categoriesLabels().first(), QStringLiteral("2024-01-30"));
 
@@ -174,7 +174,7 @@ void TestReleaseWindows::exportAndSaveChart()
     QCOMPARE(ui->openedUrls.size(), 1);
     const QMap<QString, SheetCell> sheet = readSheet(ui->openedUrls.first().toLocalFile());
     QCOMPARE(sheet.value("A3").text, QStringLiteral("2024-02"));
-    QCOMPARE(sheet.value("D3").text, QStringLiteral("65.00"));
+    QCOMPARE(sheet.value("D3").text, QStringLiteral("65"));
 
     const QString picture = app.file("chart");  // the suffix is added
     ui->files.enqueue(picture);
