@@ -9,6 +9,7 @@
 #include "ExportBench.h"
 #include "OccupancyBench.h"
 #include "RemindersBench.h"
+#include "StatisticsBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -420,6 +421,7 @@ int main(int argc, char** argv)
     remindersbench::run(
         out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
         [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
+    statisticsbench::run(out, runs, today);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;

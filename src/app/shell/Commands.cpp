@@ -31,6 +31,8 @@
 #include "statistics/TfrmSaleCountGGP.h"
 #include "statistics/TfrmSaleCountSaler.h"
 #include "statistics/TfrmSaleCountTime.h"
+#include "statistics/TfrmFBLCount.h"
+#include "statistics/TfrmFBLCountCls.h"
 
 #include "clients/TfrmPreClientList.h"
 #include "clients/TfrmClientTrackEdit.h"
@@ -127,6 +129,8 @@ void registerCommands()
     bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
     bind(QStringLiteral("SaleCountGGP"), ShowSalesByPosition);
     bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
+    bind(QStringLiteral("FBLCount"), ShowReleaseRate);
+    bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
 
     // The map, the slide show and the proposal.
 }
