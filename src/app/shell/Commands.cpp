@@ -24,6 +24,13 @@
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
 
+#include "contracts/TfrmClientStatement.h"
+#include "contracts/TfrmContractHKList.h"
+#include "contracts/TfrmContractTrack.h"
+#include "contracts/TfrmContractCB.h"
+#include "contracts/TfrmHHHint.h"
+#include "contracts/TfrmHHHIntEdit.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -84,6 +91,14 @@ void registerCommands()
     // Occupancy, reminders and the schedule.
 
     // Collections, costs and picture changes.
+    bind(QStringLiteral("ContractTrack"), ShowContractTrack);
+    bind(QStringLiteral("ContractTrackPayNow"), ShowContractTrackPayNow);
+    bind(QStringLiteral("ContractHKList"), ShowContractReceiptList);
+    bindForKey(QStringLiteral("ClientStatement"), ShowClientStatement);
+    bind(QStringLiteral("ContractCB"), ShowContractCostList);
+    bind(QStringLiteral("HHHint"), ShowPictureChangeList);
+    bind(QStringLiteral("HHHintDue"), ShowPictureChangesDue);
+    bindForKey(QStringLiteral("EditPictureChange"), EditPictureChangeById);
 
     // Site leases.
 

@@ -145,6 +145,21 @@ struct SaveResult {
 // success c.id and every row's id are set; a second save updates in place.
 SaveResult saveContract(Contract& c, QSqlDatabase db = DM().ADOLocal());
 
+// The contracts' lock: bookings, receipts and plans of contracts are checked
+// and written under it (storage::checkThenWrite), so a contract's total, its
+// receipts and its completion state never change beneath one another.
+inline const QString kContractLock = QStringLiteral("contract-booking");
+// FinStu from the stored receipts of the contract numbered billId: 1 exactly
+// when there are receipts and they add up to total to the cent. A contract
+// nobody has paid anything on is never complete, not even one free of charge
+// (it would become undeletable at once). nullopt when they cannot be read.
+std::optional<int> finStuFromReceipts(const QString& billId, double total, QSqlDatabase db = DM().ADOLocal());
+
+// Replaces the contract's payment plan by plan (rows keep their keys) under
+// the contracts' lock; every row gets the contract's ID and number. False
+// (error: why) when nothing was written.
+bool savePlan(int contractId, QList<PlanRow>& plan, QString* error = nullptr);
+
 enum class DeleteOutcome { Deleted, Complete, Failed };
 // Deletes the contract (refused when FinStu is 1) with its lines, plan,
 // receipts, picture changes and attachment rows in one transaction; the
