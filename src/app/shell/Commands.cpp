@@ -29,6 +29,9 @@
 #include "statistics/TfrmSaleCountSaler.h"
 #include "statistics/TfrmSaleCountTime.h"
 
+#include "clients/TfrmPreClientList.h"
+#include "clients/TfrmClientTrackEdit.h"
+#include "clients/TfrmYXClassBase.h"
 #include "contracts/TfrmClientStatement.h"
 #include "contracts/TfrmContractHKList.h"
 #include "contracts/TfrmContractTrack.h"
@@ -110,6 +113,10 @@ void registerCommands()
     // Site leases.
 
     // Prospects and client analysis.
+    bind(QStringLiteral("PreClientList"), ShowProspectList);
+    bind(QStringLiteral("PreClientListNew"), ShowNewProspectList);
+    bindForKey(QStringLiteral("EditProspect"), [](int id) { EditProspect(id, 0); });
+    bind(QStringLiteral("YXClassBase"), EditYXClasses);
 
     // Statistics.
     bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);

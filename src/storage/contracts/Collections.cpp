@@ -240,7 +240,7 @@ ReceiptResult saveReceipt(Receipt& r, QSqlDatabase db)
     ReceiptResult result{ReceiptOutcome::Saved, QString()};
     QString error;
     const bool saved = storage::checkThenWrite(
-        contracts::kContractLock,
+        contracts::kBookingLock,
         [&] {
             ContractMoney c;
             const LoadResult found = loadContractMoney(work.contractBillId, c, db);
@@ -273,7 +273,7 @@ bool deleteReceipt(int id, QString* error, QSqlDatabase db)
     lastFailure.clear();
     QString reason, dbError;
     const bool deleted = storage::checkThenWrite(
-        contracts::kContractLock,
+        contracts::kBookingLock,
         [&] {
             QSqlQuery q(db);
             if (!run(q, QStringLiteral("SELECT MainBillID FROM TContractHK WHERE ID=?"), {id})) return false;

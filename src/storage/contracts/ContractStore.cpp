@@ -20,11 +20,6 @@ namespace contracts {
 
 namespace {
 
-// Every booking is checked and written under this one lock, so the check of a
-// position and the write of its booking are never interleaved with another
-// clerk's.
-const QString& kBookingLock = kContractLock;
-
 // The reason of the last statement that failed on this thread: a save or a
 // delete reports it with its message.
 thread_local QString lastFailure;

@@ -17,6 +17,13 @@
 
 namespace contracts {
 
+// Every booking (and every hold of a position for a prospect) is checked and
+// written under this one lock, so the check of a position and the write of
+// its booking are never interleaved with another clerk's. Receipts and plans
+// take it too: a contract's total, its receipts and its completion state
+// never change beneath one another.
+inline const QString kBookingLock = QStringLiteral("contract-booking");
+
 // One booked position (TContractDetail).
 struct ContractLine {
     int id = -1;  // -1 until saved
@@ -145,10 +152,6 @@ struct SaveResult {
 // success c.id and every row's id are set; a second save updates in place.
 SaveResult saveContract(Contract& c, QSqlDatabase db = DM().ADOLocal());
 
-// The contracts' lock: bookings, receipts and plans of contracts are checked
-// and written under it (storage::checkThenWrite), so a contract's total, its
-// receipts and its completion state never change beneath one another.
-inline const QString kContractLock = QStringLiteral("contract-booking");
 // FinStu from the stored receipts of the contract numbered billId: 1 exactly
 // when there are receipts and they add up to total to the cent. A contract
 // nobody has paid anything on is never complete, not even one free of charge
