@@ -7,6 +7,7 @@
 // connection's page cache and memory-map sizes, for choosing them.
 #include "DataGenerator.h"
 #include "ExportBench.h"
+#include "CollectionsBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -403,6 +404,11 @@ int main(int argc, char** argv)
     dateReading(runs);
     numberDraws(runs, today);
 
+    collectionsbench::run({
+        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },
+        [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+        [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
+    });
     exportbench::run(out, runs);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
