@@ -7,6 +7,7 @@
 // connection's page cache and memory-map sizes, for choosing them.
 #include "DataGenerator.h"
 #include "ExportBench.h"
+#include "RemindersBench.h"
 #include "CollectionsBench.h"
 
 #include "storage/contracts/ContractRecords.h"
@@ -410,6 +411,9 @@ int main(int argc, char** argv)
         [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
     });
     exportbench::run(out, runs);
+    remindersbench::run(
+        out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;

@@ -76,7 +76,9 @@ const QList<Table>& tables()
             text("ViewStep"), text("MultiPrice"), text("JS"), text("Province"), text("City"), text("Area"),
             date("YXStart"), date("YXEnd"), text("SelfDField1"), text("SelfDField2"), text("SelfDField3"),
             text("SelfDField4"), text("SelfDField5"), integer("HasBZ"), real("WD"), real("JD"),
-            integer("PosBandID"), integer("SelectStu"), integer("ActStu"), text("XZDesp"), text("Livelyland")}},
+            integer("PosBandID"), integer("SelectStu"), integer("ActStu"), text("XZDesp"), text("Livelyland"),
+            // The permit the board stands on: number, issuing office, last valid day.
+            text("PermitNo").from(8), text("PermitOffice").from(8), date("PermitEnd").from(8)}},
         {QStringLiteral("TGGPClass"), {
             key(), text("TypeCode"), text("TypeName"), text("ParTypeCode"), integer("nLeveal")}},
         {QStringLiteral("TGGPFJ"), {
@@ -99,7 +101,9 @@ const QList<Table>& tables()
             integer("SHHintDays"), integer("DQHintDays"), integer("SKHintDays"), integer("FKHintDays"),
             integer("ChgHintDays"), text("ContractTitle"), text("GetBillID"), integer("GGPShowMapType"),
             integer("MapVer"), integer("BZFontColor"), integer("BZBackColor"), text("LogPass"),
-            text("YXClass"), text("ClientVer")}},
+            text("YXClass"), text("ClientVer"),
+            // Permits running out within these days are listed.
+            integer("PermitHintDays").notNull().byDefault("30").from(8)}},
         {QStringLiteral("TPreClientDetail"), {
             key(), integer("MainID"), text("TrackerName"), text("TrackDesp"), date("TrackDate"),
             integer("TrackResult"), text("TrackResultDesp")}},

@@ -11,6 +11,7 @@
 #include "storage/positions/Occupancy.h"
 #include "storage/positions/PositionRecords.h"
 #include "storage/positions/RenovationRecords.h"
+#include "storage/reminders/ReminderQueries.h"
 #include "storage/staff/EmployeeRecords.h"
 #include "storage/Transaction.h"
 #include "support/storage/Rows.h"
@@ -28,7 +29,7 @@ namespace {
 
 const QString kGenerated = QStringLiteral("listorder-generated");
 const QStringList kTables{"TDepart", "TEmployee", "TBuy", "TProviderClass", "TProvider",
-                          "TContract", "TGGPClass", "TGGP", "TXZDetail"};
+                          "TContract", "TGGPClass", "TGGP", "TXZDetail", "TContractDetail"};
 
 // The generated rows of table written into the test database, keys included.
 QString copyTable(const QString& table)
@@ -145,6 +146,16 @@ void TestListOrder::stableOrderEndingInKey_data()
     QTest::newRow("contracts") << contracts::contractListSql({}) << QStringList{"-BillID", "-ID"};
     QTest::newRow("positions") << positions::browserListSql({}) << QStringList{"ID"};
     QTest::newRow("renovations") << positions::renovationListSql(renovations) << QStringList{"-OcrTime", "-ID"};
+    reminders::ListFilter due;
+    due.today = datagen::kDefaultAnchor;
+    due.days = 90;
+    QTest::newRow("idle reminder") << reminders::listSql(reminders::ListKind::Idle, due) << QStringList{"GGPCode", "ID"};
+    QTest::newRow("painting-up reminder") << reminders::listSql(reminders::ListKind::PaintingUp, due)
+                                          << QStringList{"PubStart", "GGPCode", "LineID"};
+    QTest::newRow("expiry reminder") << reminders::listSql(reminders::ListKind::Expiry, due)
+                                     << QStringList{"PubEnd", "GGPCode", "LineID"};
+    QTest::newRow("permit reminder") << reminders::listSql(reminders::ListKind::Permit, due)
+                                     << QStringList{"PermitEnd", "GGPCode", "ID"};
     QTest::newRow("status board") << positions::boardSql({}) << QStringList{"ID"};
 }
 

@@ -23,6 +23,9 @@
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
+#include "reminders/PositionReminder.h"
+#include "reminders/TfrmHint.h"
+#include "reminders/TfrmRCTable.h"
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmGGPStu.h"
 #include "statistics/TfrmSaleCountGGP.h"
@@ -97,6 +100,16 @@ void registerCommands()
     bind(QStringLiteral("Update"), startUpdateProgram);
 
     // Occupancy, reminders and the schedule.
+    bind(QStringLiteral("IdleHint"), [] { windows::ShowChild<TfrmIdleHint>(); });
+    bind(QStringLiteral("SHHint"), [] { windows::ShowChild<TfrmSHHint>(); });
+    bind(QStringLiteral("DQHint"), [] { windows::ShowChild<TfrmDQHint>(); });
+    bind(QStringLiteral("PermitHint"), [] { windows::ShowChild<TfrmPermitHint>(); });
+    bind(QStringLiteral("IdleHintNew"), [] { windows::ShowNewChild<TfrmIdleHint>(); });
+    bind(QStringLiteral("SHHintNew"), [] { windows::ShowNewChild<TfrmSHHint>(); });
+    bind(QStringLiteral("DQHintNew"), [] { windows::ShowNewChild<TfrmDQHint>(); });
+    bind(QStringLiteral("HintAuto"), [] { ShowCombinedReminder(); });
+    bind(QStringLiteral("HintPopup"), [] { ShowCombinedReminder(); });
+    bind(QStringLiteral("Schedule"), ShowSchedule);
     bind(QStringLiteral("GGPStu"), ShowOccupancyView);
     bindForKey(QStringLiteral("ShowPositionSchedule"), ShowPositionSchedule);
 
