@@ -10,6 +10,7 @@
 #include "OccupancyBench.h"
 #include "RemindersBench.h"
 #include "StatisticsBench.h"
+#include "CollectionsBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -417,6 +418,11 @@ int main(int argc, char** argv)
     dateReading(runs);
     numberDraws(runs, today);
 
+    collectionsbench::run({
+        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },
+        [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+        [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
+    });
     exportbench::run(out, runs);
     remindersbench::run(
         out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },

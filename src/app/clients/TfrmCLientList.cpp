@@ -2,6 +2,8 @@
 
 #include "clients/TfrmCLient.h"
 #include "common/Chooser.h"
+#include "common/Commands.h"
+#include "common/Dialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -58,6 +60,11 @@ TfrmCLientList::TfrmCLientList(Mode mode, QWidget* parent)
                                  .deleteFailed = QStringLiteral("删除顾客资料发生错误!"),
                                  .remove = [](int id) { return clients::deleteClient(id); }})
                 .into(&deleteButton).showIf(changes),
+            // The client's statement of account, where the collections offer it.
+            ListCommand::other(QStringLiteral("客户对账单"), [this] {
+                if (currentKey() < 0) dialogs().warning(QStringLiteral("没有资料可查看/修改！"));
+                else commands::triggerForKey(QStringLiteral("ClientStatement"), currentKey());
+            }).into(&statementButton).showIf(manage && commands::isBound(QStringLiteral("ClientStatement"))),
             ListCommand::choose().into(&chooseButton).showIf(!manage).doubleClick(!manage),
             ListCommand::exit().into(&exitButton),
         },

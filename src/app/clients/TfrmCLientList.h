@@ -23,7 +23,7 @@ public:
 
     QLineEdit* nameBox;
     QComboBox *areaBox, *useBox;
-    QPushButton *addButton, *editButton, *deleteButton, *chooseButton, *exitButton;
+    QPushButton *addButton, *editButton, *deleteButton, *statementButton, *chooseButton, *exitButton;
 };
 
 // The client list of the menu; true once it was shown.

@@ -40,6 +40,12 @@
 #include "clients/TfrmClientAly.h"
 #include "clients/TfrmClientGGP.h"
 #include "clients/TfrmSelectYSClient.h"
+#include "contracts/TfrmClientStatement.h"
+#include "contracts/TfrmContractHKList.h"
+#include "contracts/TfrmContractTrack.h"
+#include "contracts/TfrmContractCB.h"
+#include "contracts/TfrmHHHint.h"
+#include "contracts/TfrmHHHIntEdit.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -113,6 +119,14 @@ void registerCommands()
     bindForKey(QStringLiteral("ShowPositionSchedule"), ShowPositionSchedule);
 
     // Collections, costs and picture changes.
+    bind(QStringLiteral("ContractTrack"), ShowContractTrack);
+    bind(QStringLiteral("ContractTrackPayNow"), ShowContractTrackPayNow);
+    bind(QStringLiteral("ContractHKList"), ShowContractReceiptList);
+    bindForKey(QStringLiteral("ClientStatement"), ShowClientStatement);
+    bind(QStringLiteral("ContractCB"), ShowContractCostList);
+    bind(QStringLiteral("HHHint"), ShowPictureChangeList);
+    bind(QStringLiteral("HHHintDue"), ShowPictureChangesDue);
+    bindForKey(QStringLiteral("EditPictureChange"), EditPictureChangeById);
 
     // Site leases.
 

@@ -283,21 +283,9 @@ NumberCheck checkNumber(const Contract& c, QSqlDatabase db)
     return q.value(0).toInt() > 0 ? NumberCheck::Taken : NumberCheck::Free;
 }
 
-// FinStu follows the money: complete exactly when the receipts add up to the
-// total to the cent. A contract nobody has paid anything on is never complete,
-// not even when it is free of charge: it would become undeletable at once.
-std::optional<int> finStuFromReceipts(const Contract& c, QSqlDatabase db)
-{
-    QSqlQuery q(db);
-    if (!run(q, QStringLiteral("SELECT COUNT(*), SUM(HKTotal) FROM TContractHK WHERE MainBillID=?"), {c.billId})
-        || !q.next())
-        return std::nullopt;
-    return q.value(0).toInt() > 0 && money::sameCents(q.value(1).toDouble(), c.total) ? 1 : 0;
-}
-
 bool writeContract(Contract& c, QSqlDatabase db)
 {
-    const std::optional<int> finStu = finStuFromReceipts(c, db);
+    const std::optional<int> finStu = finStuFromReceipts(c.billId, c.total, db);
     if (!finStu) return false;
     c.finStu = *finStu;
     if (!saveHeader(db, c)) return false;
@@ -319,6 +307,43 @@ bool writeContract(Contract& c, QSqlDatabase db)
 }
 
 }  // namespace
+
+std::optional<int> finStuFromReceipts(const QString& billId, double total, QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("SELECT COUNT(*), SUM(HKTotal) FROM TContractHK WHERE MainBillID=?"), {billId})
+        || !q.next())
+        return std::nullopt;
+    return q.value(0).toInt() > 0 && money::sameCents(q.value(1).toDouble(), total) ? 1 : 0;
+}
+
+bool savePlan(int contractId, QList<PlanRow>& plan, QString* error)
+{
+    QSqlDatabase db = DM().ADOLocal();
+    lastFailure.clear();
+    QList<PlanRow> work = plan;
+    QString reason, dbError;
+    const bool saved = storage::checkThenWrite(
+        kBookingLock,
+        [&] {
+            QSqlQuery q(db);
+            if (!run(q, QStringLiteral("SELECT BillID FROM TContract WHERE ID=?"), {contractId})) return false;
+            if (!q.next()) {
+                reason = QStringLiteral("该合同已不存在！");
+                return false;
+            }
+            const QString billId = sql::readText(q.value(0));
+            for (PlanRow& row : work) {
+                row.mainId = contractId;
+                row.billId = billId;
+            }
+            return replaceRows(db, planMap(), contractId, work);
+        },
+        &dbError, db);
+    if (saved) plan = work;
+    else if (error) *error = !reason.isEmpty() ? reason : !dbError.isEmpty() ? dbError : lastFailure;
+    return saved;
+}
 
 LoadResult loadContract(int id, Contract& c) { return loadWith(QStringLiteral("TContract.ID=?"), id, c); }
 
@@ -485,7 +510,7 @@ DeleteOutcome deleteContract(int id, QString* error)
     lastFailure.clear();
     QStringList files;
     bool complete = false;
-    QString reason;
+    QString reason, dbError;
     const bool deleted = storage::checkThenWrite(
         kBookingLock,
         [&] {
@@ -517,10 +542,10 @@ DeleteOutcome deleteContract(int id, QString* error)
                 if (!run(q, statement, {key})) return false;
             return true;
         },
-        &reason, db);
+        &dbError, db);
     if (complete) return DeleteOutcome::Complete;
     if (!deleted) {
-        if (error) *error = reason.isEmpty() ? lastFailure : reason;
+        if (error) *error = !reason.isEmpty() ? reason : !dbError.isEmpty() ? dbError : lastFailure;
         return DeleteOutcome::Failed;
     }
     for (const QString& f : files) QFile::remove(contractAttachmentPath(f));

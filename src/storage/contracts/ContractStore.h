@@ -19,7 +19,9 @@ namespace contracts {
 
 // Every booking (and every hold of a position for a prospect) is checked and
 // written under this one lock, so the check of a position and the write of
-// its booking are never interleaved with another clerk's.
+// its booking are never interleaved with another clerk's. Receipts and plans
+// take it too: a contract's total, its receipts and its completion state
+// never change beneath one another.
 inline const QString kBookingLock = QStringLiteral("contract-booking");
 
 // One booked position (TContractDetail).
@@ -149,6 +151,17 @@ struct SaveResult {
 // booking lock: two clerks booking one position cannot both succeed. On
 // success c.id and every row's id are set; a second save updates in place.
 SaveResult saveContract(Contract& c, QSqlDatabase db = DM().ADOLocal());
+
+// FinStu from the stored receipts of the contract numbered billId: 1 exactly
+// when there are receipts and they add up to total to the cent. A contract
+// nobody has paid anything on is never complete, not even one free of charge
+// (it would become undeletable at once). nullopt when they cannot be read.
+std::optional<int> finStuFromReceipts(const QString& billId, double total, QSqlDatabase db = DM().ADOLocal());
+
+// Replaces the contract's payment plan by plan (rows keep their keys) under
+// the contracts' lock; every row gets the contract's ID and number. False
+// (error: why) when nothing was written.
+bool savePlan(int contractId, QList<PlanRow>& plan, QString* error = nullptr);
 
 enum class DeleteOutcome { Deleted, Complete, Failed };
 // Deletes the contract (refused when FinStu is 1) with its lines, plan,
