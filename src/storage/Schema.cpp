@@ -93,6 +93,7 @@ const QList<Step>& steps()
         {5, nullptr, nullptr},
         {6, kStep6, kStep6},
         {7, kStep7, kStep7, false, kStep7Fill},
+        {8, nullptr, nullptr},
     };
     return all;
 }

@@ -24,6 +24,11 @@
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
 
+#include "leases/TfrmLoanEdit.h"
+#include "leases/TfrmLoanList.h"
+#include "leases/TfrmLoanFKList.h"
+#include "leases/TfrmLoanPayHint.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -86,6 +91,11 @@ void registerCommands()
     // Collections, costs and picture changes.
 
     // Site leases.
+    bind(QStringLiteral("LoanList"), ShowLoanList);
+    bindForKey(QStringLiteral("EditLoan"), [](int id) { EditLoan(id); });
+    bind(QStringLiteral("LoanPayHint"), [] { ShowLoanPayHint(false); });
+    bind(QStringLiteral("LoanPayHintPayNow"), [] { ShowLoanPayHint(true); });
+    bind(QStringLiteral("LoanFKList"), ShowLoanPayList);
 
     // Prospects and client analysis.
 

@@ -229,11 +229,13 @@ PositionFacts readPositionFacts(const QSqlRecord& r)
     p.unit = r.value(QStringLiteral("Unit")).toInt();
     const QVariant price = r.value(QStringLiteral("Price"));
     if (!price.isNull() && !sql::readText(price).trimmed().isEmpty()) p.price = price.toDouble();
+    const QVariant costPrice = r.value(QStringLiteral("CBPrice"));
+    if (!costPrice.isNull() && !sql::readText(costPrice).trimmed().isEmpty()) p.costPrice = costPrice.toDouble();
     return p;
 }
 
 const QString kPositionFactsSql =
-    QStringLiteral("SELECT ID, GGPCode, Address, MideaType, MideaStyle, AreaClass, Unit, Price FROM TGGP ");
+    QStringLiteral("SELECT ID, GGPCode, Address, MideaType, MideaStyle, AreaClass, Unit, Price, CBPrice FROM TGGP ");
 
 bool readPositions(const QString& rest, const QVariantList& binds, QList<PositionFacts>& out)
 {
