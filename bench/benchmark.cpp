@@ -7,6 +7,7 @@
 // connection's page cache and memory-map sizes, for choosing them.
 #include "DataGenerator.h"
 #include "ExportBench.h"
+#include "LeasesBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -402,6 +403,7 @@ int main(int argc, char** argv)
     contractList(runs);
     dateReading(runs);
     numberDraws(runs, today);
+    leasesbench::run(out, today, runs);
 
     exportbench::run(out, runs);
 
