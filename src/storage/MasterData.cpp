@@ -2,6 +2,7 @@
 
 #include "storage/DM.h"
 #include "storage/Engine.h"
+#include "storage/ServerLink.h"
 #include "storage/Transaction.h"
 
 #include <QHash>
@@ -90,14 +91,22 @@ bool holdRows(QList<Row> rows, QString* gone, QSqlDatabase db)
     rows.erase(std::unique(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return lockKey(a) == lockKey(b); }),
                rows.end());
     const storage::Engine& engine = storage::Engine::of(db);
-    for (const Row& row : rows)
-        if (!engine.lock(db, lockKey(row), nullptr)) return false;
+    for (const Row& row : rows) {
+        QSqlError failure;
+        if (!engine.lock(db, lockKey(row), &failure)) {
+            storage::noteFailure(database::reasonFor(db, failure));
+            return false;
+        }
+    }
     for (const Row& row : rows) {
         QSqlQuery q(db);
         if (!TDM::run(q, QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(row.table, row.keyColumn), {row.key}))
             return false;
         if (!q.next()) {
-            if (gone) *gone = QStringLiteral("所选的%1已被删除，请重新选择！").arg(nameOf(row.table));
+            // Callers that show only "存储数据发生错误！" still name the cause.
+            const QString message = QStringLiteral("所选的%1已被删除，请重新选择！").arg(nameOf(row.table));
+            if (gone) *gone = message;
+            storage::noteFailure(message);
             return false;
         }
     }

@@ -25,6 +25,8 @@ QString withReason(const QString& heading)
     return tLastFailure.isEmpty() ? heading : heading + QLatin1Char('\n') + tLastFailure;
 }
 
+void noteFailure(const QString& reason) { tLastFailure = reason; }
+
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db))
 {
     int& depth = tDepth[db_.connectionName()];

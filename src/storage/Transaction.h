@@ -50,6 +50,9 @@ bool inTransaction(const QString& connectionName);
 // reason is known. withReason puts it below a heading.
 QString lastFailure();
 QString withReason(const QString& heading);
+// Remembers why the work of the open transaction was refused when no
+// statement failed (a row it refers to is gone), so that withReason names it.
+void noteFailure(const QString& reason);
 
 // The "check, then write" of every booking and number draw: runs body in a
 // transaction holding the writers' lock named key and commits when body

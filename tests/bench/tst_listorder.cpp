@@ -8,6 +8,7 @@
 #include "storage/clients/ClientRecords.h"
 #include "storage/contracts/ContractStore.h"
 #include "storage/leases/ProviderRecords.h"
+#include "storage/positions/Occupancy.h"
 #include "storage/positions/PositionRecords.h"
 #include "storage/positions/RenovationRecords.h"
 #include "storage/staff/EmployeeRecords.h"
@@ -144,6 +145,7 @@ void TestListOrder::stableOrderEndingInKey_data()
     QTest::newRow("contracts") << contracts::contractListSql({}) << QStringList{"-BillID", "-ID"};
     QTest::newRow("positions") << positions::browserListSql({}) << QStringList{"ID"};
     QTest::newRow("renovations") << positions::renovationListSql(renovations) << QStringList{"-OcrTime", "-ID"};
+    QTest::newRow("status board") << positions::boardSql({}) << QStringList{"ID"};
 }
 
 void TestListOrder::stableOrderEndingInKey()

@@ -367,7 +367,6 @@ void TestBackup::restoreReplacesUnreadableDatabase()
 // while it settles the restore settles it at the start after.
 void TestBackup::killedRestoreSettlesAtNextStart()
 {
-    SKIP_ON_SERVER();
     const auto unhook = qScopeGuard([] { restorejournal::setStepHook({}); });
     QSet<QString> outcomes;
     bool finished = false;
@@ -392,9 +391,9 @@ void TestBackup::killedRestoreSettlesAtNextStart()
         const int recoveryKill = killAt % 3 + 1;
         restorejournal::setStepHook([&] { return ++steps < recoveryKill; });
         DM().disconnect();
-        restorejournal::recover(app.path(), &error);  // killed itself
+        backup::recoverRestore(app.path(), &error);  // killed itself
         restorejournal::setStepHook({});
-        QVERIFY2(restorejournal::recover(app.path(), &error), qPrintable(error));
+        QVERIFY2(backup::recoverRestore(app.path(), &error), qPrintable(error));
         QVERIFY(app.reconnect());
 
         const bool isOld = allRows() == oldRows && dataFiles(app) == oldFiles;

@@ -7,6 +7,7 @@
 #include "storage/positions/PositionClasses.h"
 #include "storage/positions/PositionRecords.h"
 #include "storage/staff/EmployeeRecords.h"
+#include "storage/Transaction.h"
 #include "support/storage/Race.h"
 #include "support/storage/Rows.h"
 #include "support/storage/TempApp.h"
@@ -140,6 +141,14 @@ void TestMasterDelete::writerRefusesGoneRow()
     QCOMPARE(clients::deleteClient(client), DeleteResult::Deleted);
     c.lines.clear();
     QCOMPARE(contracts::saveContract(c).message, QString("所选的客户已被删除，请重新选择！"));
+    // Editors that show one heading for every failed save still name the cause.
+    positions::Position p;
+    p.code = "P2";
+    p.classCode = "0009";
+    QList<positions::Attachment> attachments;
+    QVERIFY(!positions::savePosition(p, attachments, {}));
+    QCOMPARE(storage::withReason("存储数据发生错误！"), QString("存储数据发生错误！\n所选的广告位分类已被删除，请重新选择！"));
+    QCOMPARE(count("SELECT count(*) FROM TGGP WHERE GGPCode='P2'"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMasterDelete)

@@ -16,6 +16,8 @@ std::optional<IdName> SelectClient();
 std::optional<IdName> SelectClientOnly();
 // A province, "province\city" or "province\city\county"; empty when nothing was chosen.
 QString SelectCustArea();
+// The client editor for one client; true when saved.
+bool EditClient(int id);
 
 // staff/
 // An employee on duty; nullopt when none was chosen.

@@ -205,6 +205,15 @@ void ListGridModel::setValue(int record, const QString& field, const QVariant& v
     if (row + 1 < rowCount()) emit dataChanged(index(row + 1, 0), index(row + 1, columnCount() - 1));
 }
 
+void ListGridModel::fillField(const QString& field, const std::function<QVariant(int)>& valueOf)
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || rows_.empty()) return;
+    for (int r = 0; r < int(rows_.size()); ++r) rows_[r][f] = valueOf(r);
+    footerCache_.clear();
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 int ListGridModel::appendRecord(const QVariantList& values)
 {
     QVariantList row = values;

@@ -102,6 +102,9 @@ public:
     QVariant value(int record, const QString& field) const;
     QVariant value(int record, int fieldIndex) const;
     void setValue(int record, const QString& field, const QVariant& value);
+    // Sets field of every record to valueOf(record), with one change signal
+    // (a value derived from the row, such as a status, on a long list).
+    void fillField(const QString& field, const std::function<QVariant(int record)>& valueOf);
     int appendRecord(const QVariantList& values = {});
     void removeRecord(int record);
 

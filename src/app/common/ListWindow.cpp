@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-bool DateRange::on() const { return tick->isChecked(); }
+bool DateRange::on() const { return !tick || tick->isChecked(); }
 QDate DateRange::from() const { return start->date(); }
 QDate DateRange::to() const { return end->date(); }
 
@@ -49,21 +49,36 @@ ListFilter ListFilter::text(const QString& label, QLineEdit** box, int maxLength
     }};
 }
 
+namespace {
+// The two days of a range, side by side, into the bar's cell.
+void addDays(DateRange* range, int daysBack, QWidget* parent, QGridLayout* bar, int column)
+{
+    range->start = new DateEdit(parent, false);
+    range->start->setDate(QDate::currentDate().addDays(-daysBack));
+    range->end = new DateEdit(parent, false);
+    range->end->setDate(QDate::currentDate());
+    auto* days = new QHBoxLayout;
+    days->addWidget(range->start);
+    days->addWidget(new QLabel(QStringLiteral("~"), parent));
+    days->addWidget(range->end);
+    bar->addLayout(days, bar->rowCount() - 1, column + 1);
+}
+}  // namespace
+
+ListFilter ListFilter::period(const QString& label, DateRange* range, int daysBack)
+{
+    return {[=](ListWindow&, QWidget* parent, QGridLayout* bar, int column) {
+        bar->addWidget(new QLabel(label, parent), bar->rowCount() - 1, column);
+        addDays(range, daysBack, parent, bar, column);
+    }};
+}
+
 ListFilter ListFilter::dates(const QString& tickLabel, DateRange* range, int daysBack, bool ticked)
 {
     ListFilter f{[=](ListWindow& list, QWidget* parent, QGridLayout* bar, int column) {
-        const int row = bar->rowCount() - 1;
         range->tick = new QCheckBox(tickLabel, parent);
-        range->start = new DateEdit(parent, false);
-        range->start->setDate(QDate::currentDate().addDays(-daysBack));
-        range->end = new DateEdit(parent, false);
-        range->end->setDate(QDate::currentDate());
-        auto* days = new QHBoxLayout;
-        days->addWidget(range->start);
-        days->addWidget(new QLabel(QStringLiteral("~"), parent));
-        days->addWidget(range->end);
-        bar->addWidget(range->tick, row, column);
-        bar->addLayout(days, row, column + 1);
+        bar->addWidget(range->tick, bar->rowCount() - 1, column);
+        addDays(range, daysBack, parent, bar, column);
         range->tick->setChecked(ticked);
         range->start->setEnabled(ticked);
         range->end->setEnabled(ticked);

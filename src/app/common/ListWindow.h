@@ -34,7 +34,7 @@ class QToolButton;
 
 // A date-range filter: the tick box that switches it on and its two days.
 struct DateRange {
-    QCheckBox* tick = nullptr;
+    QCheckBox* tick = nullptr;  // none: the range always applies
     DateEdit* start = nullptr;
     DateEdit* end = nullptr;
     bool on() const;
@@ -52,6 +52,8 @@ struct ListFilter {
     // A tick box and two days, the start daysBack before today; a change of
     // the tick queries (the days follow the tick).
     static ListFilter dates(const QString& tickLabel, DateRange* range, int daysBack, bool ticked = false);
+    // Two days that always apply (no tick box), the start daysBack before today.
+    static ListFilter period(const QString& label, DateRange* range, int daysBack);
     // A box with a "..." button: choose() gives the text to filter by (nullopt:
     // nothing chosen), then the list is queried. A double-click in the box chooses too.
     static ListFilter chooser(const QString& label, QLineEdit** box, std::function<std::optional<QString>()> choose,

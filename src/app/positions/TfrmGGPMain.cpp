@@ -6,8 +6,10 @@
 #include "common/EditorParts.h"
 #include "common/GridUtils.h"
 #include "core/Globals.h"
+#include "positions/PositionClassTree.h"
 #include "positions/TfrmGGPClassSelect.h"
 #include "positions/TfrmGGPEdit.h"
+#include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "positions/TfrmXZList.h"
 #include "storage/positions/AttachmentFiles.h"
@@ -115,6 +117,9 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
             ListCommand::other(QStringLiteral("删除(&D)"), [this] { deletePosition(); })
                 .into(&deleteButton).showIf(maintenance),
             ListCommand::other(QStringLiteral("变更分类"), [this] { moveToClass(); }).into(&moveButton),
+            ListCommand::other(QStringLiteral("排期状态"), [this] {
+                if (!listEmpty()) ShowPositionSchedule(currentKey());
+            }),
             ListCommand::copy(QStringLiteral("复制新增"), [this](int id) {
                 return EditPosition(grid->value(QStringLiteral("ClassCode")).toString(), -1, id);
             }).into(&copyButton).tip(QStringLiteral("对于增加和修改功能，请首先选择一个具体的分类")),
@@ -197,20 +202,9 @@ void TfrmGGPMain::done(int result)
 
 bool TfrmGGPMain::ReadyData()
 {
-    QList<positions::PositionClass> classes;
-    if (!positions::loadClasses(classes)) {
+    if (!loadPositionClassTree(classTree)) {
         dialogs().warning(kListReadError);
         return false;
-    }
-    {
-        const QSignalBlocker quiet(classTree);
-        classTree->clear();
-        auto* all = new QTreeWidgetItem(QStringList{QStringLiteral("全部")});
-        all->setData(0, classtree::LevelRole, -1);
-        classTree->addTopLevelItem(all);
-        classtree::fill(classTree, classes);
-        classTree->expandAll();
-        classTree->setCurrentItem(all);
     }
     fillDropDowns();
     classChanged();
@@ -228,13 +222,8 @@ void TfrmGGPMain::fillDropDowns()
     allDistricts_ = values.value(2);
 }
 
-QTreeWidgetItem* TfrmGGPMain::allNode() const { return classTree->topLevelItem(0); }
 
-QTreeWidgetItem* TfrmGGPMain::currentClass() const
-{
-    QTreeWidgetItem* item = classTree->currentItem();
-    return item && item != allNode() ? item : nullptr;
-}
+QTreeWidgetItem* TfrmGGPMain::currentClass() const { return chosenPositionClass(classTree); }
 
 positions::BrowserFilter TfrmGGPMain::filter() const
 {

@@ -59,7 +59,6 @@ private:
     QWidget* buildTree();
     void buildBindMenu();
     void fillDropDowns();
-    QTreeWidgetItem* allNode() const;
     QTreeWidgetItem* currentClass() const;
     bool listEmpty() const;
     bool addPosition();

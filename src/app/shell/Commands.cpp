@@ -23,6 +23,11 @@
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
+#include "positions/TfrmGGPPQStu.h"
+#include "positions/TfrmGGPStu.h"
+#include "statistics/TfrmSaleCountGGP.h"
+#include "statistics/TfrmSaleCountSaler.h"
+#include "statistics/TfrmSaleCountTime.h"
 
 #include "leases/TfrmLoanEdit.h"
 #include "leases/TfrmLoanList.h"
@@ -87,6 +92,8 @@ void registerCommands()
     bind(QStringLiteral("Update"), startUpdateProgram);
 
     // Occupancy, reminders and the schedule.
+    bind(QStringLiteral("GGPStu"), ShowOccupancyView);
+    bindForKey(QStringLiteral("ShowPositionSchedule"), ShowPositionSchedule);
 
     // Collections, costs and picture changes.
 
@@ -100,6 +107,9 @@ void registerCommands()
     // Prospects and client analysis.
 
     // Statistics.
+    bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);
+    bind(QStringLiteral("SaleCountGGP"), ShowSalesByPosition);
+    bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
 
     // The map, the slide show and the proposal.
 }

@@ -4,7 +4,7 @@
 #include "core/ServerSettings.h"
 #include "storage/DM.h"
 #include "storage/maintenance/AttachmentSweep.h"
-#include "storage/maintenance/RestoreJournal.h"
+#include "storage/maintenance/Backup.h"
 #include "storage/ServerLink.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ bool OpenDataModule(const QString& appPath)
 {
     // A restore that did not end is finished or undone before its data is read.
     QString unfinished;
-    if (!restorejournal::recover(appPath, &unfinished)) {
+    if (!backup::recoverRestore(appPath, &unfinished)) {
         appendToLog(appPath, unfinished);
         dialogs().warning(unfinished);
     }

@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <cmath>
 #include <optional>
 #ifdef Q_OS_UNIX
@@ -395,6 +396,32 @@ bool checkDump(const Server& server, const QString& dump, QString* error)
     return true;
 }
 
+// The mark a server restore leaves on the live database before pg_restore:
+// the dump replaces HZSchema, and with it the mark, only when it commits.
+const QString kMarkPrefix = QStringLiteral("hz-restore ");
+
+bool markServerForRestore(const QString& mark, QString* error)
+{
+    if (DM().execute(QStringLiteral("COMMENT ON TABLE HZSchema IS ") + sql::sqlText(mark))) return true;
+    return fail(error, QStringLiteral("无法还原服务器数据库：") + DM().lastError());
+}
+
+std::optional<bool> restoredOnServer(const database::ServerSettings& settings, const QString& mark)
+{
+    const QString name = QStringLiteral("restore-check");
+    std::optional<bool> restored;
+    {
+        QSqlDatabase db = database::serverConnection(settings, name);
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("SELECT obj_description('hzschema'::regclass, 'pg_class')")) && q.next())
+            restored = q.value(0).toString() != mark;
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return restored;
+}
+
 bool restoreServer(const Server& server, const QString& dump, QString* error)
 {
     // One transaction: a dump that fails halfway leaves the database as it was.
@@ -515,6 +542,14 @@ std::optional<RestoreLimits> setRestoreLimits(std::optional<RestoreLimits> limit
     return limits;
 }
 
+bool recoverRestore(const QString& appPath, QString* error)
+{
+    const auto settings = database::readServerSettings(appPath);
+    if (!settings) return restorejournal::recover(appPath, error);
+    return restorejournal::recover(appPath, error,
+                                   [&](const QString& mark) { return restoredOnServer(*settings, mark); });
+}
+
 bool restore(const QString& appPath, const QString& archivePath, QString* error, const Progress& progress)
 {
     Reporter reporter(progress);
@@ -528,7 +563,7 @@ bool restore(const QString& appPath, const QString& archivePath, QString* error,
     if (!checkEntries(entries, databaseEntry, error) || !checkSizes(appPath, entries, error)) return false;
 
     // What an earlier run left behind is settled first: its folders are no part of this one.
-    if (!restorejournal::recover(appPath, error)) return false;
+    if (!recoverRestore(appPath, error)) return false;
     QLockFile lock(QDir(appPath).filePath(restorejournal::kLock));
     if (!lock.tryLock(0)) return fail(error, QStringLiteral("另一个程序正在还原数据，请等它结束。"));
     Workspace work(appPath);
@@ -550,11 +585,14 @@ bool restore(const QString& appPath, const QString& archivePath, QString* error,
     reporter.tell(QStringLiteral("正在替换数据…"));
     if (!server) flushToDisk(database);
     const QString folder = TDM::dataFolder(appPath);
+    const QString mark = kMarkPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (server && !markServerForRestore(mark, error)) return false;
     DM().disconnect();
     QString reason;
     if (!server && !releaseLiveFile(QDir(folder).filePath(kDatabaseEntry), &reason))
         return giveUp(appPath, nullptr, error, reason);
     restorejournal::Swap swap(appPath, folder, work.staging(), work.previous(), !server);
+    if (server) swap.setServerMark(mark);
     work.handOver();
     if (!swap.plan(&reason) || !swap.run(&reason)) return giveUp(appPath, &swap, error, reason);
     if (server && (!restoreServer(*server, database, &reason) || !swap.markCommitted(&reason)))

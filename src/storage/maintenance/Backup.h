@@ -82,6 +82,11 @@ bool create(const QString& appPath, const QString& archivePath, QString* error, 
 // files and data are then unchanged and the data module connected to them.
 bool restore(const QString& appPath, const QString& archivePath, QString* error, const Progress& progress = {});
 
+// At start, before the database is opened: settles a restore that did not end
+// (restorejournal::recover), asking the configured server, when there is one,
+// whether its database was restored.
+bool recoverRestore(const QString& appPath, QString* error);
+
 // Whether an entry name stays inside the folder it is unpacked into: relative,
 // without a ".." step.
 bool isSafeEntryName(const QString& name);

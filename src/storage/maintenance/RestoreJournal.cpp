@@ -51,6 +51,7 @@ struct Journal {
     bool databaseOld = false;         // there was one to keep
     State state = State::Swapping;
     QList<Entry> entries;
+    QString serverMark;  // a server restore: the mark its database carries until pg_restore commits
 };
 
 QString stateName(State s)
@@ -70,6 +71,7 @@ QByteArray toJson(const Journal& j)
                                      {"database", j.database},
                                      {"databaseOld", j.databaseOld},
                                      {"state", stateName(j.state)},
+                                     {"serverMark", j.serverMark},
                                      {"entries", entries}})
         .toJson();
 }
@@ -89,6 +91,7 @@ std::optional<Journal> fromJson(const QByteArray& bytes)
     j.previous = o.value("previous").toString();
     j.database = o.value("database").toBool();
     j.databaseOld = o.value("databaseOld").toBool();
+    j.serverMark = o.value("serverMark").toString();
     const QString state = o.value("state").toString();
     j.state = state == QLatin1String("committed") ? State::Committed
               : state == QLatin1String("undo")    ? State::Undoing
@@ -275,10 +278,22 @@ bool removeLeftovers(const QString& appPath, Disk& disk)
     return true;
 }
 
-bool settle(const QString& appPath, Journal& j, Disk& disk)
+bool settle(const QString& appPath, Journal& j, Disk& disk, const ServerRestoreCheck& restoredOnServer,
+            QString* error)
 {
     Mover mover(appPath, j, disk);
-    const bool ok = j.state != State::Undoing && mover.committed() ? mover.forward() : mover.back();
+    bool committed = j.state != State::Undoing && mover.committed();
+    // Killed after pg_restore returned but before the journal said so: the
+    // server's database tells whether the restore went in.
+    if (j.state == State::Swapping && !committed && !j.serverMark.isEmpty()) {
+        const std::optional<bool> restored = restoredOnServer ? restoredOnServer(j.serverMark) : std::nullopt;
+        if (!restored) {
+            if (error) *error = QStringLiteral("未完成的数据还原无法结束：无法确认服务器上的数据是否已经还原，请确认服务器已经开启后重新启动本程序。");
+            return false;
+        }
+        committed = *restored;
+    }
+    const bool ok = committed ? mover.forward() : mover.back();
     return ok && disk.remove(journalPath(appPath)) && removeLeftovers(appPath, disk);
 }
 
@@ -327,6 +342,8 @@ Swap::Swap(const QString& appPath, const QString& dataFolder, const QString& sta
     d->journal.database = withDatabase;
 }
 
+void Swap::setServerMark(const QString& mark) { d->journal.serverMark = mark; }
+
 bool Swap::plan(QString* error)
 {
     Journal& j = d->journal;
@@ -371,7 +388,7 @@ bool Swap::finish(QString* error)
 
 bool Swap::stopped() const { return d->disk.stopped(); }
 
-bool recover(const QString& appPath, QString* error)
+bool recover(const QString& appPath, QString* error, const ServerRestoreCheck& restoredOnServer)
 {
     QLockFile lock(QDir(appPath).filePath(kLock));
     if (!lock.tryLock(0)) return true;  // a restore is running in another program
@@ -385,7 +402,12 @@ bool recover(const QString& appPath, QString* error)
             if (error) *error = QStringLiteral("还原记录 %1 无法读取，请检查数据文件夹。").arg(QDir::toNativeSeparators(file.fileName()));
             return false;
         }
-        ok = settle(appPath, *journal, disk);
+        QString undecided;
+        ok = settle(appPath, *journal, disk, restoredOnServer, &undecided);
+        if (!undecided.isEmpty()) {
+            if (error) *error = undecided;
+            return false;
+        }
     } else {
         ok = removeLeftovers(appPath, disk);
     }

@@ -9,12 +9,15 @@
 // the previous folder and the journals of the live file are moved aside; then
 // one rename puts the new database over the old. That rename is the commit:
 // before it the next start undoes the moves, after it the next start finishes
-// them. A server restore commits when pg_restore has returned and the journal
-// says so. Only then does the journal go, and with it the two folders.
+// them. A server restore commits with pg_restore's transaction: the mark it
+// wrote on the server's database beforehand is then gone, and the next start
+// asks for it when the journal does not say so yet. Only then does the
+// journal go, and with it the two folders.
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace restorejournal {
 
@@ -36,6 +39,9 @@ public:
     Swap(const QString& appPath, const QString& dataFolder, const QString& staging, const QString& previous,
          bool withDatabase);
 
+    // A server restore: the mark written on the server's database before
+    // pg_restore runs, gone once pg_restore has committed. Set before plan().
+    void setServerMark(const QString& mark);
     // Writes the journal: what moves in, what moves aside.
     bool plan(QString* error);
     // The moves: the database and its journals first (the commit), then the other files.
@@ -54,11 +60,17 @@ private:
     std::shared_ptr<Impl> d;
 };
 
+// Whether the server restore that wrote the given mark went in (true), did not
+// (false), or cannot be told now (nullopt: the server cannot be reached).
+using ServerRestoreCheck = std::function<std::optional<bool>(const QString& mark)>;
+
 // At start, before the database is opened: finishes or undoes a restore that
 // did not end and removes the restore's left-over folders. False with the
 // reason when that failed; the journal then stays for the next start. Does
-// nothing while another program restores into the same folder.
-bool recover(const QString& appPath, QString* error);
+// nothing while another program restores into the same folder. A server
+// restore killed between pg_restore and its journal's "committed" is decided
+// by restoredOnServer (backup::recoverRestore gives it).
+bool recover(const QString& appPath, QString* error, const ServerRestoreCheck& restoredOnServer = {});
 
 // Test seam: asked before every change a swap or recover() makes on disk;
 // false stops the run there as a killed program would stop (nothing more

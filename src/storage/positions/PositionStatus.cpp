@@ -77,6 +77,11 @@ QString latestBookingColumns(const QString& positionTable)
     return columns.join(QStringLiteral(", "));
 }
 
+QString latestLineColumn(const QString& column, const QString& positionTable)
+{
+    return QStringLiteral("(SELECT LatestLine.%1 %2) AS %1").arg(column, fromLatestLine(positionTable));
+}
+
 QString lastEndingBookingColumn(const QString& positionTable)
 {
     // End and start of the one picked booking travel together as fixed-width

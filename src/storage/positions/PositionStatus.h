@@ -34,6 +34,8 @@ bool isReserved(int ggpId, const QDate& day);
 // position's latest line (highest TContractDetail.ID).
 // positionTable is the name or alias of TGGP in the outer query.
 QString latestBookingColumns(const QString& positionTable = QStringLiteral("TGGP"));
+// Another column of that latest line, under its own name (IsZS on the board).
+QString latestLineColumn(const QString& column, const QString& positionTable = QStringLiteral("TGGP"));
 // The period of the booking that ends last (the map popup), as one select-list
 // column LastPeriod (of two bookings ending together, the newer line's);
 // read it with readLastPeriod. One pick per position instead of two.

@@ -128,6 +128,7 @@ void TestOnServer::positionKeptWhileServerAway()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
+    insert("Insert into TGGPClass (TypeCode, TypeName, ParTypeCode, nLeveal) Values ('0001','户外大牌','',1)");
     TfrmGGPEdit editor("0001", -1, 0);
     QVERIFY(editor.ReadyData());
     editor.EditGGPCode->setText("A01");
@@ -144,9 +145,7 @@ void TestOnServer::positionKeptWhileServerAway()
 
     QVERIFY(serverControl("start"));
     editor.SaveData();
-    // Known fault, still open: the position editor's save after the server came
-    // back can fail without a reason; the contract and client editors save.
-    if (editor.result() != QDialog::Accepted) QSKIP("position save after the server came back still fails");
+    QVERIFY2(editor.result() == QDialog::Accepted, qPrintable(ui->lastMessage()));
     QCOMPARE(column("Select Address from TGGP where GGPCode='A01'", "Address"), QStringList{"人民路口"});
 }
 
