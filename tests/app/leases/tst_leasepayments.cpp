@@ -57,6 +57,7 @@ bool pay(int paymentId, const QString& lease, double amount, ScriptedDialogs& di
     d.EditTotal->setValue(amount);
     dialogs.confirms.enqueue(markPaid);
     d.cmdSaveClick();
+    if (d.payment().id < 0) dialogs.confirms.clear();  // refused: nobody was asked
     return d.payment().id >= 0;
 }
 
