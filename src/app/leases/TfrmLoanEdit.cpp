@@ -28,33 +28,6 @@ using leases::LeaseLine;
 namespace {
 const QString kReadError = QStringLiteral("读取数据库发生错误！");
 
-struct DetailGroup {
-    QGroupBox* box;
-    ListGrid* grid;
-    QList<QPushButton*> buttons;
-};
-DetailGroup detailGroup(QWidget* parent, const QString& title, const QList<GridColumn>& columns, const QStringList& captions)
-{
-    DetailGroup g;
-    g.box = new QGroupBox(title, parent);
-    auto* row = new QHBoxLayout(g.box);
-    g.grid = new ListGrid(g.box);
-    g.grid->setColumns(columns);
-    g.grid->setTitle(title);
-    g.grid->setMultiSelect(true);
-    row->addWidget(g.grid, 1);
-    auto* column = new QVBoxLayout;
-    for (const QString& caption : captions) {
-        auto* b = new QPushButton(caption, g.box);
-        b->setAutoDefault(false);
-        column->addWidget(b);
-        g.buttons << b;
-    }
-    column->addStretch();
-    row->addLayout(column);
-    return g;
-}
-
 bool endsAfterStart(const Lease& l)
 {
     // An unticked box has no date to compare: an open end can be saved again.
@@ -123,7 +96,7 @@ QWidget* TfrmLoanEdit::buildHeader()
 
 QWidget* TfrmLoanEdit::buildLines()
 {
-    const DetailGroup g = detailGroup(this, QStringLiteral("广告位列举"), {
+    const editorparts::DetailGroup g = editorparts::detailGroup(this, QStringLiteral("广告位列举"), {
         GridColumn("AreaClass", "所属区域", 70),
         GridColumn("GGPCode", "广告位编号", 80).footerText("合计"),
         GridColumn("GGPName", "广告位地址", 160),
@@ -135,6 +108,7 @@ QWidget* TfrmLoanEdit::buildLines()
         GridColumn("Total", "总租金", 80).format("0.00").right().footerSum("0.00"),
     }, {"删除", "增加", "修改", "批量增加", "批量修改"});
     linesGrid = g.grid;
+    linesGrid->setMultiSelect(true);
     cmdDelete = g.buttons[0];
     cmdAdd = g.buttons[1];
     cmdEdit = g.buttons[2];
@@ -156,13 +130,14 @@ QWidget* TfrmLoanEdit::buildLines()
 
 QWidget* TfrmLoanEdit::buildSchedule()
 {
-    const DetailGroup g = detailGroup(this, QStringLiteral("分期支付约定"), {
+    const editorparts::DetailGroup g = editorparts::detailGroup(this, QStringLiteral("分期支付约定"), {
         GridColumn("ZFDesp", "支付说明", 90).footerCount("合计分0次"),
         GridColumn("ZFDate", "约定支付日期", 90).format("yyyy-MM-dd"),
         GridColumn("ZFTotal", "支付金额", 80).format("0.00").right().footerSum("0.00"),
         GridColumn("DealStu", "状态", 60).pick(leases::kScheduleDealStuTexts),
     }, {"删除", "增加", "修改"});
     scheduleGrid = g.grid;
+    scheduleGrid->setMultiSelect(true);
     cmdPayDelete = g.buttons[0];
     cmdPayAdd = g.buttons[1];
     cmdPayEdit = g.buttons[2];

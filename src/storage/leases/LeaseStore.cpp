@@ -30,25 +30,13 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
     return false;
 }
 
-QDateTime readPeriodDate(const QVariant& v)
-{
-    const QDateTime dt = sql::readDateTime(v);
-    return sql::isUnsetDate(dt) ? QDateTime() : dt;
-}
-
-template <class Row>
-typename RecordMap<Row>::Field periodField(const char* column, QDateTime Row::*member)
-{
-    return {QLatin1String(column), [member](const Row& r) { return sql::dbDateTime(r.*member); },
-            [member](Row& r, const QVariant& v) { r.*member = readPeriodDate(v); }};
-}
-
 const RecordMap<Lease>& leaseMap()
 {
     using records::field;
     static const RecordMap<Lease> map(QStringLiteral("TLoan"), &Lease::id, {
         field("BillID", &Lease::billId), field("RecDate", &Lease::recDate), field("ProvID", &Lease::provId),
-        field("JBRID", &Lease::jbrId), periodField("LoanStart", &Lease::start), periodField("LoanEnd", &Lease::end),
+        field("JBRID", &Lease::jbrId), records::periodField("LoanStart", &Lease::start),
+        records::periodField("LoanEnd", &Lease::end),
         field("NeedTotal", &Lease::needTotal), field("OtherCust", &Lease::otherCust),
         field("ZKTotal", &Lease::zkTotal), field("Total", &Lease::total), field("Desp", &Lease::desp),
         field("FinStu", &Lease::finStu),
@@ -92,57 +80,6 @@ const RecordMap<Payment>& paymentMap()
         {QStringLiteral("OcrDay"), [](const Payment& p) { return p.ocrTime.toString(QStringLiteral("dd")); }, {}},
     });
     return map;
-}
-
-// A statement prepared once and run for many rows.
-class Prepared {
-public:
-    Prepared(QSqlDatabase db, const QString& sql) : q_(db)
-    {
-        ok_ = q_.prepare(sql);
-        if (!ok_) lastFailure = q_.lastError().text();
-    }
-    bool exec(const QVariantList& binds)
-    {
-        if (!ok_) return false;
-        sql::bindAll(q_, binds);
-        if (q_.exec()) return true;
-        lastFailure = q_.lastError().text();
-        return false;
-    }
-    QSqlQuery& query() { return q_; }
-
-private:
-    QSqlQuery q_;
-    bool ok_ = false;
-};
-
-// Makes the stored rows of a lease those of the editor: removed rows are
-// deleted, kept rows updated in place, new rows inserted and given their keys.
-template <class Row>
-bool replaceRows(QSqlDatabase db, const RecordMap<Row>& map, int mainId, QList<Row>& rows)
-{
-    QSqlQuery q(db);
-    const QString table = map.table().name;
-    if (!run(q, QStringLiteral("SELECT ID FROM %1 WHERE MainID=?").arg(table), {mainId})) return false;
-    QSet<int> kept;
-    for (const Row& row : rows)
-        if (map.key(row) >= 0) kept.insert(map.key(row));
-    QList<int> removed;
-    while (q.next())
-        if (!kept.contains(q.value(0).toInt())) removed << q.value(0).toInt();
-    for (int id : removed)
-        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table), {id})) return false;
-    Prepared insert(db, map.insertSql()), update(db, map.updateSql());
-    for (Row& row : rows) {
-        if (map.key(row) >= 0) {
-            if (!update.exec(map.updateValues(row))) return false;
-            continue;
-        }
-        if (!insert.exec(map.insertValues(row)) || !insert.query().next()) return false;
-        map.key(row) = insert.query().value(0).toInt();
-    }
-    return true;
 }
 
 const QString kNames = QStringLiteral("TEmployee.Name AS JBRName, TProvider.ClientName AS ProvName");
@@ -242,7 +179,8 @@ bool writeLease(Lease& l, QSqlDatabase db)
         row.mainId = l.id;
         row.billId = l.billId;
     }
-    return replaceRows(db, lineMap(), l.id, l.lines) && replaceRows(db, scheduleMap(), l.id, l.schedule);
+    return records::replaceRows(db, lineMap(), l.id, l.lines, &lastFailure)
+           && records::replaceRows(db, scheduleMap(), l.id, l.schedule, &lastFailure);
 }
 
 SaveResult failed(const QString& error)
