@@ -815,6 +815,24 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Every third position stands on a permit, running out from 200 days before
+// the anchor to 530 after it; spread by key so that the random draws of the
+// other tables stay as they were.
+bool writePermits(QSqlDatabase& db, const QDate& anchor, QString& error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE TGGP SET PermitNo='XK' || ID, PermitOffice='市城市管理局',"
+                             " PermitEnd=date(?, ((ID * 37) % 730 - 200) || ' days') || ' 00:00:00' WHERE ID % 3 = 0"));
+    sql::bindAll(q, {anchor.toString(QStringLiteral("yyyy-MM-dd"))});
+    if (q.exec()) return true;
+    error = q.lastError().text();
+    return false;
+}
+
+}  // namespace
+
 Result generate(const QString& path, const Options& options)
 {
     Result result;
@@ -839,6 +857,7 @@ Result generate(const QString& path, const Options& options)
             result.error = db.lastError().text();
         } else {
             result = Generator(db, options).run();
+            if (result.ok) result.ok = writePermits(db, options.anchor, result.error);
             if (result.ok && !db.commit()) {
                 result.ok = false;
                 result.error = db.lastError().text();

@@ -8,6 +8,7 @@
 #include "DataGenerator.h"
 #include "ExportBench.h"
 #include "LeasesBench.h"
+#include "RemindersBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -406,6 +407,9 @@ int main(int argc, char** argv)
     leasesbench::run(out, today, runs);
 
     exportbench::run(out, runs);
+    remindersbench::run(
+        out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;

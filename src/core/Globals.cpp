@@ -9,6 +9,7 @@ int GDQHintDays = 0;
 int GSKHintDays = 0;
 int GFKHintDays = 0;
 int GChgHintDays = 0;
+int GPermitHintDays = 30;
 int GGGPShowMapType = 0;
 int GMapVer = 0;
 int GBZFontColor = 0;
@@ -27,6 +28,7 @@ void LoadBuiltInDefaults()
     GSHHintDays = 10;
     GDQHintDays = 10;
     GSKHintDays = GFKHintDays = GChgHintDays = 0;
+    GPermitHintDays = 30;
     GMapVer = 0;
     GSysTitle = kDefaultSysTitle;
     GBillIDTemplate = kDefaultBillTemplate;

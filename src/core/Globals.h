@@ -16,6 +16,7 @@ extern int GDQHintDays;
 extern int GSKHintDays;
 extern int GFKHintDays;
 extern int GChgHintDays;
+extern int GPermitHintDays;  // permits running out within these days are listed
 extern int GGGPShowMapType;
 extern int GMapVer;
 extern int GBZFontColor;  // colour, red in the lowest byte

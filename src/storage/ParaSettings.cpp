@@ -11,13 +11,13 @@
 namespace {
 const QString kColumns = QStringLiteral(
     "EntName, EntAddress, SysTitle, EntTele, GGPGL, SHHintDays, DQHintDays, SKHintDays, FKHintDays, "
-    "ChgHintDays, BZFontColor, BZBackColor, GGPShowMapType, MapVer, ContractTitle, GetBillID");
+    "ChgHintDays, BZFontColor, BZBackColor, GGPShowMapType, MapVer, ContractTitle, GetBillID, PermitHintDays");
 
 QVariantList values(const ParaSettings& s)
 {
     return {s.entName, s.entAddress, s.sysTitle, s.entTele, s.clientFilterMode, s.shHintDays, s.dqHintDays,
             s.skHintDays, s.fkHintDays, s.chgHintDays, s.fontColor, s.backColor, s.showMapType, s.mapVer,
-            s.contractTitle, s.billTemplate};
+            s.contractTitle, s.billTemplate, s.permitHintDays};
 }
 }  // namespace
 
@@ -45,6 +45,7 @@ std::optional<ParaSettings> readParaSettings()
     s.mapVer = q.value(13).toInt();
     s.contractTitle = text(14);
     s.billTemplate = text(15);
+    s.permitHintDays = q.value(16).toInt();
     s.hasRow = true;
     return s;
 }
@@ -82,6 +83,7 @@ bool LoadRegPara()
     GFKHintDays = integer("FKHintDays");
     GChgHintDays = integer("ChgHintDays");
     GDQHintDays = integer("DQHintDays");
+    GPermitHintDays = integer("PermitHintDays");
     GGGPShowMapType = integer("GGPShowMapType");
     GMapVer = integer("MapVer");
     GYXClass = text("YXClass");

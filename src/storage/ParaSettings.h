@@ -7,6 +7,7 @@ struct ParaSettings {
     QString entName, entAddress, entTele, sysTitle, contractTitle, billTemplate;
     int clientFilterMode = 0;  // GGPGL
     int shHintDays = 1, dqHintDays = 1, skHintDays = 1, fkHintDays = 1, chgHintDays = 1;
+    int permitHintDays = 30;
     int showMapType = 0;
     int mapVer = 0;
     int fontColor = 0;  // stored colours, red in the lowest byte

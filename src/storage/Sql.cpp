@@ -61,6 +61,14 @@ BoundQuery& BoundQuery::andStartsWith(const QString& column, const QString& type
     return *this;
 }
 
+BoundQuery& BoundQuery::andKeyNamed(const QString& keyColumn, const QString& table, const QString& typed,
+                                    const QString& nameColumn)
+{
+    if (typed.isEmpty()) return *this;
+    add(QStringLiteral(" and %1 IN (SELECT ID FROM %2 WHERE 1=1").arg(keyColumn, table));
+    return andContains({nameColumn}, typed).add(QStringLiteral(")"));
+}
+
 QString sqlDay(const QDate& d) { return quoted(dbDay(d)); }
 
 QString sqlAddDays(const QString& expr, int n) { return engine().addDays(expr, n); }

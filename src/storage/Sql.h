@@ -30,6 +30,10 @@ struct BoundQuery {
     BoundQuery& andContains(const QStringList& columns, const QString& text);
     // " and column starts with text", bound likewise.
     BoundQuery& andStartsWith(const QString& column, const QString& text);
+    // " and keyColumn IN (the IDs of table whose nameColumn contains text)",
+    // bound likewise (a salesman or a client typed by name). Nothing for an empty text.
+    BoundQuery& andKeyNamed(const QString& keyColumn, const QString& table, const QString& text,
+                            const QString& nameColumn = QStringLiteral("Name"));
 };
 
 // Literals. A day is always midnight in full form, never a bare yyyy-MM-dd.

@@ -76,7 +76,9 @@ const QList<Table>& tables()
             text("ViewStep"), text("MultiPrice"), text("JS"), text("Province"), text("City"), text("Area"),
             date("YXStart"), date("YXEnd"), text("SelfDField1"), text("SelfDField2"), text("SelfDField3"),
             text("SelfDField4"), text("SelfDField5"), integer("HasBZ"), real("WD"), real("JD"),
-            integer("PosBandID"), integer("SelectStu"), integer("ActStu"), text("XZDesp"), text("Livelyland")}},
+            integer("PosBandID"), integer("SelectStu"), integer("ActStu"), text("XZDesp"), text("Livelyland"),
+            // The permit the board stands on: number, issuing office, last valid day.
+            text("PermitNo").from(8), text("PermitOffice").from(8), date("PermitEnd").from(8)}},
         {QStringLiteral("TGGPClass"), {
             key(), text("TypeCode"), text("TypeName"), text("ParTypeCode"), integer("nLeveal")}},
         {QStringLiteral("TGGPFJ"), {
@@ -99,7 +101,9 @@ const QList<Table>& tables()
             integer("SHHintDays"), integer("DQHintDays"), integer("SKHintDays"), integer("FKHintDays"),
             integer("ChgHintDays"), text("ContractTitle"), text("GetBillID"), integer("GGPShowMapType"),
             integer("MapVer"), integer("BZFontColor"), integer("BZBackColor"), text("LogPass"),
-            text("YXClass"), text("ClientVer")}},
+            text("YXClass"), text("ClientVer"),
+            // Permits running out within these days are listed.
+            integer("PermitHintDays").notNull().byDefault("30").from(8)}},
         {QStringLiteral("TPreClientDetail"), {
             key(), integer("MainID"), text("TrackerName"), text("TrackDesp"), date("TrackDate"),
             integer("TrackResult"), text("TrackResultDesp")}},
@@ -164,9 +168,9 @@ const QList<Index>& indexes()
         {QStringLiteral("IX_TContractDetail_Period"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, PubEnd, ID, PubStart"), false, 7},
         // The rows of one lease (read and replaced when it is saved or
         // deleted) and the leases renting a position (the browser's lease column).
-        {QStringLiteral("IX_TLoanDetailGGP_MainID"), QStringLiteral("TLoanDetailGGP"), QStringLiteral("MainID, GGPID"), false, 8},
-        {QStringLiteral("IX_TLoanDetailGGP_Position"), QStringLiteral("TLoanDetailGGP"), QStringLiteral("GGPID, MainID"), false, 8},
-        {QStringLiteral("IX_TLoanDetailZF_MainID"), QStringLiteral("TLoanDetailZF"), QStringLiteral("MainID"), false, 8},
+        {QStringLiteral("IX_TLoanDetailGGP_MainID"), QStringLiteral("TLoanDetailGGP"), QStringLiteral("MainID, GGPID"), false, 9},
+        {QStringLiteral("IX_TLoanDetailGGP_Position"), QStringLiteral("TLoanDetailGGP"), QStringLiteral("GGPID, MainID"), false, 9},
+        {QStringLiteral("IX_TLoanDetailZF_MainID"), QStringLiteral("TLoanDetailZF"), QStringLiteral("MainID"), false, 9},
     };
     return all;
 }

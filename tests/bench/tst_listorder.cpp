@@ -12,6 +12,7 @@
 #include "storage/positions/Occupancy.h"
 #include "storage/positions/PositionRecords.h"
 #include "storage/positions/RenovationRecords.h"
+#include "storage/reminders/ReminderQueries.h"
 #include "storage/staff/EmployeeRecords.h"
 #include "storage/Transaction.h"
 #include "support/storage/Rows.h"
@@ -29,8 +30,8 @@ namespace {
 
 const QString kGenerated = QStringLiteral("listorder-generated");
 const QStringList kTables{"TDepart", "TEmployee", "TBuy", "TProviderClass", "TProvider",
-                          "TContract", "TGGPClass", "TGGP", "TXZDetail", "TLoan", "TLoanDetailGGP",
-                          "TLoanDetailZF", "TLoanFK"};
+                          "TContract", "TGGPClass", "TGGP", "TXZDetail", "TContractDetail", "TLoan",
+                          "TLoanDetailGGP", "TLoanDetailZF", "TLoanFK"};
 
 // The generated rows of table written into the test database, keys included.
 QString copyTable(const QString& table)
@@ -150,6 +151,16 @@ void TestListOrder::stableOrderEndingInKey_data()
     QTest::newRow("leases") << leases::leaseListSql({}) << QStringList{"-BillID", "-ID"};
     QTest::newRow("lease payment reminder") << leases::payHintSql({}) << QStringList{"-BillID", "-ID"};
     QTest::newRow("lease payments") << leases::paymentListSql({}) << QStringList{"OcrTime", "ID"};
+    reminders::ListFilter due;
+    due.today = datagen::kDefaultAnchor;
+    due.days = 90;
+    QTest::newRow("idle reminder") << reminders::listSql(reminders::ListKind::Idle, due) << QStringList{"GGPCode", "ID"};
+    QTest::newRow("painting-up reminder") << reminders::listSql(reminders::ListKind::PaintingUp, due)
+                                          << QStringList{"PubStart", "GGPCode", "LineID"};
+    QTest::newRow("expiry reminder") << reminders::listSql(reminders::ListKind::Expiry, due)
+                                     << QStringList{"PubEnd", "GGPCode", "LineID"};
+    QTest::newRow("permit reminder") << reminders::listSql(reminders::ListKind::Permit, due)
+                                     << QStringList{"PermitEnd", "GGPCode", "ID"};
     QTest::newRow("status board") << positions::boardSql({}) << QStringList{"ID"};
 }
 

@@ -22,6 +22,8 @@ bool EditClient(int id);
 // staff/
 // An employee on duty; nullopt when none was chosen.
 std::optional<IdName> SelectSaler();
+// The name of an employee on duty (a list's salesman filter); nullopt when none was chosen.
+std::optional<QString> SelectSalerName();
 // A department; nullopt when none was chosen.
 std::optional<IdName> SelectDepart();
 
@@ -44,6 +46,9 @@ std::optional<ChosenPosition> SelectPosition();
 // chosen. The chosen positions are also marked with SelectStu=1 (every other
 // mark cleared) for callers that read the marks.
 QList<int> SelectPositionsMarked();
+// The position editor on a position of classCode (id -1: a new one, copyId
+// above 0: copied from that position); true when saved.
+bool EditPosition(const QString& classCode, int id, int copyId);
 // A position class without sub-classes; false when none was chosen.
 bool SelectPositionClass(QString& classCode);
 // Any position class; false when none was chosen.

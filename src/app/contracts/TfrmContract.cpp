@@ -10,12 +10,6 @@
 
 namespace {
 const QString kCompleted = QStringLiteral("已经完成的合同不能删除！");
-
-std::optional<QString> salerName()
-{
-    const std::optional<IdName> saler = SelectSaler();
-    return saler ? std::optional(saler->name) : std::nullopt;
-}
 }  // namespace
 
 TfrmContract::TfrmContract(QWidget* parent)
@@ -27,7 +21,7 @@ TfrmContract::TfrmContract(QWidget* parent)
     declare({
         .filters = {
             ListFilter::dates(QStringLiteral("登记时间"), &registered, 90),
-            ListFilter::chooser(QStringLiteral("业务员"), &salerBox, salerName, &salerButton),
+            ListFilter::chooser(QStringLiteral("业务员"), &salerBox, SelectSalerName, &salerButton),
             ListFilter::text(QStringLiteral("业务号"), &billBox),
             ListFilter::text(QStringLiteral("客户名称"), &clientBox),
             ListFilter::text(QStringLiteral("工商批号"), &approvalBox),

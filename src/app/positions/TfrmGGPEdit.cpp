@@ -85,6 +85,9 @@ form::Fields<Position> positionFields()
         text("市", &Position::city, length("City")).inCellBefore().noTyping().tip(regionHint),
         text("区县", &Position::area, length("Area")).inCellBefore().noTyping().tip(regionHint).withButton("选择省市/地区"),
         text("备    注", &Position::desp, length("Desp")),
+        text("许可证号", &Position::permitNo, length("PermitNo")),
+        text("审批单位", &Position::permitOffice, length("PermitOffice")),
+        date("许可到期", &Position::permitEnd),
         // Captions as the custom-column settings name them; the settings also say which may be typed in.
         text("自定义1", &Position::custom1, length("SelfDField1")).emptyGives(blank).newRow(),
         text("自定义2", &Position::custom2, length("SelfDField2")).emptyGives(blank),

@@ -107,6 +107,9 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
             GridColumn("PosBandName", "地图位置绑定到", 120),
             GridColumn("WD", "纬度", 80).format("0.000000").right(),
             GridColumn("JD", "经度", 80).format("0.000000").right(),
+            GridColumn("PermitNo", "许可证号", 100),
+            GridColumn("PermitOffice", "审批单位", 120),
+            GridColumn("PermitEnd", "许可到期", 80).format("yyyy-MM-dd"),
         },
         .query = [this] { return positions::browserListSql(filter()); },
         .commands = {

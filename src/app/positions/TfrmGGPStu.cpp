@@ -29,12 +29,6 @@ namespace {
 // An editable drop-down of the positions' stored values, filtering by its text.
 ListFilter valuesFilter(const QString& label, QComboBox** box) { return ListFilter::combo(label, box, {}, 0, true); }
 
-std::optional<QString> salerName()
-{
-    const std::optional<IdName> saler = SelectSaler();
-    return saler ? std::optional(saler->name) : std::nullopt;
-}
-
 QString mapCommand() { return QStringLiteral("MapLocate"); }
 }  // namespace
 
@@ -57,7 +51,7 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
             valuesFilter(QStringLiteral("尺寸"), &sizeBox),
             valuesFilter(QStringLiteral("方位"), &facingBox),
             valuesFilter(QStringLiteral("线路"), &routeBox),
-            ListFilter::chooser(QStringLiteral("业务员"), &salerBox, salerName),
+            ListFilter::chooser(QStringLiteral("业务员"), &salerBox, SelectSalerName),
             ListFilter::combo(QStringLiteral("状态"), &statusBox,
                               {QStringLiteral("全部"), QStringLiteral("空闲"), QStringLiteral("预定"), QStringLiteral("发布中")}),
             ListFilter::combo(QStringLiteral("预留"), &holdBox,

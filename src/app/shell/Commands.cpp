@@ -23,12 +23,18 @@
 #include "shell/TfrmParaSet.h"
 #include "shell/TfrmPassSet.h"
 #include "common/WindowRules.h"
+#include "reminders/PositionReminder.h"
+#include "reminders/TfrmHint.h"
+#include "reminders/TfrmRCTable.h"
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmGGPStu.h"
 #include "statistics/TfrmSaleCountGGP.h"
 #include "statistics/TfrmSaleCountSaler.h"
 #include "statistics/TfrmSaleCountTime.h"
 
+#include "clients/TfrmPreClientList.h"
+#include "clients/TfrmClientTrackEdit.h"
+#include "clients/TfrmYXClassBase.h"
 #include "leases/TfrmLoanEdit.h"
 #include "leases/TfrmLoanList.h"
 #include "leases/TfrmLoanFKList.h"
@@ -92,6 +98,16 @@ void registerCommands()
     bind(QStringLiteral("Update"), startUpdateProgram);
 
     // Occupancy, reminders and the schedule.
+    bind(QStringLiteral("IdleHint"), [] { windows::ShowChild<TfrmIdleHint>(); });
+    bind(QStringLiteral("SHHint"), [] { windows::ShowChild<TfrmSHHint>(); });
+    bind(QStringLiteral("DQHint"), [] { windows::ShowChild<TfrmDQHint>(); });
+    bind(QStringLiteral("PermitHint"), [] { windows::ShowChild<TfrmPermitHint>(); });
+    bind(QStringLiteral("IdleHintNew"), [] { windows::ShowNewChild<TfrmIdleHint>(); });
+    bind(QStringLiteral("SHHintNew"), [] { windows::ShowNewChild<TfrmSHHint>(); });
+    bind(QStringLiteral("DQHintNew"), [] { windows::ShowNewChild<TfrmDQHint>(); });
+    bind(QStringLiteral("HintAuto"), [] { ShowCombinedReminder(); });
+    bind(QStringLiteral("HintPopup"), [] { ShowCombinedReminder(); });
+    bind(QStringLiteral("Schedule"), ShowSchedule);
     bind(QStringLiteral("GGPStu"), ShowOccupancyView);
     bindForKey(QStringLiteral("ShowPositionSchedule"), ShowPositionSchedule);
 
@@ -105,6 +121,10 @@ void registerCommands()
     bind(QStringLiteral("LoanFKList"), ShowLoanPayList);
 
     // Prospects and client analysis.
+    bind(QStringLiteral("PreClientList"), ShowProspectList);
+    bind(QStringLiteral("PreClientListNew"), ShowNewProspectList);
+    bindForKey(QStringLiteral("EditProspect"), [](int id) { EditProspect(id, 0); });
+    bind(QStringLiteral("YXClassBase"), EditYXClasses);
 
     // Statistics.
     bind(QStringLiteral("SaleCountSaler"), ShowSalesBySaler);

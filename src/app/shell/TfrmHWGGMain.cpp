@@ -47,7 +47,7 @@ const std::vector<Menu>& menuBar()
           {"退出(&X)", "Exit"}}},
         {"媒体资源管理(&G)", true,
          {{"广告位状态查询", "GGPStu"}, {"", ""}, {"上画提醒", "SHHint"}, {"空闲报警", "IdleHint"},
-          {"到期提醒", "DQHint"}, {"", ""}, {"为顾客指定演示介绍广告位", "ClientGGP"}}},
+          {"到期提醒", "DQHint"}, {"许可到期提醒", "PermitHint"}, {"", ""}, {"为顾客指定演示介绍广告位", "ClientGGP"}}},
         {"销售管理(&S)", true,
          {{"销售提案筛选->展示与输出", "SaleTA"}, {"潜在顾客跟踪", "PreClientList"}, {"", ""}, {"合同管理", "Contract"},
           {"合同回款跟踪", "ContractTrack"}, {"合同成本登记与核算", "ContractCB"}, {"结算查询", "Settlement", false},

@@ -40,6 +40,7 @@ form::Fields<ParaSettings> hintFields()
         number("收款提醒提前天数", &ParaSettings::skHintDays, 1, 100),
         number("付款提醒提前天数", &ParaSettings::fkHintDays, 1, 100),
         number("换画提醒提前天数", &ParaSettings::chgHintDays, 1, 100),
+        number("许可到期提前天数", &ParaSettings::permitHintDays, 1, 365),
     };
 }
 

@@ -184,3 +184,9 @@ void TfrmOperator::deleteDepart()
 bool OpenSalerList() { return windows::ShowDialog<TfrmOperator>(false); }
 
 std::optional<IdName> SelectSaler() { return windows::RunChooser<TfrmOperator>(true); }
+
+std::optional<QString> SelectSalerName()
+{
+    const std::optional<IdName> saler = SelectSaler();
+    return saler ? std::optional(saler->name) : std::nullopt;
+}

@@ -20,11 +20,6 @@ namespace contracts {
 
 namespace {
 
-// Every booking is checked and written under this one lock, so the check of a
-// position and the write of its booking are never interleaved with another
-// clerk's.
-const QString kBookingLock = QStringLiteral("contract-booking");
-
 // The reason of the last statement that failed on this thread: a save or a
 // delete reports it with its message.
 thread_local QString lastFailure;
@@ -478,15 +473,9 @@ sql::BoundQuery contractListSql(const ContractListFilter& f)
     if (f.byDate)
         q.add(QStringLiteral(" AND TContract.RecDate>=? AND TContract.RecDate<?"),
               {sql::dbDay(f.start), sql::dbDay(f.end.addDays(1))});
-    if (!f.saler.isEmpty()) {
-        q.add(QStringLiteral(" AND TContract.SalerID IN (SELECT ID FROM TEmployee WHERE 1=1"));
-        q.andContains({QStringLiteral("Name")}, f.saler).add(QStringLiteral(")"));
-    }
+    q.andKeyNamed(QStringLiteral("TContract.SalerID"), QStringLiteral("TEmployee"), f.saler);
     q.andContains({QStringLiteral("TContract.BillID")}, f.billId);
-    if (!f.client.isEmpty()) {
-        q.add(QStringLiteral(" AND TContract.ClientID IN (SELECT ID FROM TBuy WHERE 1=1"));
-        q.andContains({QStringLiteral("Name")}, f.client).add(QStringLiteral(")"));
-    }
+    q.andKeyNamed(QStringLiteral("TContract.ClientID"), QStringLiteral("TBuy"), f.client);
     q.andContains({QStringLiteral("TContract.TrueContractNo")}, f.trueContractNo);
     return q.add(QStringLiteral(" ORDER BY TContract.BillID DESC, TContract.ID DESC"));
 }

@@ -17,6 +17,11 @@
 
 namespace contracts {
 
+// Every booking (and every hold of a position for a prospect) is checked and
+// written under this one lock, so the check of a position and the write of
+// its booking are never interleaved with another clerk's.
+inline const QString kBookingLock = QStringLiteral("contract-booking");
+
 // One booked position (TContractDetail).
 struct ContractLine {
     int id = -1;  // -1 until saved

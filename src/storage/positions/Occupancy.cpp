@@ -31,11 +31,7 @@ sql::BoundQuery boardRows(const QString& columns, const BoardFilter& f)
     q.andContains({QStringLiteral("DPosition")}, f.dPosition);
     q.andContains({QStringLiteral("DRoute")}, f.dRoute);
     q.andContains({QStringLiteral("Size")}, f.size);
-    if (!f.saler.isEmpty()) {
-        q.add(QStringLiteral(" and SalerID IN (SELECT ID FROM TEmployee WHERE 1=1"));
-        q.andContains({QStringLiteral("Name")}, f.saler);
-        q.add(QStringLiteral(")"));
-    }
+    q.andKeyNamed(QStringLiteral("SalerID"), QStringLiteral("TEmployee"), f.saler);
     q.add(setStatusCondition(f.status, f.today));
     q.add(holdCondition(f.hold, f.today));
     return q.add(QStringLiteral(" ORDER BY TGGP.ID"));

@@ -31,6 +31,19 @@ std::optional<QVariant> numberOf(const QString& text)
     return QVariant(value);
 }
 
+// A date cell as stored: the sheet's "yyyy-MM-dd" (with a time or without),
+// or typed as "2026/3/5" or "2026.3.5"; empty is no date.
+std::optional<QString> dayOf(const QString& text)
+{
+    if (text.isEmpty()) return QString::fromLatin1(sql::kUnsetDate);
+    const QString day = text.section(QLatin1Char(' '), 0, 0);
+    for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
+        const QDate d = QDate::fromString(day, QLatin1String(format));
+        if (d.isValid()) return sql::dbDay(d);
+    }
+    return std::nullopt;
+}
+
 struct RowValues {
     Position position;
     QString skip;  // why the row is not imported
@@ -57,6 +70,13 @@ RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns, co
                 unit = kDefaultPriceUnit;
             }
             value = unit;
+        } else if (f.type == QLatin1String("DATE")) {
+            const std::optional<QString> day = dayOf(text);
+            if (!day) {
+                out.skip = QStringLiteral("%1“%2”不是日期").arg(f.label, text);
+                return out;
+            }
+            value = *day;
         } else if (f.type == QLatin1String("FLOAT") || f.column == QLatin1String("Price")) {
             // 刊例价 is listed as text but stored as a number.
             const std::optional<QVariant> number = numberOf(text);
@@ -89,7 +109,8 @@ const QList<ImportField>& importFields()
                                  "详细地址(位置) Address CHAR N N", "规格尺寸 Size CHAR N N", "宽度 GWidth FLOAT N N",
                                  "高度 GHeight FLOAT N N", "面积 AreaCount FLOAT N N", "刊例价 Price CHAR N N",
                                  "计价单位 Unit INT N N", "备注描述 Desp CHAR N N", "纬度 WD FLOAT N N",
-                                 "经度 JD FLOAT N N"}) {
+                                 "经度 JD FLOAT N N", "许可证号 PermitNo CHAR N N", "审批单位 PermitOffice CHAR N N",
+                                 "许可到期 PermitEnd DATE N N"}) {
             const QStringList p = QString::fromUtf8(line).split(QLatin1Char(' '));
             out << ImportField{p[0], p[1], p[2], p[3] == QLatin1String("Y"), p[4] == QLatin1String("Y")};
         }

@@ -56,6 +56,8 @@ const RecordMap<Position>& positionMap()
             field("MultiPrice", &Position::multiPrice), field("JS", &Position::js),
             field("Province", &Position::province), field("City", &Position::city), field("Area", &Position::area),
             field("YXStart", &Position::yxStart), field("YXEnd", &Position::yxEnd),
+            field("PermitNo", &Position::permitNo), field("PermitOffice", &Position::permitOffice),
+            field("PermitEnd", &Position::permitEnd),
             field("SelfDField1", &Position::custom1), field("SelfDField2", &Position::custom2),
             field("SelfDField3", &Position::custom3), field("SelfDField4", &Position::custom4),
             field("SelfDField5", &Position::custom5), field("PosBandID", &Position::posBandId),

@@ -88,6 +88,10 @@ struct Position {
     QString area;
     QDateTime yxStart;  // invalid: no date
     QDateTime yxEnd;
+    // The permit the board stands on.
+    QString permitNo;       // 许可证号
+    QString permitOffice;   // 审批单位
+    QDateTime permitEnd;    // 许可到期, the last valid day; invalid: none
     QString custom1;  // SelfDField1..5: named in the custom-column settings
     QString custom2;
     QString custom3;

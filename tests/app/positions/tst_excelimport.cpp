@@ -98,7 +98,7 @@ void TestExcelImport::menuOpensDialog()
         QCOMPARE(w->windowTitle(), QStringLiteral("Excel数据导入工具"));
         QVERIFY(!w->Panel1->isEnabled());
         QVERIFY(!w->Button4->isEnabled());
-        QCOMPARE(w->Grid->rowCount(), 16);
+        QCOMPARE(w->Grid->rowCount(), int(positions::importFields().size()));
         QCOMPARE(w->Grid->item(0, 0)->text(), QStringLiteral("广告位编码"));
         QCOMPARE(w->Grid->item(12, 1)->text(), QStringLiteral("Unit"));
         QVERIFY(w->Grid->isColumnHidden(3) && w->Grid->isColumnHidden(4));
@@ -132,7 +132,7 @@ void TestExcelImport::importXlsx()
     QCOMPARE(w.sheetGrid->cell(1, 0), QStringLiteral("CD0001"));
     for (int c = 0; c < w.sheetGrid->cols(); ++c) QVERIFY(w.sheetGrid->colWidth(c) <= 100);
     // Mapped by header: code, type, address, longitude, latitude, unit and price.
-    const QList<int> expected = {0, 1, -1, -1, -1, -1, 2, -1, -1, -1, -1, 6, 5, -1, 4, 3};
+    const QList<int> expected = {0, 1, -1, -1, -1, -1, 2, -1, -1, -1, -1, 6, 5, -1, 4, 3, -1, -1, -1};
     QCOMPARE(w.mapping(), expected);
     QCOMPARE(mappedText(w, 15), QStringLiteral("经度"));
 
@@ -157,7 +157,7 @@ void TestExcelImport::manualMappingAndCancel()
     writeFile(path, toGbk("编号,地址,单位\r\nA01,路口,月\r\n"));
     TfrmExcelLoadIn w;
     choose(w, *ui, path);
-    QCOMPARE(w.mapping().count(-1), 16);
+    QCOMPARE(w.mapping().count(-1), positions::importFields().size());
     w.Button4->click();  // no code column: refused before the class is asked for
     QCOMPARE(ui->lastMessage(), kCodeRequired);
 
@@ -197,7 +197,7 @@ void TestExcelImport::xlsSheets()
     w.cmbTables->setCurrentIndex(1);
     w.cmbTablesChange(1);
     QCOMPARE(w.sheetGrid->cell(0, 0), QStringLiteral("备注"));
-    QCOMPARE(w.mapping().count(-1), 16);
+    QCOMPARE(w.mapping().count(-1), positions::importFields().size());
     QCOMPARE(w.ColumnMenu->actions().size(), 1);
     w.cmbTablesChange(0);
     QVERIFY(w.Button4->isEnabled());
@@ -232,7 +232,7 @@ void TestExcelImport::refusedFiles()
     choose(w, *ui, app.file("broken.xlsx"));
     QVERIFY(ui->lastMessage().startsWith(QStringLiteral("读取数据表发生错误！\n")));
     QVERIFY(!w.Button4->isEnabled());
-    QCOMPARE(w.mapping().count(-1), 16);
+    QCOMPARE(w.mapping().count(-1), positions::importFields().size());
     // The other sheet can still be chosen.
     QVERIFY(w.Panel1->isEnabled());
     w.cmbTablesChange(1);

@@ -2,6 +2,7 @@
 // two chooser modes; the editor with its save checks, copies and attachments;
 // the picture and document dialogs with the document preview; custom columns;
 // renovation records.
+#include "common/DateEdit.h"
 #include "common/AmountEdit.h"
 #include "common/ListGrid.h"
 #include "common/TfrmPreviewDoc.h"
@@ -399,6 +400,12 @@ void TestPositions::savedTexts()
     editor.inputs->box<QPlainTextEdit>("广告位详细介绍")->setPlainText(QString(1200, QChar('j')));
     QCOMPARE(editor.inputs->box<QPlainTextEdit>("广告位详细介绍")->toPlainText().size(), 1000);
     editor.inputs->box<QComboBox>("方位")->setEditText("");
+    // The permit: unticked is no date.
+    QVERIFY(!editor.inputs->box<DateEdit>("许可到期")->isChecked());
+    editor.inputs->box<QLineEdit>("许可证号")->setText("XK-2026-7");
+    editor.inputs->box<QLineEdit>("审批单位")->setText("市规划局");
+    editor.inputs->box<DateEdit>("许可到期")->setChecked(true);
+    editor.inputs->box<DateEdit>("许可到期")->setDate(QDate(2027, 6, 30));
     editor.SaveData();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QSqlQuery q(DM().ADOLocal());
@@ -412,6 +419,9 @@ void TestPositions::savedTexts()
     QCOMPARE(q.value("UseStu").toInt(), 1);
     QCOMPARE(q.value("AreaCount").toDouble(), 7.5);
     QCOMPARE(q.value("RLL").toString(), QString(" 万(人次)/天"));
+    QCOMPARE(q.value("PermitNo").toString() + "|" + q.value("PermitOffice").toString() + "|"
+                 + q.value("PermitEnd").toString(),
+             QString("XK-2026-7|市规划局|2027-06-30 00:00:00"));
 }
 
 void TestPositions::copyRules()

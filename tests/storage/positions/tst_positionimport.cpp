@@ -55,6 +55,8 @@ private slots:
     void mapMark_data();
     void mapMark();
     void skippedRows();
+    void permits_data();
+    void permits();
     void failureWritesNothing();
     void stopWritesNothing();
 };
@@ -69,7 +71,7 @@ void TestPositionImport::matchByHeader()
     QCOMPARE(m[6], 3);   // 详细地址(位置)
     QCOMPARE(m[14], 5);  // 纬度 WD
     QCOMPARE(m[15], 0);  // 经度 JD
-    QCOMPARE(m.count(-1), 11);
+    QCOMPARE(m.count(-1), positions::importFields().size() - 5);
     QCOMPARE(positions::matchImportColumns({"Gps", "广告位编码"}), positions::matchImportColumns({"GPS", "广告位编码"}));
 }
 
@@ -177,6 +179,33 @@ void TestPositionImport::skippedRows()
     QCOMPARE(joined("Select GGPCode from TGGP order by GGPCode", ","), QStringLiteral("A1,A3"));
     QCOMPARE(stored("A1").value("price").toDouble(), 1200.0);
     QCOMPARE(stored("A3").value("price").toDouble(), 1500.5);
+}
+
+void TestPositionImport::permits_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("stored");  // empty: the row is skipped
+    QTest::newRow("sheet date") << "2026-03-05" << "2026-03-05 00:00:00";
+    QTest::newRow("with a time") << "2026-03-05 14:30:00" << "2026-03-05 00:00:00";
+    QTest::newRow("typed with slashes") << "2026/3/5" << "2026-03-05 00:00:00";
+    QTest::newRow("empty") << "" << QString::fromLatin1(sql::kUnsetDate);
+    QTest::newRow("not a date") << "明年" << "";
+}
+
+void TestPositionImport::permits()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    TempApp app;
+    const positions::ImportResult r =
+        importByHeader(sheet({"广告位编码", "许可证号", "审批单位", "许可到期"}, {{"A1", "XK-7", "规划局", cell}}));
+    QVERIFY2(r.written, qPrintable(r.error));
+    if (stored.isEmpty()) {
+        QCOMPARE(positions::describeSkips(r.skipped), QStringList{"第2行：许可到期“明年”不是日期"});
+        return;
+    }
+    QCOMPARE(joined("Select PermitNo || '|' || PermitOffice || '|' || PermitEnd from TGGP", ","),
+             QStringLiteral("XK-7|规划局|") + stored);
 }
 
 void TestPositionImport::failureWritesNothing()

@@ -1,0 +1,24 @@
+#pragma once
+// One follow-up of a prospect: when, what was done or said, and the next step.
+#include "common/EditorForm.h"
+#include "storage/clients/ProspectRecords.h"
+
+class QPushButton;
+
+class TfrmPreClientTrackEdit : public EditorDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPreClientTrackEdit(const prospects::FollowUp& followUp, QWidget* parent = nullptr);
+    // Giving up needs a reason; then the dialog closes as confirmed.
+    void cmdOKClick();
+    const prospects::FollowUp& followUp() const { return followUp_; }
+
+    form::EditorForm<prospects::FollowUp>* inputs;
+    QPushButton *cmdOK, *cmdCancel;
+
+private:
+    prospects::FollowUp followUp_;
+};
+
+// Edits the follow-up in place (a new one: its date now); true when confirmed.
+bool EditFollowUp(prospects::FollowUp& followUp);
