@@ -8,6 +8,7 @@
 #include "DataGenerator.h"
 #include "ExportBench.h"
 #include "LeasesBench.h"
+#include "OccupancyBench.h"
 #include "RemindersBench.h"
 
 #include "storage/contracts/ContractRecords.h"
@@ -383,6 +384,17 @@ int main(int argc, char** argv)
     }
     if (cacheKiB >= 0) setPragma(QStringLiteral("cache_size=-%1").arg(cacheKiB));
     if (mmapMiB >= 0) setPragma(QStringLiteral("mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
+
+    occupancybench::run(out,
+                        {.median = [runs](const std::function<void()>& fn, const std::function<void()>& untimed) {
+                             const Timing t = median(runs, fn, untimed);
+                             return occupancybench::Figure{t.cpu, t.wall};
+                         },
+                         .readAll = [](const sql::BoundQuery& q) { return readAll(q.text, {}, q.binds); },
+                         .print = [](const QString& name, qint64 rows, const occupancybench::Figure& f, double reference) {
+                             printLine(name, rows, {f.cpu, f.wall}, reference);
+                         }},
+                        today);
 
     readAll("SELECT * FROM TGGP");  // warm the caches
     readAll("SELECT * FROM TContractDetail");

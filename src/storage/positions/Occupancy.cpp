@@ -11,8 +11,9 @@ namespace {
 const QString kBoardColumns = QStringLiteral(
     "TGGP.ID, TGGP.ClassCode, TGGP.GGPCode, TGGP.MideaType, TGGP.MideaStyle, TGGP.AreaClass, TGGP.Address, "
     "TGGP.Size, TGGP.DPosition, TGGP.DRoute, TGGP.XZDesp, TGGP.SelfDField1, TGGP.SelfDField2, TGGP.SelfDField3, "
-    "TGGP.SelfDField4, TGGP.SelfDField5");
+    "TGGP.SelfDField4, TGGP.SelfDField5, TGGP.SalerID");
 
+// The enabled positions the filters leave, with columns, unordered.
 sql::BoundQuery boardRows(const QString& columns, const BoardFilter& f)
 {
     sql::BoundQuery q{QStringLiteral("SELECT %1 FROM TGGP WHERE UseStu=1").arg(columns), {}};
@@ -33,20 +34,25 @@ sql::BoundQuery boardRows(const QString& columns, const BoardFilter& f)
     q.andContains({QStringLiteral("Size")}, f.size);
     q.andKeyNamed(QStringLiteral("SalerID"), QStringLiteral("TEmployee"), f.saler);
     q.add(setStatusCondition(f.status, f.today));
-    q.add(holdCondition(f.hold, f.today));
-    return q.add(QStringLiteral(" ORDER BY TGGP.ID"));
+    return q.add(holdCondition(f.hold, f.today));
 }
 }  // namespace
 
 sql::BoundQuery boardSql(const BoardFilter& f)
 {
-    const QString columns = kBoardColumns + QStringLiteral(", 0 AS ActStu, ")
-                            + latestBookingColumns() + QStringLiteral(", ") + latestLineColumn(QStringLiteral("IsZS"))
-                            + QStringLiteral(", (SELECT Name FROM TEmployee WHERE ID=TGGP.SalerID) AS SalerName");
-    return boardRows(columns, f);
+    // The filters name the position table's columns unqualified: they run
+    // inside, the booking joins outside.
+    const sql::BoundQuery positions = boardRows(kBoardColumns, f);
+    return {QStringLiteral("SELECT P.*, 0 AS ActStu, %1, LatestLine.IsZS AS IsZS, Saler.Name AS SalerName FROM (%2) P%3"
+                           " LEFT JOIN TEmployee Saler ON Saler.ID=P.SalerID ORDER BY P.ID")
+                .arg(latestBookingJoinColumns(), positions.text, latestBookingJoins(QStringLiteral("P"))),
+            positions.binds};
 }
 
-sql::BoundQuery boardPlainSql(const BoardFilter& f) { return boardRows(kBoardColumns, f); }
+sql::BoundQuery boardPlainSql(const BoardFilter& f, bool everyColumn)
+{
+    return boardRows(everyColumn ? QStringLiteral("*") : kBoardColumns, f).add(QStringLiteral(" ORDER BY ID"));
+}
 
 LatestContract latestContractOf(int positionId)
 {

@@ -32,8 +32,10 @@ struct BoardFilter {
 // PubStart, PubEnd, PubContent, ClientID, ClientName and IsZS, and SalerName;
 // ordered by ID. ActStu is left to latestBookingStatus.
 sql::BoundQuery boardSql(const BoardFilter& filter);
-// The same positions read plainly: the reference the board's speed is held to.
-sql::BoundQuery boardPlainSql(const BoardFilter& filter);
+// The same positions read plainly, the references the board's speed is held
+// to: every column of the positions (the position lists' reference), or only
+// the columns the board takes from them.
+sql::BoundQuery boardPlainSql(const BoardFilter& filter, bool everyColumn = true);
 
 // The contract of the position's latest line. None when the position has no
 // line or that line's contract is gone (as the board shows it); failed when

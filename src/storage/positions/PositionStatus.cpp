@@ -77,9 +77,19 @@ QString latestBookingColumns(const QString& positionTable)
     return columns.join(QStringLiteral(", "));
 }
 
-QString latestLineColumn(const QString& column, const QString& positionTable)
+QString latestBookingJoins(const QString& positionTable)
 {
-    return QStringLiteral("(SELECT LatestLine.%1 %2) AS %1").arg(column, fromLatestLine(positionTable));
+    return QStringLiteral(" LEFT JOIN TContractDetail LatestLine ON LatestLine.ID=(SELECT LatestLine.ID %1)"
+                          " LEFT JOIN TContract LatestContract ON LatestContract.ID=LatestLine.MainID"
+                          " LEFT JOIN TBuy LatestClient ON LatestClient.ID=LatestContract.ClientID")
+        .arg(fromLatestLine(positionTable));
+}
+
+QString latestBookingJoinColumns()
+{
+    return QStringLiteral("LatestLine.PubStart AS PubStart, LatestLine.PubEnd AS PubEnd, "
+                          "LatestContract.PubContent AS PubContent, LatestContract.ClientID AS ClientID, "
+                          "LatestClient.Name AS ClientName");
 }
 
 QString lastEndingBookingColumn(const QString& positionTable)

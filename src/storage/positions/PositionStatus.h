@@ -34,8 +34,14 @@ bool isReserved(int ggpId, const QDate& day);
 // position's latest line (highest TContractDetail.ID).
 // positionTable is the name or alias of TGGP in the outer query.
 QString latestBookingColumns(const QString& positionTable = QStringLiteral("TGGP"));
-// Another column of that latest line, under its own name (IsZS on the board).
-QString latestLineColumn(const QString& column, const QString& positionTable = QStringLiteral("TGGP"));
+// The same latest booking as joins, for lists of many positions (one look-up
+// of the latest line per position instead of one per column). Appended after
+// the position table in a FROM clause, it names the latest line LatestLine,
+// its contract LatestContract and that contract's client LatestClient (NULL
+// columns when there is none); latestBookingJoinColumns() reads the columns of
+// latestBookingColumns from them.
+QString latestBookingJoins(const QString& positionTable = QStringLiteral("TGGP"));
+QString latestBookingJoinColumns();
 // The period of the booking that ends last (the map popup), as one select-list
 // column LastPeriod (of two bookings ending together, the newer line's);
 // read it with readLastPeriod. One pick per position instead of two.

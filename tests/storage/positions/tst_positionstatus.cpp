@@ -256,6 +256,26 @@ void TestPositionStatus::bookingColumnsOnUnusualLines()
     period = positions::readLastPeriod(q.value("LastPeriod"));
     QCOMPARE(period.start.toString(), at(-3));
     QCOMPARE(period.end.toString(), at(5));
+
+    // The joined form reads the same booking for every position, these included.
+    const auto bookings = [](const QString& sql) {
+        QStringList out;
+        QSqlQuery all(DM().ADOLocal());
+        if (!all.exec(sql)) return QStringList{all.lastError().text()};
+        while (all.next()) {
+            QStringList row;
+            for (const char* field : {"ID", "PubStart", "PubEnd", "PubContent", "ClientID", "ClientName"})
+                row << sql::readText(all.value(field));
+            out << row.join('|');
+        }
+        return out;
+    };
+    const QStringList bySubSelects =
+        bookings("SELECT p.ID, " + positions::latestBookingColumns("p") + " FROM TGGP p ORDER BY p.ID");
+    QCOMPARE(bySubSelects.size(), kAllCodes.size() + 2);
+    QCOMPARE(bookings("SELECT p.ID, " + positions::latestBookingJoinColumns() + " FROM TGGP p"
+                      + positions::latestBookingJoins("p") + " ORDER BY p.ID"),
+             bySubSelects);
 }
 
 void TestPositionStatus::statusFromDates_data()
