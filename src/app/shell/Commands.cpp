@@ -46,6 +46,10 @@
 #include "contracts/TfrmContractCB.h"
 #include "contracts/TfrmHHHint.h"
 #include "contracts/TfrmHHHIntEdit.h"
+#include "leases/TfrmLoanEdit.h"
+#include "leases/TfrmLoanList.h"
+#include "leases/TfrmLoanFKList.h"
+#include "leases/TfrmLoanPayHint.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -129,6 +133,11 @@ void registerCommands()
     bindForKey(QStringLiteral("EditPictureChange"), EditPictureChangeById);
 
     // Site leases.
+    bind(QStringLiteral("LoanList"), ShowLoanList);
+    bindForKey(QStringLiteral("EditLoan"), [](int id) { EditLoan(id); });
+    bind(QStringLiteral("LoanPayHint"), [] { ShowLoanPayHint(false); });
+    bind(QStringLiteral("LoanPayHintPayNow"), [] { ShowLoanPayHint(true); });
+    bind(QStringLiteral("LoanFKList"), ShowLoanPayList);
 
     // Prospects and client analysis.
     bind(QStringLiteral("PreClientList"), ShowProspectList);
