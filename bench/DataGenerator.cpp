@@ -21,8 +21,8 @@
 
 namespace datagen {
 
-Size largeSize() { return {20000, 2000, 50, 50000, 200000, 300, 3000}; }
-Size smallSize() { return {400, 80, 8, 1000, 4000, 20, 80}; }
+Size largeSize() { return {20000, 2000, 50, 50000, 200000, 300, 16000}; }
+Size smallSize() { return {400, 80, 8, 1000, 4000, 20, 320}; }
 
 Size scaledSize(double factor)
 {

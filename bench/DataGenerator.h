@@ -16,7 +16,7 @@ struct Size {
     int contracts;
     int lines;        // contract lines wanted, spread over the contracts
     int providers;
-    int leases;
+    int leases;       // enough for most positions to have their site leased
 };
 Size largeSize();  // 20,000 positions, 50,000 contracts with 200,000 lines, …
 Size smallSize();  // the same shape at about 1/50

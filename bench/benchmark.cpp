@@ -7,6 +7,7 @@
 // connection's page cache and memory-map sizes, for choosing them.
 #include "DataGenerator.h"
 #include "ExportBench.h"
+#include "LeasesBench.h"
 #include "OccupancyBench.h"
 #include "RemindersBench.h"
 #include "CollectionsBench.h"
@@ -416,6 +417,7 @@ int main(int argc, char** argv)
     contractList(runs);
     dateReading(runs);
     numberDraws(runs, today);
+    leasesbench::run(out, today, runs);
 
     collectionsbench::run({
         [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },

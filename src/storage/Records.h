@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -191,6 +192,52 @@ bool save(const RecordMap<Row>& map, Row& row)
     const std::optional<int> id = masterdata::insert(map.insertSql(), map.insertValues(row));
     if (!id) return false;
     map.key(row) = *id;
+    return true;
+}
+
+// A date of a period (a contract's or a lease's start and end): the unset date
+// reads as an invalid date-time, which is stored as the unset date again.
+template <class Row>
+typename RecordMap<Row>::Field periodField(const char* column, QDateTime Row::*member)
+{
+    return {QLatin1String(column), [member](const Row& r) { return sql::dbDateTime(r.*member); },
+            [member](Row& r, const QVariant& v) {
+                const QDateTime dt = sql::readDateTime(v);
+                r.*member = sql::isUnsetDate(dt) ? QDateTime() : dt;
+            }};
+}
+
+// Makes the stored detail rows of a document (MainID = mainId) those of rows:
+// removed rows are deleted, kept rows updated in place (a row keeps its ID),
+// new rows inserted and given their keys. Inside the caller's transaction;
+// false with *failure set when a statement fails.
+template <class Row>
+bool replaceRows(QSqlDatabase db, const RecordMap<Row>& map, int mainId, QList<Row>& rows, QString* failure)
+{
+    QSqlQuery q(db), insert(db), update(db);
+    const auto failed = [failure](const QSqlQuery& query) {
+        if (failure) *failure = query.lastError().text();
+        return false;
+    };
+    const QString table = map.table().name;
+    if (!TDM::run(q, QStringLiteral("SELECT ID FROM %1 WHERE MainID=?").arg(table), {mainId})) return failed(q);
+    QList<int> kept, removed;
+    for (const Row& row : rows)
+        if (map.key(row) >= 0) kept << map.key(row);
+    while (q.next())
+        if (!kept.contains(q.value(0).toInt())) removed << q.value(0).toInt();
+    for (int id : removed)
+        if (!TDM::run(q, QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table), {id})) return failed(q);
+    if (!insert.prepare(map.insertSql())) return failed(insert);
+    if (!update.prepare(map.updateSql())) return failed(update);
+    for (Row& row : rows) {
+        QSqlQuery& statement = map.key(row) >= 0 ? update : insert;
+        sql::bindAll(statement, map.key(row) >= 0 ? map.updateValues(row) : map.insertValues(row));
+        if (!statement.exec()) return failed(statement);
+        if (&statement == &update) continue;
+        if (!insert.next()) return failed(insert);
+        map.key(row) = insert.value(0).toInt();
+    }
     return true;
 }
 

@@ -94,6 +94,7 @@ const QList<Step>& steps()
         {6, kStep6, kStep6},
         {7, kStep7, kStep7, false, kStep7Fill},
         {8, nullptr, nullptr},
+        {9, nullptr, nullptr},
     };
     return all;
 }

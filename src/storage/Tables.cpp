@@ -166,6 +166,11 @@ const QList<Index>& indexes()
         // ending last. Both are read from the index alone.
         {QStringLiteral("IX_TContractDetail_LatestPeriod"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, ID, MainID, PubStart, PubEnd"), false, 7},
         {QStringLiteral("IX_TContractDetail_Period"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, PubEnd, ID, PubStart"), false, 7},
+        // The rows of one lease (read and replaced when it is saved or
+        // deleted) and the leases renting a position (the browser's lease column).
+        {QStringLiteral("IX_TLoanDetailGGP_MainID"), QStringLiteral("TLoanDetailGGP"), QStringLiteral("MainID, GGPID"), false, 9},
+        {QStringLiteral("IX_TLoanDetailGGP_Position"), QStringLiteral("TLoanDetailGGP"), QStringLiteral("GGPID, MainID"), false, 9},
+        {QStringLiteral("IX_TLoanDetailZF_MainID"), QStringLiteral("TLoanDetailZF"), QStringLiteral("MainID"), false, 9},
     };
     return all;
 }

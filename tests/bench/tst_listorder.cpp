@@ -7,6 +7,7 @@
 #include "storage/DM.h"
 #include "storage/clients/ClientRecords.h"
 #include "storage/contracts/ContractStore.h"
+#include "storage/leases/LeaseStore.h"
 #include "storage/leases/ProviderRecords.h"
 #include "storage/positions/Occupancy.h"
 #include "storage/positions/PositionRecords.h"
@@ -29,7 +30,8 @@ namespace {
 
 const QString kGenerated = QStringLiteral("listorder-generated");
 const QStringList kTables{"TDepart", "TEmployee", "TBuy", "TProviderClass", "TProvider",
-                          "TContract", "TGGPClass", "TGGP", "TXZDetail", "TContractDetail"};
+                          "TContract", "TGGPClass", "TGGP", "TXZDetail", "TContractDetail", "TLoan",
+                          "TLoanDetailGGP", "TLoanDetailZF", "TLoanFK"};
 
 // The generated rows of table written into the test database, keys included.
 QString copyTable(const QString& table)
@@ -146,6 +148,9 @@ void TestListOrder::stableOrderEndingInKey_data()
     QTest::newRow("contracts") << contracts::contractListSql({}) << QStringList{"-BillID", "-ID"};
     QTest::newRow("positions") << positions::browserListSql({}) << QStringList{"ID"};
     QTest::newRow("renovations") << positions::renovationListSql(renovations) << QStringList{"-OcrTime", "-ID"};
+    QTest::newRow("leases") << leases::leaseListSql({}) << QStringList{"-BillID", "-ID"};
+    QTest::newRow("lease payment reminder") << leases::payHintSql({}) << QStringList{"-BillID", "-ID"};
+    QTest::newRow("lease payments") << leases::paymentListSql({}) << QStringList{"OcrTime", "ID"};
     reminders::ListFilter due;
     due.today = datagen::kDefaultAnchor;
     due.days = 90;

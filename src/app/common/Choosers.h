@@ -69,3 +69,7 @@ int EditContractWritten(int contractId, int positionId, const QString& copyFrom)
 bool NewContractForClient(int contractId, int clientId);
 // An existing contract without 保存 (printing still saves it first).
 bool ViewContract(int contractId);
+// Asks for a number (the batch tools of the contract and lease editors); value
+// holds what the box shows afterwards whether or not the user confirmed. True
+// only for 确认.
+bool InputAFloat(const QString& prompt, const QString& mask, double& value);

@@ -1,9 +1,12 @@
 #include "common/EditorParts.h"
 
 #include "common/Dialogs.h"
+#include "common/ListGrid.h"
 #include "core/Pub.h"
 
 #include <QBoxLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QValidator>
+#include <QVBoxLayout>
 
 namespace editorparts {
 
@@ -166,6 +170,28 @@ Editing startEditing(QWidget* editor, LoadResult loaded, const QString& readErro
     }
     editor->setWindowTitle(editCaption);
     return Editing::Existing;
+}
+
+DetailGroup detailGroup(QWidget* parent, const QString& title, const QList<GridColumn>& columns,
+                        const QStringList& captions)
+{
+    DetailGroup g;
+    g.box = new QGroupBox(title, parent);
+    auto* row = new QHBoxLayout(g.box);
+    g.grid = new ListGrid(g.box);
+    g.grid->setColumns(columns);
+    g.grid->setTitle(title);
+    row->addWidget(g.grid, 1);
+    auto* column = new QVBoxLayout;
+    for (const QString& caption : captions) {
+        auto* b = new QPushButton(caption, g.box);
+        b->setAutoDefault(false);
+        column->addWidget(b);
+        g.buttons << b;
+    }
+    column->addStretch();
+    row->addLayout(column);
+    return g;
 }
 
 }  // namespace editorparts

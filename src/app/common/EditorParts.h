@@ -6,7 +6,10 @@
 #include <QString>
 #include <functional>
 
+class ListGrid;
+struct GridColumn;
 class QBoxLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -52,5 +55,15 @@ Editing startEditing(QWidget* editor, LoadResult loaded, const QString& readErro
 void onEnter(QWidget* w, std::function<void()> action);
 // A double-click on w runs action: the read-only boxes that open a chooser.
 void onDoubleClick(QWidget* w, std::function<void()> action);
+
+// A group of an editor's detail rows: the grid, titled like the group, beside
+// a column of buttons made from captions.
+struct DetailGroup {
+    QGroupBox* box;
+    ListGrid* grid;
+    QList<QPushButton*> buttons;
+};
+DetailGroup detailGroup(QWidget* parent, const QString& title, const QList<GridColumn>& columns,
+                        const QStringList& captions);
 
 }  // namespace editorparts

@@ -44,33 +44,6 @@ const QString kReadError = QStringLiteral("读取数据库发生错误！");
 
 QString money2(double v) { return QString::number(v, 'f', 2); }
 
-// A group of detail rows: the grid, titled like the group, beside a column of buttons.
-struct DetailGroup {
-    QGroupBox* box;
-    ListGrid* grid;
-    QList<QPushButton*> buttons;
-};
-DetailGroup detailGroup(QWidget* parent, const QString& title, const QList<GridColumn>& columns, const QStringList& captions)
-{
-    DetailGroup g;
-    g.box = new QGroupBox(title, parent);
-    auto* row = new QHBoxLayout(g.box);
-    g.grid = new ListGrid(g.box);
-    g.grid->setColumns(columns);
-    g.grid->setTitle(title);
-    row->addWidget(g.grid, 1);
-    auto* column = new QVBoxLayout;
-    for (const QString& caption : captions) {
-        auto* b = new QPushButton(caption, g.box);
-        b->setAutoDefault(false);
-        column->addWidget(b);
-        g.buttons << b;
-    }
-    column->addStretch();
-    row->addLayout(column);
-    return g;
-}
-
 // A line's list price and area from its position, as every add takes them: the
 // agreed price stands in for a missing list price. False when the position
 // cannot be read.
@@ -179,7 +152,7 @@ QWidget* TfrmContractEdit::buildHeader()
 
 QWidget* TfrmContractEdit::buildLines()
 {
-    const DetailGroup g = detailGroup(this, QStringLiteral("广告位列举"), {
+    const editorparts::DetailGroup g = editorparts::detailGroup(this, QStringLiteral("广告位列举"), {
         GridColumn("AreaClass", "所属区域", 70),
         GridColumn("GGPCode", "广告位编号", 80).footerText("合计"),
         GridColumn("GGPName", "广告位地址", 150),
@@ -229,7 +202,7 @@ QWidget* TfrmContractEdit::buildLines()
 
 QWidget* TfrmContractEdit::buildPlan()
 {
-    const DetailGroup g = detailGroup(this, QStringLiteral("分期收款约定"), {
+    const editorparts::DetailGroup g = editorparts::detailGroup(this, QStringLiteral("分期收款约定"), {
         GridColumn("SKDesp", "收款说明", 90).footerCount("合计分0次"),
         GridColumn("SKDate", "约定收款日期", 90).format("yyyy-MM-dd"),
         GridColumn("SKTotal", "收款金额", 80).format("0.00").right().footerSum("0.00"),
@@ -248,7 +221,7 @@ QWidget* TfrmContractEdit::buildPlan()
 
 QWidget* TfrmContractEdit::buildAttachments()
 {
-    const DetailGroup g = detailGroup(this, QStringLiteral("合同相关附件文件"),
+    const editorparts::DetailGroup g = editorparts::detailGroup(this, QStringLiteral("合同相关附件文件"),
                                       {GridColumn("FJName", "附件名称", 160), GridColumn("ExdNAME", "附件类型", 60)},
                                       {"新增文档", "查看/修改(&E)", "删除(&D)"});
     attachmentsGrid = g.grid;

@@ -1,6 +1,7 @@
 #pragma once
 // The small number prompt of the contract editor's batch tools: the prompt in
 // the caption and beside one number box.
+#include "common/Choosers.h"
 #include "common/WindowRules.h"
 
 class QLabel;
@@ -21,6 +22,4 @@ public:
     QPushButton *cmdOK, *cmdCancel;
 };
 
-// Asks for a number; value holds what the box shows afterwards whether or not
-// the user confirmed. True only for 确认.
-bool InputAFloat(const QString& prompt, const QString& mask, double& value);
+// InputAFloat, the entry operation, is declared in common/Choosers.h.

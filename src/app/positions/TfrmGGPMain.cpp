@@ -76,6 +76,7 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
                               mode_ == Mode::SingleChooser ? 1 : 0),
             ListFilter::combo(QStringLiteral("预留"), &holdBox,
                               {QStringLiteral("包含预留"), QStringLiteral("不含预留"), QStringLiteral("仅预留")}),
+            ListFilter::check(QStringLiteral("无租赁"), &noLeaseBox),
         },
         .columns = {
             GridColumn("ID", "ID号").hide(),
@@ -96,6 +97,7 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
             GridColumn("Price", "预售价", 70).format("0.00").right(),
             GridColumn("SalerName", "业务员", 60).hide(),
             GridColumn("UseStu", "启用状态", 60).pick({"禁用", "启用"}),
+            GridColumn("LeaseBillID", "租赁合同", 100),
             GridColumn("SelfDField1", "自定义1", 66).hide(),
             GridColumn("SelfDField2", "自定义2", 66).hide(),
             GridColumn("SelfDField3", "自定义3", 66).hide(),
@@ -241,6 +243,7 @@ positions::BrowserFilter TfrmGGPMain::filter() const
     f.enabledOnly = mode_ != Mode::Maintenance;
     f.status = static_cast<positions::SetStatus>(statusBox->currentIndex());
     f.hold = static_cast<positions::HoldStatus>(holdBox->currentIndex());
+    f.noLease = noLeaseBox->isChecked();
     return f;
 }
 

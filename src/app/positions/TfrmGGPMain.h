@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+class QCheckBox;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -45,6 +46,7 @@ public:
     QLineEdit* codeBox;
     QComboBox *typeBox, *styleBox, *addressBox, *sizeBox, *facingBox, *routeBox, *districtBox;
     QComboBox *statusBox, *holdBox;
+    QCheckBox* noLeaseBox;  // 无租赁
     QPushButton *addButton, *editButton, *deleteButton, *exitButton, *chooseButton, *moveButton, *copyButton,
         *renovationButton, *bindButton;
     QMenu* bindMenu;

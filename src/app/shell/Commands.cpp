@@ -35,6 +35,10 @@
 #include "clients/TfrmPreClientList.h"
 #include "clients/TfrmClientTrackEdit.h"
 #include "clients/TfrmYXClassBase.h"
+#include "leases/TfrmLoanEdit.h"
+#include "leases/TfrmLoanList.h"
+#include "leases/TfrmLoanFKList.h"
+#include "leases/TfrmLoanPayHint.h"
 #include "contracts/TfrmClientStatement.h"
 #include "contracts/TfrmContractHKList.h"
 #include "contracts/TfrmContractTrack.h"
@@ -124,6 +128,11 @@ void registerCommands()
     bindForKey(QStringLiteral("EditPictureChange"), EditPictureChangeById);
 
     // Site leases.
+    bind(QStringLiteral("LoanList"), ShowLoanList);
+    bindForKey(QStringLiteral("EditLoan"), [](int id) { EditLoan(id); });
+    bind(QStringLiteral("LoanPayHint"), [] { ShowLoanPayHint(false); });
+    bind(QStringLiteral("LoanPayHintPayNow"), [] { ShowLoanPayHint(true); });
+    bind(QStringLiteral("LoanFKList"), ShowLoanPayList);
 
     // Prospects and client analysis.
     bind(QStringLiteral("PreClientList"), ShowProspectList);

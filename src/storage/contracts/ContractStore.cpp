@@ -31,20 +31,6 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
     return false;
 }
 
-// Unset dates (stored as the old day zero) are kept as invalid date-times,
-// which are stored as the unset date again.
-QDateTime readPeriodDate(const QVariant& v)
-{
-    const QDateTime dt = sql::readDateTime(v);
-    return sql::isUnsetDate(dt) ? QDateTime() : dt;
-}
-
-template <class Row>
-typename RecordMap<Row>::Field periodField(const char* column, QDateTime Row::*member)
-{
-    return {QLatin1String(column), [member](const Row& r) { return sql::dbDateTime(r.*member); },
-            [member](Row& r, const QVariant& v) { r.*member = readPeriodDate(v); }};
-}
 template <class Row>
 typename RecordMap<Row>::Field writtenOnly(const char* column, std::function<QVariant(const Row&)> value)
 {
@@ -57,8 +43,8 @@ const RecordMap<Contract>& contractMap()
     static const RecordMap<Contract> map(QStringLiteral("TContract"), &Contract::id, {
         field("BillID", &Contract::billId), field("TrueContractNo", &Contract::trueContractNo),
         field("RecDate", &Contract::recDate), field("ClientID", &Contract::clientId),
-        field("SalerID", &Contract::salerId), periodField("PubStart", &Contract::pubStart),
-        periodField("PubEnd", &Contract::pubEnd), field("PubContent", &Contract::pubContent),
+        field("SalerID", &Contract::salerId), records::periodField("PubStart", &Contract::pubStart),
+        records::periodField("PubEnd", &Contract::pubEnd), field("PubContent", &Contract::pubContent),
         field("StoreAdd", &Contract::storeAdd), field("NeedFP", &Contract::needFP),
         field("PreTotal", &Contract::preTotal), field("Total", &Contract::total),
         field("OtherCust", &Contract::otherCust), field("ZK", &Contract::zk), field("Desp", &Contract::desp),
@@ -82,7 +68,8 @@ const RecordMap<ContractLine>& lineMap()
         field("Price", &ContractLine::price), field("Qty", &ContractLine::qty),
         field("PubCust", &ContractLine::pubCust), field("MakeCust", &ContractLine::makeCust),
         field("Total", &ContractLine::total), field("IsZS", &ContractLine::isZS),
-        periodField("PubStart", &ContractLine::pubStart), periodField("PubEnd", &ContractLine::pubEnd),
+        records::periodField("PubStart", &ContractLine::pubStart),
+        records::periodField("PubEnd", &ContractLine::pubEnd),
     });
     return map;
 }
@@ -107,59 +94,6 @@ const RecordMap<AttachmentRow>& attachmentMap()
     return map;
 }
 
-
-// A statement prepared once and run for many rows (a contract's lines are
-// checked and written one by one).
-class Prepared {
-public:
-    Prepared(QSqlDatabase db, const QString& sql) : q_(db)
-    {
-        ok_ = q_.prepare(sql);
-        if (!ok_) lastFailure = q_.lastError().text();
-    }
-    bool exec(const QVariantList& binds)
-    {
-        if (!ok_) return false;
-        sql::bindAll(q_, binds);
-        if (q_.exec()) return true;
-        lastFailure = q_.lastError().text();
-        return false;
-    }
-    QSqlQuery& query() { return q_; }
-
-private:
-    QSqlQuery q_;
-    bool ok_ = false;
-};
-
-// Makes the stored rows of a contract those of the cache: removed rows are
-// deleted, kept rows updated in place (a line keeps its ID, which orders the
-// bookings of a position), new rows inserted and given their keys.
-template <class Row>
-bool replaceRows(QSqlDatabase db, const RecordMap<Row>& map, int mainId, QList<Row>& rows)
-{
-    QSqlQuery q(db);
-    const QString table = map.table().name;
-    if (!run(q, QStringLiteral("SELECT ID FROM %1 WHERE MainID=?").arg(table), {mainId})) return false;
-    QSet<int> kept;
-    for (const Row& row : rows)
-        if (map.key(row) >= 0) kept.insert(map.key(row));
-    QList<int> removed;
-    while (q.next())
-        if (!kept.contains(q.value(0).toInt())) removed << q.value(0).toInt();
-    for (int id : removed)
-        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table), {id})) return false;
-    Prepared insert(db, map.insertSql()), update(db, map.updateSql());
-    for (Row& row : rows) {
-        if (map.key(row) >= 0) {
-            if (!update.exec(map.updateValues(row))) return false;
-            continue;
-        }
-        if (!insert.exec(map.insertValues(row)) || !insert.query().next()) return false;
-        map.key(row) = insert.query().value(0).toInt();
-    }
-    return true;
-}
 
 // The header row: inserted (then c.id set) or updated.
 bool saveHeader(QSqlDatabase db, Contract& c)
@@ -224,11 +158,13 @@ PositionFacts readPositionFacts(const QSqlRecord& r)
     p.unit = r.value(QStringLiteral("Unit")).toInt();
     const QVariant price = r.value(QStringLiteral("Price"));
     if (!price.isNull() && !sql::readText(price).trimmed().isEmpty()) p.price = price.toDouble();
+    const QVariant costPrice = r.value(QStringLiteral("CBPrice"));
+    if (!costPrice.isNull() && !sql::readText(costPrice).trimmed().isEmpty()) p.costPrice = costPrice.toDouble();
     return p;
 }
 
 const QString kPositionFactsSql =
-    QStringLiteral("SELECT ID, GGPCode, Address, MideaType, MideaStyle, AreaClass, Unit, Price FROM TGGP ");
+    QStringLiteral("SELECT ID, GGPCode, Address, MideaType, MideaStyle, AreaClass, Unit, Price, CBPrice FROM TGGP ");
 
 bool readPositions(const QString& rest, const QVariantList& binds, QList<PositionFacts>& out)
 {
@@ -300,8 +236,9 @@ bool writeContract(Contract& c, QSqlDatabase db)
     }
     for (AttachmentRow& row : c.attachments) row.mainId = c.id;
     QSqlQuery q(db);
-    return replaceRows(db, lineMap(), c.id, c.lines) && replaceRows(db, planMap(), c.id, c.plan)
-           && replaceRows(db, attachmentMap(), c.id, c.attachments)
+    return records::replaceRows(db, lineMap(), c.id, c.lines, &lastFailure)
+           && records::replaceRows(db, planMap(), c.id, c.plan, &lastFailure)
+           && records::replaceRows(db, attachmentMap(), c.id, c.attachments, &lastFailure)
            && run(q, QStringLiteral("UPDATE TBuy SET ClientType=1 WHERE ID=?"), {c.clientId})
            && run(q, QStringLiteral("UPDATE TPreHoldDetail SET DealStu=1 WHERE MainID=?"), {c.clientId});
 }
@@ -337,7 +274,7 @@ bool savePlan(int contractId, QList<PlanRow>& plan, QString* error)
                 row.mainId = contractId;
                 row.billId = billId;
             }
-            return replaceRows(db, planMap(), contractId, work);
+            return records::replaceRows(db, planMap(), contractId, work, &lastFailure);
         },
         &dbError, db);
     if (saved) plan = work;

@@ -87,6 +87,7 @@ struct PositionFacts {
     QString code, address, type, style, areaClass;
     int unit = 0;
     std::optional<double> price;
+    std::optional<double> costPrice;  // CBPrice: what the company pays for the site
 };
 LoadResult loadPositionFacts(int positionId, PositionFacts& out);
 // Positions of exactly that class, by code; false when the read failed.

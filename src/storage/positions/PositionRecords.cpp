@@ -1,6 +1,7 @@
 #include "storage/positions/PositionRecords.h"
 
 #include "storage/DM.h"
+#include "storage/leases/LeaseStore.h"
 #include "storage/Records.h"
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
@@ -70,8 +71,8 @@ const RecordMap<Position>& positionMap()
 sql::BoundQuery browserListSql(const BrowserFilter& f)
 {
     sql::BoundQuery q{QStringLiteral("Select TGGP.*,(Select Name from TEmployee where ID=TGGP.SalerID) as SalerName,"
-                                     "(Select Address from TGGP B where B.ID=TGGP.PosBandID) as PosBandName "
-                                     "from TGGP where 1=1"),
+                                     "(Select Address from TGGP B where B.ID=TGGP.PosBandID) as PosBandName, ")
+                          + leases::holdingLeaseColumn(f.today) + QStringLiteral(" from TGGP where 1=1"),
                       {}};
     if (!f.classCode.isEmpty()) q.andStartsWith(QStringLiteral("ClassCode"), f.classCode);
     q.andContains({QStringLiteral("GGPCode")}, f.code);
@@ -87,6 +88,7 @@ sql::BoundQuery browserListSql(const BrowserFilter& f)
     if (f.enabledOnly) q.add(QStringLiteral(" and UseStu=1 "));
     q.add(setStatusCondition(f.status, f.today));
     q.add(holdCondition(f.hold, f.today));
+    if (f.noLease) q.add(leases::noLeaseCondition(f.today));
     // The order the positions were entered in, as before on a file, and the
     // same on a server.
     return q.add(QStringLiteral(" Order by TGGP.ID"));

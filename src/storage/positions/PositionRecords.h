@@ -35,10 +35,12 @@ struct BrowserFilter {
     bool enabledOnly = false;  // the choosers list enabled positions only
     SetStatus status = SetStatus::All;
     HoldStatus hold = HoldStatus::IncludeReserved;
+    bool noLease = false;  // only positions whose site no lease holds today
     QDate today = QDate::currentDate();
 };
-// Every column of TGGP with SalerName and PosBandName (the address of the
-// position it is bound to), filtered; typed texts match literally.
+// Every column of TGGP with SalerName, PosBandName (the address of the
+// position it is bound to) and LeaseBillID (the lease holding its site today),
+// filtered; typed texts match literally.
 sql::BoundQuery browserListSql(const BrowserFilter& filter);
 
 // The distinct stored values of a column, sorted, blanks left out (the

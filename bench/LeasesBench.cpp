@@ -1,0 +1,104 @@
+#include "LeasesBench.h"
+
+#include "storage/DM.h"
+#include "storage/Sql.h"
+#include "storage/leases/LeaseStore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace leasesbench {
+
+namespace {
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(int runs, const std::function<void()>& fn)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double start = cpuMs();
+        fn();
+        times.push_back(cpuMs() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Every value of every row, as a grid filling itself would read them; -1 when the query fails.
+qint64 readAll(const sql::BoundQuery& query)
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!TDM::run(q, query.text, query.binds)) return -1;
+    qint64 rows = 0;
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int i = 0; i < columns; ++i) q.value(i);
+        ++rows;
+    }
+    return rows;
+}
+
+void compare(QTextStream& out, int runs, const QString& name, const sql::BoundQuery& list,
+             const sql::BoundQuery& reference)
+{
+    qint64 rows = 0, referenceRows = 0;
+    const double plain = median(runs, [&] { referenceRows = readAll(reference); });
+    const double timed = median(runs, [&] { rows = readAll(list); });
+    const double ratio = plain > 0 ? timed / plain : 0;
+    out << QString("%1 %2 %3 %4 %5 %6\n")
+               .arg(QString::number(ratio, 'f', 2) + "x", 7)
+               .arg(name, -44)
+               .arg(rows, 8)
+               .arg(timed, 10, 'f', 1)
+               .arg(referenceRows == rows ? QStringLiteral("same rows") : QStringLiteral("ROWS DIFFER %1").arg(referenceRows))
+               .arg(ratio <= 2.0 ? QStringLiteral("ok") : QStringLiteral("OVER GOAL"));
+    out.flush();
+}
+
+}  // namespace
+
+void run(QTextStream& out, const QDate& today, int runs)
+{
+    out << "leases: ratio to the cheapest query giving the same rows (goal at most 2x); processor ms\n";
+    leases::LeaseListFilter list;
+    list.today = today;
+    list.endDays = 30;
+    list.payDays = 10;
+    compare(out, runs, QStringLiteral("lease list"), leases::leaseListSql(list),
+            {QStringLiteral("SELECT * FROM TLoan ORDER BY BillID DESC, ID DESC"), {}});
+
+    leases::LeaseListFilter open = list;
+    open.finStu = 0;
+    compare(out, runs, QStringLiteral("payment reminder, in progress"), leases::payHintSql(open),
+            {QStringLiteral("SELECT * FROM TLoan WHERE FinStu=0 ORDER BY BillID DESC, ID DESC"), {}});
+
+    leases::LeaseListFilter due = open;
+    due.payNow = true;
+    compare(out, runs, QStringLiteral("payment reminder, pay now"), leases::payHintSql(due),
+            {QStringLiteral("SELECT * FROM TLoan WHERE FinStu=0 AND BillID IN (SELECT BillID FROM TLoanDetailZF "
+                            "WHERE DealStu<>1 AND ZFDate>=? AND ZFDate<=?) ORDER BY BillID DESC, ID DESC"),
+             {sql::dbDay(today), sql::dbDay(today.addDays(due.payDays))}});
+
+    QSqlQuery held(DM().ADOLocal());
+    if (held.exec(QStringLiteral("SELECT COUNT(*), COUNT(LeaseBillID) FROM (SELECT ")
+                  + leases::holdingLeaseColumn(today) + QStringLiteral(" FROM TGGP) H"))
+        && held.next())
+        out << "  positions with a lease holding their site: " << held.value(1).toLongLong() << " of "
+            << held.value(0).toLongLong() << "\n";
+}
+
+}  // namespace leasesbench
