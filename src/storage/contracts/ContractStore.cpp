@@ -274,7 +274,7 @@ bool savePlan(int contractId, QList<PlanRow>& plan, QString* error)
                 row.mainId = contractId;
                 row.billId = billId;
             }
-            return replaceRows(db, planMap(), contractId, work);
+            return records::replaceRows(db, planMap(), contractId, work, &lastFailure);
         },
         &dbError, db);
     if (saved) plan = work;
