@@ -252,26 +252,4 @@ bool saveOn(QSqlDatabase db, const RecordMap<Row>& map, Row& row)
     return true;
 }
 
-// Makes the stored detail rows of a master (column MainID) those of the list:
-// rows no longer listed are deleted, kept rows updated in place, new rows
-// inserted and given their keys. Run it inside the master's transaction.
-template <class Row>
-bool replaceDetailRows(QSqlDatabase db, const RecordMap<Row>& map, int mainId, QList<Row>& rows)
-{
-    QSqlQuery q(db);
-    const QString table = map.table().name;
-    if (!TDM::run(q, QStringLiteral("SELECT ID FROM %1 WHERE MainID=?").arg(table), {mainId})) return false;
-    QList<int> removed;
-    while (q.next()) {
-        const int stored = q.value(0).toInt();
-        if (std::none_of(rows.cbegin(), rows.cend(), [&](const Row& r) { return map.key(r) == stored; }))
-            removed << stored;
-    }
-    for (int id : removed)
-        if (!TDM::run(q, QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table), {id})) return false;
-    for (Row& row : rows)
-        if (!saveOn(db, map, row)) return false;
-    return true;
-}
-
 }  // namespace records

@@ -164,8 +164,8 @@ bool writeProspect(Prospect& p, QList<FollowUp>& followUps, QList<Hold>& holds, 
         h.start = start;
         h.end = end;
     }
-    return records::replaceDetailRows(db, followUpMap(), p.id, followUps)
-           && records::replaceDetailRows(db, holdMap(), p.id, holds);
+    return records::replaceRows(db, followUpMap(), p.id, followUps, nullptr)
+           && records::replaceRows(db, holdMap(), p.id, holds, nullptr);
 }
 
 }  // namespace
