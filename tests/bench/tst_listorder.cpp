@@ -8,7 +8,9 @@
 #include "storage/clients/ClientRecords.h"
 #include "storage/clients/DemoClients.h"
 #include "storage/clients/ProspectRecords.h"
+#include "storage/contracts/Collections.h"
 #include "storage/contracts/ContractStore.h"
+#include "storage/contracts/PictureChanges.h"
 #include "storage/leases/LeaseStore.h"
 #include "storage/leases/ProviderRecords.h"
 #include "storage/positions/Occupancy.h"
@@ -33,7 +35,7 @@ namespace {
 const QString kGenerated = QStringLiteral("listorder-generated");
 const QStringList kTables{"TDepart", "TEmployee", "TBuy", "TProviderClass", "TProvider",
                           "TContract", "TGGPClass", "TGGP", "TXZDetail", "TContractDetail", "TLoan",
-                          "TLoanDetailGGP", "TLoanDetailZF", "TLoanFK"};
+                          "TLoanDetailGGP", "TLoanDetailZF", "TLoanFK", "TContractHK"};
 
 // The generated rows of table written into the test database, keys included.
 QString copyTable(const QString& table)
@@ -163,6 +165,13 @@ void TestListOrder::stableOrderEndingInKey_data()
                                      << QStringList{"PubEnd", "GGPCode", "LineID"};
     QTest::newRow("permit reminder") << reminders::listSql(reminders::ListKind::Permit, due)
                                      << QStringList{"PermitEnd", "GGPCode", "ID"};
+    collections::TrackFilter everyContract;
+    everyContract.finStu = 2;
+    QTest::newRow("collection list") << collections::trackListSql(everyContract) << QStringList{"-BillID", "-ID"};
+    QTest::newRow("receipts") << collections::receiptListSql({}) << QStringList{"OcrTime", "ID"};
+    QTest::newRow("contract costs") << collections::costListSql({}) << QStringList{"-BillID", "-ID"};
+    QTest::newRow("picture changes") << picturechanges::changeListSql({}, QDate(2099, 12, 31))
+                                     << QStringList{"-BillID", "-ID"};
     QTest::newRow("status board") << positions::boardSql({}) << QStringList{"ID"};
     prospects::ProspectFilter everyParty;
     everyParty.trackStu = -1;
