@@ -154,8 +154,6 @@ void registerCommands()
     bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
     bind(QStringLiteral("FBLCount"), ShowReleaseRate);
     bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
-
-    // The map, the slide show and the proposal.
 }
 
 }  // namespace commands
