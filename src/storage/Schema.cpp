@@ -28,7 +28,9 @@ struct Step {
 // position are found by index when it is saved or deleted. 7: every contract
 // line carries its contract's period (a line whose contract is gone gets none),
 // indexed by position and end; step 5's latest-line index gives way to one
-// that also holds the period.
+// that also holds the period. 8: a position's permit (number, issuing office,
+// expiry) and the days its reminder looks ahead. 9: the positions and
+// instalments of one lease, and the leases of one position, found by index.
 const char* const kStep2Sqlite = R"SQL(
 DROP VIEW V_GGPDate;
 CREATE TABLE TContractDetail_new (
