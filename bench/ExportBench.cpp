@@ -1,5 +1,7 @@
 #include "ExportBench.h"
 
+#include "BenchTiming.h"
+
 #include "common/GridExport.h"
 #include "common/GridFormat.h"
 #include "common/ListGrid.h"
@@ -42,27 +44,7 @@ QList<GridColumn> contractColumns()
     };
 }
 
-// Processor time of this process (user and system) in milliseconds: steadier
-// than the wall clock on a machine that is busy with other work.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Median processor time of fn over runs, in milliseconds.
-double median(int runs, const std::function<void()>& fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = cpuMs();
-        fn();
-        times.push_back(cpuMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using benchtiming::median;
 
 // VmRSS or VmHWM of this process in KiB.
 qint64 memoryKiB(const char* field)

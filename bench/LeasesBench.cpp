@@ -1,5 +1,7 @@
 #include "LeasesBench.h"
 
+#include "BenchTiming.h"
+
 #include "storage/DM.h"
 #include "storage/Sql.h"
 #include "storage/leases/LeaseStore.h"
@@ -18,39 +20,8 @@ namespace leasesbench {
 
 namespace {
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(int runs, const std::function<void()>& fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = cpuMs();
-        fn();
-        times.push_back(cpuMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Every value of every row, as a grid filling itself would read them; -1 when the query fails.
-qint64 readAll(const sql::BoundQuery& query)
-{
-    QSqlQuery q(DM().ADOLocal());
-    q.setForwardOnly(true);
-    if (!TDM::run(q, query.text, query.binds)) return -1;
-    qint64 rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < columns; ++i) q.value(i);
-        ++rows;
-    }
-    return rows;
-}
+using benchtiming::median;
+using benchtiming::readAll;
 
 void compare(QTextStream& out, int runs, const QString& name, const sql::BoundQuery& list,
              const sql::BoundQuery& reference)

@@ -1,5 +1,7 @@
 #include "StatisticsBench.h"
 
+#include "BenchTiming.h"
+
 #include "common/ListGrid.h"
 #include "statistics/TfrmFBLCount.h"
 #include "statistics/ReleaseChart.h"
@@ -23,37 +25,8 @@ namespace statisticsbench {
 
 namespace {
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(int runs, const std::function<void()>& fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = cpuMs();
-        fn();
-        times.push_back(cpuMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Every value of every row; the number of rows.
-qint64 readAll(const sql::BoundQuery& query)
-{
-    QSqlQuery q(DM().ADOLocal());
-    q.setForwardOnly(true);
-    if (!TDM::run(q, query.text, query.binds)) return -1;
-    const int columns = q.record().count();
-    qint64 rows = 0;
-    for (; q.next(); ++rows)
-        for (int i = 0; i < columns; ++i) q.value(i);
-    return rows;
-}
+using benchtiming::median;
+using benchtiming::readAll;
 
 void line(QTextStream& out, const QString& name, qint64 rows, double ms, double reference)
 {

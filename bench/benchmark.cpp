@@ -5,6 +5,7 @@
 // machine wall time mostly measures the other processes. The ratio, printed
 // first, is to the list's reference; --cache-kib and --mmap-mib replace the
 // connection's page cache and memory-map sizes, for choosing them.
+#include "BenchTiming.h"
 #include "DataGenerator.h"
 #include "ExportBench.h"
 #include "LeasesBench.h"
@@ -69,12 +70,7 @@ qint64 readAll(const QString& sql, const std::function<void(const QSqlQuery&)>& 
     return rows;
 }
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using benchtiming::cpuMs;
 
 struct Timing {
     double cpu = 0;   // ms, the figure

@@ -7,7 +7,7 @@
 #include "storage/DM.h"
 #include "storage/clients/ClientRecords.h"
 #include "storage/clients/DemoClients.h"
-#include "storage/clients/ProspectRecords.h"
+#include "storage/clients/PreClientRecords.h"
 #include "storage/contracts/Collections.h"
 #include "storage/contracts/ContractStore.h"
 #include "storage/contracts/PictureChanges.h"

@@ -2,7 +2,7 @@
 // The prospect editor: the party, its follow-ups and the positions held for
 // it, saved together.
 #include "common/EditorForm.h"
-#include "storage/clients/ProspectRecords.h"
+#include "storage/clients/PreClientRecords.h"
 
 class ListGrid;
 class QLineEdit;

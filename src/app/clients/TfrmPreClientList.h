@@ -4,7 +4,7 @@
 // contract for one.
 #include "common/ListWindow.h"
 #include "common/WindowRules.h"
-#include "storage/clients/ProspectRecords.h"
+#include "storage/clients/PreClientRecords.h"
 
 class QGroupBox;
 

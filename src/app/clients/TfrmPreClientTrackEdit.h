@@ -1,7 +1,7 @@
 #pragma once
 // One follow-up of a prospect: when, what was done or said, and the next step.
 #include "common/EditorForm.h"
-#include "storage/clients/ProspectRecords.h"
+#include "storage/clients/PreClientRecords.h"
 
 class QPushButton;
 

@@ -5,7 +5,7 @@
 #include "core/Globals.h"
 #include "storage/DM.h"
 #include "storage/Transaction.h"
-#include "storage/clients/ProspectRecords.h"
+#include "storage/clients/PreClientRecords.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // contract may take in their period (also when two salesmen race), holds
 // closed by the contract, and the demonstration clients.
 #include "storage/clients/DemoClients.h"
-#include "storage/clients/ProspectRecords.h"
+#include "storage/clients/PreClientRecords.h"
 #include "storage/contracts/ContractStore.h"
 #include "support/storage/Race.h"
 #include "support/storage/Rows.h"
@@ -380,4 +380,4 @@ void TestProspects::demoClients()
 }
 
 QTEST_GUILESS_MAIN(TestProspects)
-#include "tst_prospects.moc"
+#include "tst_preclients.moc"

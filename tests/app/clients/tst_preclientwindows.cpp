@@ -245,4 +245,4 @@ void TestProspectWindows::demonstrationClients()
 }
 
 QTEST_MAIN(TestProspectWindows)
-#include "tst_prospectwindows.moc"
+#include "tst_preclientwindows.moc"

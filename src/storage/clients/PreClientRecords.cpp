@@ -1,4 +1,4 @@
-#include "storage/clients/ProspectRecords.h"
+#include "storage/clients/PreClientRecords.h"
 
 #include "storage/Records.h"
 #include "storage/Transaction.h"
