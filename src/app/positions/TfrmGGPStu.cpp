@@ -9,6 +9,7 @@
 #include "positions/PositionColors.h"
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmGGPPQStu.h"
+#include "positions/TfrmGGPZS.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "positions/TfrmXZList.h"
 #include "common/ClassTree.h"
@@ -92,6 +93,8 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
                 .into(&latestContractButton),
             ListCommand::other(QStringLiteral("广告位发布排期状态"), [this] { showSchedule(); })
                 .into(&scheduleButton).doubleClick(),
+            ListCommand::other(QStringLiteral("展示"), [this] { showSlides(); })
+                .into(&slidesButton).tip(QStringLiteral("启用类PPT图文展示")),
             ListCommand::other(QStringLiteral("顾客资料"), [this] { showClient(); }).into(&clientButton),
             ListCommand::other(QStringLiteral("休整情况"), [this] { showRenovations(); }).into(&renovationButton),
             // The map offers locating once it serves the command.
@@ -226,6 +229,12 @@ void TfrmGGPStu::showSchedule()
 {
     const int id = currentPosition();
     if (id > 0) ShowPositionSchedule(id);
+}
+
+void TfrmGGPStu::showSlides()
+{
+    const int id = currentPosition();
+    if (id > 0) ShowPositionSlides(id);
 }
 
 void TfrmGGPStu::showClient()
