@@ -97,15 +97,13 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
             ListCommand::print().into(&printButton),
             ListCommand::exit().into(&exitButton),
         },
-        .afterRead = [this] { markStatus(); },
+        .afterRead = [this] { markBookingStatus(grid); },
         .filtersPerRow = 6,
     });
     grid->setMultiSelect(true);
     grid->setRowHeight(24);
     grid->setFitColumns(true);
-    grid->setRowColors([](const ListGridModel& model, int record, QColor& background, QColor&) {
-        background = positions::bookingStatusColor(model.value(record, QStringLiteral("ActStu")).toInt());
-    });
+    colorByBookingStatus(grid);
     ApplyCustomColumns(grid);
     LoadGridLayout(grid, layoutFile());
     resize(1010, 520);
@@ -159,17 +157,6 @@ positions::BoardFilter TfrmGGPStu::filter() const
     f.status = static_cast<positions::SetStatus>(statusBox->currentIndex());
     f.hold = static_cast<positions::HoldStatus>(holdBox->currentIndex());
     return f;
-}
-
-void TfrmGGPStu::markStatus()
-{
-    ListGridModel* model = grid->model();
-    const int start = model->fieldIndex(QStringLiteral("PubStart"));
-    const int end = model->fieldIndex(QStringLiteral("PubEnd"));
-    const QDate today = QDate::currentDate();
-    model->fillField(QStringLiteral("ActStu"), [&](int record) {
-        return positions::latestBookingStatus(model->value(record, start), model->value(record, end), today);
-    });
 }
 
 int TfrmGGPStu::currentPosition() const { return grid->isOpen() && grid->recordCount() > 0 ? currentKey() : -1; }

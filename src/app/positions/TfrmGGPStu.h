@@ -38,8 +38,6 @@ protected:
 
 private:
     void fillDropDowns();
-    // The list's status values from each row's latest booking.
-    void markStatus();
     // The current row's position, -1 on an empty list.
     int currentPosition() const;
     static QString layoutFile();

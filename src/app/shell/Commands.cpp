@@ -51,6 +51,7 @@
 #include "leases/TfrmLoanFKList.h"
 #include "leases/TfrmLoanPayHint.h"
 #include "positions/TfrmGGPView.h"
+#include "positions/TfrmSaleTA.h"
 #include "positions/TfrmGGPZS.h"
 
 #include <QCoreApplication>
@@ -159,6 +160,7 @@ void registerCommands()
     bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
 
     // Position display and the sales proposal.
+    bind(QStringLiteral("SaleTA"), ShowSalesProposal);
     bindForKey(QStringLiteral("ShowPositionPopup"), [](int id) {
         const QPoint at = QCursor::pos();
         ShowPositionPopup(QString::number(id), at.x(), at.y());
