@@ -1,6 +1,8 @@
 // Times every list on a generated data set against a plain read of the rows
 // that list shows, in the same run:
-//   hz-bench [--today yyyy-MM-dd] [--runs N] [--cache-kib N] [--mmap-mib N] <database file | folder>
+//   hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] <database file | folder>
+// --only runs the named areas alone: board, positions, browser, booking,
+// contracts, dates, numbers, leases, collections, export, reminders, statistics.
 // A folder holding DBServer.ini names a PostgreSQL server as the program's
 // folder does (hz-generate fills such a database the same way); the cache
 // options are the file's only.
@@ -392,17 +394,20 @@ int main(int argc, char** argv)
     int runs = 5;
     int cacheKiB = -1, mmapMiB = -1;
     QString path;
+    QStringList only;
+    const auto wanted = [&only](const char* area) { return only.isEmpty() || only.contains(QLatin1String(area)); };
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--today" && i + 1 < args.size()) today = QDate::fromString(args[++i], "yyyy-MM-dd");
         else if (args[i] == "--runs" && i + 1 < args.size()) runs = qMax(1, args[++i].toInt());
+        else if (args[i] == "--only" && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','));
         else if (args[i] == "--cache-kib" && i + 1 < args.size()) cacheKiB = args[++i].toInt();
         else if (args[i] == "--mmap-mib" && i + 1 < args.size()) mmapMiB = args[++i].toInt();
         else path = args[i];
     }
     const auto server = QFileInfo(path).isDir() ? database::readServerSettings(path) : std::nullopt;
     if (path.isEmpty() || !QFileInfo::exists(path) || (QFileInfo(path).isDir() && !server) || !today.isValid()) {
-        QTextStream(stderr) << "usage: hz-bench [--today yyyy-MM-dd] [--runs N] [--cache-kib N] [--mmap-mib N] "
+        QTextStream(stderr) << "usage: hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] "
                                "<database file | folder with DBServer.ini>\n";
         return 2;
     }
@@ -417,19 +422,20 @@ int main(int argc, char** argv)
         countServerProcess();
     }
     if (server && (cacheKiB >= 0 || mmapMiB >= 0)) QTextStream(stderr) << "--cache-kib and --mmap-mib are ignored on a server\n";
-    else if (cacheKiB >= 0) setPragma(QStringLiteral("cache_size=-%1").arg(cacheKiB));
-    if (mmapMiB >= 0) setPragma(QStringLiteral("mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
+    if (!server && cacheKiB >= 0) setPragma(QStringLiteral("cache_size=-%1").arg(cacheKiB));
+    if (!server && mmapMiB >= 0) setPragma(QStringLiteral("mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
 
-    occupancybench::run(out,
-                        {.median = [runs](const std::function<void()>& fn, const std::function<void()>& untimed) {
-                             const Timing t = median(runs, fn, untimed);
-                             return occupancybench::Figure{t.cpu, t.wall};
-                         },
-                         .readAll = [](const sql::BoundQuery& q) { return readAll(q.text, {}, q.binds); },
-                         .print = [](const QString& name, qint64 rows, const occupancybench::Figure& f, double reference) {
-                             printLine(name, rows, {f.cpu, f.wall}, reference);
-                         }},
-                        today);
+    if (wanted("board"))
+        occupancybench::run(out,
+                            {.median = [runs](const std::function<void()>& fn, const std::function<void()>& untimed) {
+                                 const Timing t = median(runs, fn, untimed);
+                                 return occupancybench::Figure{t.cpu, t.wall};
+                             },
+                             .readAll = [](const sql::BoundQuery& q) { return readAll(q.text, {}, q.binds); },
+                             .print = [](const QString& name, qint64 rows, const occupancybench::Figure& f, double reference) {
+                                 printLine(name, rows, {f.cpu, f.wall}, reference);
+                             }},
+                            today);
 
     readAll("SELECT * FROM TGGP");  // warm the caches
     readAll("SELECT * FROM TContractDetail");
@@ -446,24 +452,25 @@ int main(int argc, char** argv)
                .arg("us/row", 8)
                .arg("wall ms", 10);
 
-    positionLists(runs, today);
-    positionBrowser(runs, today);
-    contractBooking(runs, today);
-    contractList(runs);
-    dateReading(runs);
-    numberDraws(runs, today);
-    leasesbench::run(out, today, runs);
-
-    collectionsbench::run({
-        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },
-        [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
-        [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
-    });
-    exportbench::run(out, runs);
-    remindersbench::run(
-        out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
-        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
-    statisticsbench::run(out, runs, today);
+    if (wanted("positions")) positionLists(runs, today);
+    if (wanted("browser")) positionBrowser(runs, today);
+    if (wanted("booking")) contractBooking(runs, today);
+    if (wanted("contracts")) contractList(runs);
+    if (wanted("dates")) dateReading(runs);
+    if (wanted("numbers")) numberDraws(runs, today);
+    if (wanted("leases")) leasesbench::run(out, today, runs);
+    if (wanted("collections"))
+        collectionsbench::run({
+            [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },
+            [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+            [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
+        });
+    if (wanted("export")) exportbench::run(out, runs);
+    if (wanted("reminders"))
+        remindersbench::run(
+            out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+            [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
+    if (wanted("statistics")) statisticsbench::run(out, runs, today);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;
