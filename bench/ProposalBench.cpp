@@ -1,0 +1,96 @@
+#include "ProposalBench.h"
+
+#include "BenchTiming.h"
+
+#include "positions/ProposalDocument.h"
+#include "storage/DM.h"
+#include "storage/positions/Occupancy.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace proposalbench {
+
+namespace {
+using benchtiming::median;
+using benchtiming::readAll;
+
+void line(QTextStream& out, const QString& name, qint64 rows, double ms, double reference)
+{
+    out << QString("%1 %2 %3 %4\n")
+               .arg(reference > 0 ? QString::number(ms / reference, 'f', 2) + "x" : QString("-"), 7)
+               .arg(name, -52)
+               .arg(rows, 8)
+               .arg(ms, 10, 'f', 1);
+    out.flush();
+}
+
+// A camera-sized picture that does not compress to nothing.
+QString writePhoto(const QTemporaryDir& dir)
+{
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    QPainter painter(&photo);
+    for (int i = 0; i < 4000; ++i)
+        painter.fillRect(random.bounded(3000), random.bounded(2000), 60, 40, QColor::fromRgb(random.generate()));
+    painter.end();
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    photo.save(path, "JPG", 90);
+    return path;
+}
+
+void filterQuery(QTextStream& out, int runs, const QDate& today)
+{
+    positions::BoardFilter filter;
+    filter.today = today;
+    filter.hold = positions::HoldStatus::ExcludeReserved;
+    filter.freeFrom = today.addDays(1);
+    qint64 plainRows = 0, rows = 0;
+    const double plain = median(runs, [&] { plainRows = readAll(positions::boardPlainSql(filter, false)); });
+    line(out, "the filtered positions without bookings (reference)", plainRows, plain, plain);
+    const double query = median(runs, [&] { rows = readAll(positions::boardSql(filter)); });
+    line(out, "the proposal's filter query (goal 2x)", rows, query, plain);
+}
+
+void document(QTextStream& out)
+{
+    QList<int> ids;
+    QSqlQuery q(DM().ADOLocal());
+    if (TDM::read(q, QStringLiteral("SELECT ID FROM TGGP WHERE UseStu=1 ORDER BY ID LIMIT 50")))
+        while (q.next()) ids << q.value(0).toInt();
+    QTemporaryDir dir;
+    const QString photoFile = writePhoto(dir);
+    const ProposalCover cover{.client = QStringLiteral("成都示范广告有限公司"), .saler = QStringLiteral("李明"),
+                              .date = QDate::currentDate(), .start = QDate::currentDate().addDays(1),
+                              .end = QDate::currentDate().addDays(31)};
+    const QString pdf = dir.filePath(QStringLiteral("proposal.pdf"));
+    QElapsedTimer wall;
+    wall.start();
+    QList<ProposalPage> pages = readProposalPages(ids, cover.start, cover.end);
+    // Every page carries two camera pictures, read and scaled as the pages' own would be.
+    for (ProposalPage& page : pages) {
+        page.photo = QImage(photoFile).scaledToWidth(1000, Qt::SmoothTransformation);
+        page.map = QImage(photoFile).scaledToWidth(1000, Qt::SmoothTransformation);
+    }
+    const bool written = writeProposalPdf(pdf, cover, pages);
+    const double ms = double(wall.elapsed());
+    line(out, QStringLiteral("a %1-position proposal PDF, wall ms (goal < 5000)").arg(pages.size()), pages.size(), ms, 0);
+    out << "  PDF " << (written ? QString::number(QFileInfo(pdf).size() / 1024) + " KiB" : QStringLiteral("NOT written"))
+        << "\n";
+}
+}  // namespace
+
+void run(QTextStream& out, int runs, const QDate& today)
+{
+    out << "sales proposal:\n";
+    filterQuery(out, runs, today);
+    document(out);
+}
+
+}  // namespace proposalbench
