@@ -50,6 +50,9 @@
 #include "leases/TfrmLoanList.h"
 #include "leases/TfrmLoanFKList.h"
 #include "leases/TfrmLoanPayHint.h"
+#include "statistics/PositionProfitWindow.h"
+#include "statistics/RevenueForecastWindow.h"
+#include "statistics/LeaseCommitmentWindow.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -154,6 +157,11 @@ void registerCommands()
     bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
     bind(QStringLiteral("FBLCount"), ShowReleaseRate);
     bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
+
+    // Money over time.
+    bind(QStringLiteral("ProfitByPosition"), ShowPositionProfit);
+    bind(QStringLiteral("RevenueForecast"), ShowRevenueForecast);
+    bind(QStringLiteral("LeaseCommitments"), ShowLeaseCommitments);
 }
 
 }  // namespace commands

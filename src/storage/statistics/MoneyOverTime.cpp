@@ -324,6 +324,11 @@ void addCommitment(CommitmentRow& to, const CommitmentRow& r)
 
 }  // namespace
 
+QString positionClassName(const QString& classCode)
+{
+    return DM().GetDataBySQL(QStringLiteral("SELECT TypeName FROM TGGPClass WHERE TypeCode=?"), {classCode});
+}
+
 std::optional<ProfitReport> profitByPosition(const ProfitFilter& f)
 {
     const int days = std::max<int>(0, int(f.from.daysTo(f.to) + 1));

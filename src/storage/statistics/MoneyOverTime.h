@@ -76,6 +76,8 @@ struct ProfitReport {
     PositionProfit total;        // the sum of the rows
     QStringList notes;           // the periods without an end, and the like
 };
+// The name of a position class; empty when there is none of that code.
+QString positionClassName(const QString& classCode);
 // The positions of the class and salesman (in use, or with any money in the
 // period), and a row of the lines of no known position when no filter narrows
 // the positions. nullopt when the data cannot be read.
