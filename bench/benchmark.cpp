@@ -13,6 +13,7 @@
 #include "RemindersBench.h"
 #include "StatisticsBench.h"
 #include "CollectionsBench.h"
+#include "MoneyBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -426,6 +427,7 @@ int main(int argc, char** argv)
         out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
         [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
     statisticsbench::run(out, runs, today);
+    moneybench::run(out, runs, today);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;
