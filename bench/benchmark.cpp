@@ -2,7 +2,7 @@
 // that list shows, in the same run:
 //   hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] <database file | folder>
 // --only runs the named areas alone: board, positions, browser, booking,
-// contracts, dates, numbers, leases, collections, export, reminders, statistics, proposal.
+// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, proposal.
 // A folder holding DBServer.ini names a PostgreSQL server as the program's
 // folder does (hz-generate fills such a database the same way); the cache
 // options are the file's only.
@@ -19,6 +19,7 @@
 #include "StatisticsBench.h"
 #include "ProposalBench.h"
 #include "CollectionsBench.h"
+#include "MoneyBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -472,6 +473,7 @@ int main(int argc, char** argv)
             out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
             [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
     if (wanted("statistics")) statisticsbench::run(out, runs, today);
+    if (wanted("money")) moneybench::run(out, runs, today);
     if (wanted("proposal")) proposalbench::run(out, runs, today);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";

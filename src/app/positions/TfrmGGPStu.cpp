@@ -9,6 +9,7 @@
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmGGPZS.h"
+#include "positions/ValueBoxes.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "positions/TfrmXZList.h"
 #include "common/ClassTree.h"
@@ -129,16 +130,9 @@ bool TfrmGGPStu::ReadyData()
 
 void TfrmGGPStu::fillDropDowns()
 {
-    const QList<QStringList> values = positions::distinctValues(
-        {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"), QStringLiteral("Size"),
-         QStringLiteral("DPosition"), QStringLiteral("DRoute")});
-    const QList<QComboBox*> boxes{placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox};
-    for (int i = 0; i < boxes.size(); ++i) {
-        const QSignalBlocker quiet(boxes[i]);
-        boxes[i]->clear();
-        boxes[i]->addItems(values.value(i));
-        boxes[i]->setEditText(QString());
-    }
+    fillValueBoxes({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox},
+                   {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"),
+                    QStringLiteral("Size"), QStringLiteral("DPosition"), QStringLiteral("DRoute")});
 }
 
 positions::BoardFilter TfrmGGPStu::filter() const

@@ -14,6 +14,7 @@
 #include "positions/ProposalFile.h"
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmGGPZS.h"
+#include "positions/ValueBoxes.h"
 #include "storage/positions/PositionRecords.h"
 
 #include <QCheckBox>
@@ -188,18 +189,10 @@ bool TfrmSaleTA::ReadyData()
 
 void TfrmSaleTA::fillDropDowns()
 {
-    const QList<QStringList> values = positions::distinctValues(
-        {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"), QStringLiteral("Size"),
-         QStringLiteral("DPosition"), QStringLiteral("DRoute"), QStringLiteral("SQ")});
-    const QList<QComboBox*> boxes{cmbAddress, cmbMideaType, cmbMideaStyle, cmbSize, cmbDPosition, cmbDRoute, cmbSQ};
-    // The usual entries first; a stored value may then come twice.
-    const QList<QStringList> builtIn{{}, kTypes, kStyles, {}, kFacings, {}, {}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        const QSignalBlocker quiet(boxes[i]);
-        boxes[i]->clear();
-        boxes[i]->addItems(builtIn[i] + values.value(i));
-        boxes[i]->setEditText(QString());
-    }
+    fillValueBoxes({cmbAddress, cmbMideaType, cmbMideaStyle, cmbSize, cmbDPosition, cmbDRoute, cmbSQ},
+                   {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"),
+                    QStringLiteral("Size"), QStringLiteral("DPosition"), QStringLiteral("DRoute"), QStringLiteral("SQ")},
+                   {{}, kTypes, kStyles, {}, kFacings});  // the usual entries first
 }
 
 positions::BoardFilter TfrmSaleTA::filter() const
