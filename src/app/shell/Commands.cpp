@@ -50,6 +50,7 @@
 #include "leases/TfrmLoanList.h"
 #include "leases/TfrmLoanFKList.h"
 #include "leases/TfrmLoanPayHint.h"
+#include "positions/TfrmEMap.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -154,6 +155,10 @@ void registerCommands()
     bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
     bind(QStringLiteral("FBLCount"), ShowReleaseRate);
     bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
+
+    // The map.
+    bind(QStringLiteral("EMap"), [] { ShowMap(); });
+    bindForKey(QStringLiteral("MapLocate"), LocateOnMap);
 }
 
 }  // namespace commands
