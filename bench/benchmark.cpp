@@ -9,6 +9,7 @@
 #include "DataGenerator.h"
 #include "ExportBench.h"
 #include "LeasesBench.h"
+#include "MapBench.h"
 #include "OccupancyBench.h"
 #include "RemindersBench.h"
 #include "StatisticsBench.h"
@@ -426,6 +427,7 @@ int main(int argc, char** argv)
         out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
         [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
     statisticsbench::run(out, runs, today);
+    mapbench::run(out, runs);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;
