@@ -1,4 +1,5 @@
 #include "positions/TfrmGGPMain.h"
+#include "positions/TfrmGGPZS.h"
 
 #include "common/Chooser.h"
 #include "common/ClassTree.h"
@@ -6,7 +7,6 @@
 #include "common/EditorParts.h"
 #include "common/GridUtils.h"
 #include "core/Globals.h"
-#include "positions/PositionClassTree.h"
 #include "positions/TfrmGGPClassSelect.h"
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmGGPPQStu.h"
@@ -22,14 +22,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString kClassReadError = positions::kClassReadError;
@@ -56,12 +53,14 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
     , mode_(mode)
 {
     setWindowTitle(QStringLiteral("广告位状态查询"));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(buildTree());
-    auto* right = new QVBoxLayout;
-    layout->addLayout(right, 1);
     const bool maintenance = mode_ == Mode::Maintenance;
+    QWidget* classBox = nullptr;
     declare({
+        // classChanged() reads: the districts follow the class first.
+        .classTree = {.title = QStringLiteral("广告位分类"),
+                      .load = classtree::loadPositionClasses,
+                      .panel = &classBox,
+                      .readOnChange = false},
         .filters = {
             ListFilter::text(QStringLiteral("广告位编码"), &codeBox, positions::columnLength(QStringLiteral("GGPCode"))),
             valuesFilter(QStringLiteral("类别"), &typeBox),
@@ -123,6 +122,9 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
             ListCommand::other(QStringLiteral("排期状态"), [this] {
                 if (!listEmpty()) ShowPositionSchedule(currentKey());
             }),
+            ListCommand::other(QStringLiteral("展示"), [this] {
+                if (!listEmpty()) ShowPositionSlides(currentKey());
+            }).into(&slidesButton).tip(QStringLiteral("启用类PPT图文展示")),
             ListCommand::copy(QStringLiteral("复制新增"), [this](int id) {
                 return EditPosition(grid->value(QStringLiteral("ClassCode")).toString(), -1, id);
             }).into(&copyButton).tip(QStringLiteral("对于增加和修改功能，请首先选择一个具体的分类")),
@@ -137,12 +139,11 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
         },
         // Positions are added to classes without sub-classes.
         .afterRead = [this] {
-            QTreeWidgetItem* node = currentClass();
+            QTreeWidgetItem* node = chosenClass();
             addButton->setEnabled(node && node->childCount() == 0);
         },
         .queryButton = QStringLiteral("过滤(&F)"),
         .filtersPerRow = 5,
-        .into = right,
     });
     grid->setMultiSelect(true);
     grid->setRowHeight(26);
@@ -154,6 +155,7 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
     commandRow->insertWidget(0, tickToChoose);
     tickToChoose->setVisible(mode_ == Mode::MultiChooser);
     connect(tickToChoose, &QCheckBox::toggled, this, [this](bool on) { grid->setColumnVisible(1, on); });
+    addClassButtons(classBox);
     resize(1010, 480);
     classPanel->setVisible(maintenance);
 
@@ -162,13 +164,8 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
     connect(ctrlF9, &QShortcut::activated, this, &TfrmGGPMain::refreshFirstLettersOfList);
 }
 
-QWidget* TfrmGGPMain::buildTree()
+void TfrmGGPMain::addClassButtons(QWidget* box)
 {
-    auto* box = new QGroupBox(QStringLiteral("广告位分类"), this);
-    auto* layout = new QVBoxLayout(box);
-    classTree = new QTreeWidget(box);
-    classTree->setHeaderHidden(true);
-    layout->addWidget(classTree);
     auto* panel = classPanel = new QWidget(box);
     auto* buttons = new QGridLayout(panel);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -177,13 +174,11 @@ QWidget* TfrmGGPMain::buildTree()
     addSubButton = classButtons.addSub;
     renameClassButton = classButtons.rename;
     deleteClassButton = classButtons.remove;
-    layout->addWidget(panel);
-    box->setFixedWidth(180);
+    box->layout()->addWidget(panel);
     connect(addRootButton, &QPushButton::clicked, this, &TfrmGGPMain::addRootClass);
     connect(addSubButton, &QPushButton::clicked, this, &TfrmGGPMain::addSubClass);
     connect(renameClassButton, &QPushButton::clicked, this, &TfrmGGPMain::renameClass);
     connect(deleteClassButton, &QPushButton::clicked, this, &TfrmGGPMain::deleteClass);
-    return box;
 }
 
 void TfrmGGPMain::buildBindMenu()
@@ -205,10 +200,7 @@ void TfrmGGPMain::done(int result)
 
 bool TfrmGGPMain::ReadyData()
 {
-    if (!loadPositionClassTree(classTree)) {
-        dialogs().warning(kListReadError);
-        return false;
-    }
+    if (!loadClassTree()) return false;
     fillDropDowns();
     classChanged();
     return true;
@@ -226,12 +218,10 @@ void TfrmGGPMain::fillDropDowns()
 }
 
 
-QTreeWidgetItem* TfrmGGPMain::currentClass() const { return chosenPositionClass(classTree); }
-
 positions::BrowserFilter TfrmGGPMain::filter() const
 {
     positions::BrowserFilter f;
-    if (QTreeWidgetItem* node = currentClass()) f.classCode = classtree::code(node);
+    f.classCode = chosenClassCode();
     f.code = codeBox->text();
     f.mideaType = typeBox->currentText();
     f.mideaStyle = styleBox->currentText();
@@ -250,7 +240,7 @@ positions::BrowserFilter TfrmGGPMain::filter() const
 void TfrmGGPMain::classChanged()
 {
     // The districts of the positions filed directly in the class.
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     refill(districtBox, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node)) : allDistricts_);
     read();
 }
@@ -269,7 +259,7 @@ void TfrmGGPMain::addRootClass()
 
 void TfrmGGPMain::addSubClass()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) return;
     if (classtree::level(node) >= positions::kDeepestClassLevel) {
         dialogs().warning(QStringLiteral("选择一级或二级分类再添加下级"));
@@ -285,7 +275,7 @@ void TfrmGGPMain::addSubClass()
 
 void TfrmGGPMain::renameClass()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) return;
     classtree::renameNode(node, QStringLiteral("输入新的客户分类名称"), positions::kClassNameLength,
                           positions::renameClass, kClassReadError);
@@ -293,7 +283,7 @@ void TfrmGGPMain::renameClass()
 
 void TfrmGGPMain::deleteClass()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) return;
     classtree::deleteNode(node, QStringLiteral("指定分类下有广告位资料，不能删除！请先将这些广告位变更到其他分类。"),
                           kClassReadError, [](const QString& code) { return positions::deleteClass(code); });
@@ -303,7 +293,7 @@ void TfrmGGPMain::deleteClass()
 
 bool TfrmGGPMain::addPosition()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node || node->childCount() > 0) return false;
     if (!EditPosition(classtree::code(node), -1, 0)) return false;
     fillDropDowns();

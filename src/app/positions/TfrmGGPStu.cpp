@@ -5,10 +5,10 @@
 #include "common/Dialogs.h"
 #include "common/GridUtils.h"
 #include "core/Globals.h"
-#include "positions/PositionClassTree.h"
 #include "positions/PositionColors.h"
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmGGPPQStu.h"
+#include "positions/TfrmGGPZS.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "positions/TfrmXZList.h"
 #include "common/ClassTree.h"
@@ -19,11 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 // An editable drop-down of the positions' stored values, filtering by its text.
@@ -37,12 +33,10 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
     , ListWindow(this)
 {
     setWindowTitle(QStringLiteral("广告牌状态"));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(buildTree());
-    auto* listBox = new QGroupBox(QStringLiteral("广告位状态列表"), this);
-    auto* right = new QVBoxLayout(listBox);
-    layout->addWidget(listBox, 1);
     declare({
+        .classTree = {.title = QStringLiteral("广告位分类"),
+                      .load = classtree::loadPositionClasses,
+                      .listTitle = QStringLiteral("广告位状态列表")},
         .filters = {
             ListFilter::text(QStringLiteral("编码"), &codeBox, positions::columnLength(QStringLiteral("GGPCode"))),
             valuesFilter(QStringLiteral("位置"), &placeBox),
@@ -92,6 +86,8 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
                 .into(&latestContractButton),
             ListCommand::other(QStringLiteral("广告位发布排期状态"), [this] { showSchedule(); })
                 .into(&scheduleButton).doubleClick(),
+            ListCommand::other(QStringLiteral("展示"), [this] { showSlides(); })
+                .into(&slidesButton).tip(QStringLiteral("启用类PPT图文展示")),
             ListCommand::other(QStringLiteral("顾客资料"), [this] { showClient(); }).into(&clientButton),
             ListCommand::other(QStringLiteral("休整情况"), [this] { showRenovations(); }).into(&renovationButton),
             // The map offers locating once it serves the command.
@@ -101,31 +97,16 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
             ListCommand::print().into(&printButton),
             ListCommand::exit().into(&exitButton),
         },
-        .afterRead = [this] { markStatus(); },
+        .afterRead = [this] { markBookingStatus(grid); },
         .filtersPerRow = 6,
-        .into = right,
     });
     grid->setMultiSelect(true);
     grid->setRowHeight(24);
     grid->setFitColumns(true);
-    grid->setRowColors([](const ListGridModel& model, int record, QColor& background, QColor&) {
-        background = positions::bookingStatusColor(model.value(record, QStringLiteral("ActStu")).toInt());
-    });
+    colorByBookingStatus(grid);
     ApplyCustomColumns(grid);
     LoadGridLayout(grid, layoutFile());
-    connect(classTree, &QTreeWidget::currentItemChanged, this, [this] { read(); });
     resize(1010, 520);
-}
-
-QWidget* TfrmGGPStu::buildTree()
-{
-    auto* box = new QGroupBox(QStringLiteral("广告位分类"), this);
-    auto* layout = new QVBoxLayout(box);
-    classTree = new QTreeWidget(box);
-    classTree->setHeaderHidden(true);
-    layout->addWidget(classTree);
-    box->setFixedWidth(180);
-    return box;
 }
 
 QString TfrmGGPStu::layoutFile() { return GAppPath + QStringLiteral("DB/GGPStu.Txt"); }
@@ -140,10 +121,7 @@ void TfrmGGPStu::closeEvent(QCloseEvent* event)
 
 bool TfrmGGPStu::ReadyData()
 {
-    if (!loadPositionClassTree(classTree)) {
-        dialogs().warning(kListReadError);
-        return false;
-    }
+    if (!loadClassTree()) return false;
     fillDropDowns();
     read();
     return true;
@@ -166,7 +144,7 @@ void TfrmGGPStu::fillDropDowns()
 positions::BoardFilter TfrmGGPStu::filter() const
 {
     positions::BoardFilter f;
-    if (QTreeWidgetItem* node = chosenPositionClass(classTree)) f.classCode = classtree::code(node);
+    f.classCode = chosenClassCode();
     f.withSubClasses = withSubClasses->isChecked();
     f.code = codeBox->text();
     f.place = placeBox->currentText();
@@ -179,17 +157,6 @@ positions::BoardFilter TfrmGGPStu::filter() const
     f.status = static_cast<positions::SetStatus>(statusBox->currentIndex());
     f.hold = static_cast<positions::HoldStatus>(holdBox->currentIndex());
     return f;
-}
-
-void TfrmGGPStu::markStatus()
-{
-    ListGridModel* model = grid->model();
-    const int start = model->fieldIndex(QStringLiteral("PubStart"));
-    const int end = model->fieldIndex(QStringLiteral("PubEnd"));
-    const QDate today = QDate::currentDate();
-    model->fillField(QStringLiteral("ActStu"), [&](int record) {
-        return positions::latestBookingStatus(model->value(record, start), model->value(record, end), today);
-    });
 }
 
 int TfrmGGPStu::currentPosition() const { return grid->isOpen() && grid->recordCount() > 0 ? currentKey() : -1; }
@@ -226,6 +193,12 @@ void TfrmGGPStu::showSchedule()
 {
     const int id = currentPosition();
     if (id > 0) ShowPositionSchedule(id);
+}
+
+void TfrmGGPStu::showSlides()
+{
+    const int id = currentPosition();
+    if (id > 0) ShowPositionSlides(id);
 }
 
 void TfrmGGPStu::showClient()

@@ -50,9 +50,13 @@
 #include "leases/TfrmLoanList.h"
 #include "leases/TfrmLoanFKList.h"
 #include "leases/TfrmLoanPayHint.h"
+#include "positions/TfrmGGPView.h"
+#include "positions/TfrmSaleTA.h"
+#include "positions/TfrmGGPZS.h"
 #include "positions/TfrmEMap.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QUrl>
 
 namespace commands {
@@ -155,6 +159,14 @@ void registerCommands()
     bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
     bind(QStringLiteral("FBLCount"), ShowReleaseRate);
     bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
+
+    // Position display and the sales proposal.
+    bind(QStringLiteral("SaleTA"), ShowSalesProposal);
+    bindForKey(QStringLiteral("ShowPositionPopup"), [](int id) {
+        const QPoint at = QCursor::pos();
+        ShowPositionPopup(QString::number(id), at.x(), at.y());
+    });
+    bindForKey(QStringLiteral("ShowPositionSlides"), ShowPositionSlides);
 
     // The map.
     bind(QStringLiteral("EMap"), [] { ShowMap(); });
