@@ -1,5 +1,6 @@
 #include "positions/TfrmEMap.h"
 
+#include "positions/PositionDropDowns.h"
 #include "common/Choosers.h"
 #include "common/Commands.h"
 #include "common/Dialogs.h"
@@ -7,7 +8,6 @@
 #include "core/Globals.h"
 #include "positions/PositionColors.h"
 #include "storage/Transaction.h"
-#include "storage/positions/PositionRecords.h"
 #include "storage/positions/PositionStatus.h"
 
 #include <QCloseEvent>
@@ -236,16 +236,7 @@ bool TfrmEMap::ReadyData()
 
 void TfrmEMap::fillDropDowns()
 {
-    const QList<QStringList> values = positions::distinctValues(
-        {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"), QStringLiteral("Size"),
-         QStringLiteral("DPosition"), QStringLiteral("DRoute")});
-    const QList<QComboBox*> boxes{placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox};
-    for (int i = 0; i < boxes.size(); ++i) {
-        const QSignalBlocker quiet(boxes[i]);
-        boxes[i]->clear();
-        boxes[i]->addItems(values.value(i));
-        boxes[i]->setEditText(QString());
-    }
+    positions::fillFilterDropDowns({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox});
 }
 
 positions::MapFilter TfrmEMap::filter() const

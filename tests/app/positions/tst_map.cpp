@@ -8,6 +8,7 @@
 #include "core/MapProtocol.h"
 #include "positions/TfrmEMap.h"
 #include "positions/TfrmGGPMain.h"
+#include "shell/Commands.h"
 #include "storage/DM.h"
 #include "storage/Sql.h"
 #include "support/GridRows.h"
@@ -16,6 +17,7 @@
 #include "support/storage/Rows.h"
 #include "support/storage/TempApp.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,7 +89,7 @@ private slots:
     void markersInStatusStylesWithIntactCaptions();
     void placingByClickIgnoresMarkerClicks();
     void markerClickOpensPopup();
-    void locatingFromAnotherWindow();
+    void locatingFromTheBoard();
     void startViewIsSaved();
     void secondDrawingWaitsForTheFirst();
 };
@@ -195,20 +197,27 @@ void TestMap::markerClickOpensPopup()
     QTRY_COMPARE(opened, QList<int>{id});
 }
 
-void TestMap::locatingFromAnotherWindow()
+void TestMap::locatingFromTheBoard()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
     const int far = addPosition("FAR", "远处", 39.9, 116.4);
     const int unmarked = addPosition("NOWHERE", "未标注", 0, 0, 0);
-    auto map = openMap();
-    GMapLocateQueue.enqueue(QString::number(far));
-    QTRY_VERIFY(GMapLocateQueue.isEmpty());
+    setMapPageFolder(QStringLiteral(HZ_BIN_DIR "/Map"));
+    commands::registerCommands();
+    // The board's 地图定位 opens the map when it is not open yet.
+    QVERIFY(commands::triggerForKey("MapLocate", far));
+    TfrmEMap* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* map = qobject_cast<TfrmEMap*>(w)) opened = map;
+    QVERIFY(opened);
+    const std::unique_ptr<TfrmEMap> map(opened);
+    QTRY_VERIFY_WITH_TIMEOUT(GMapLocateQueue.isEmpty(), 30000);
     QTRY_COMPARE(evaluate(map.get(), "Math.round(map.getCenter().lat * 1000)").toInt(), 39900);
     QCOMPARE(evaluate(map.get(), "Math.round(map.getCenter().lng * 1000)").toInt(), 116400);
 
     // A position never placed leaves the map where it is and says so.
-    GMapLocateQueue.enqueue(QString::number(unmarked));
+    QVERIFY(commands::triggerForKey("MapLocate", unmarked));
     QTRY_COMPARE(ui->lastMessage(), QString("该广告位尚未在地图上标注！"));
     QCOMPARE(evaluate(map.get(), "Math.round(map.getCenter().lat * 1000)").toInt(), 39900);
 }
