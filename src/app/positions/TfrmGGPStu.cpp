@@ -187,7 +187,8 @@ void TfrmGGPStu::markStatus()
     const int start = model->fieldIndex(QStringLiteral("PubStart"));
     const int end = model->fieldIndex(QStringLiteral("PubEnd"));
     const QDate today = QDate::currentDate();
-    model->fillField(QStringLiteral("ActStu"), [&](int record) {
+    // Kept by a long list to work out the rows it fetches later.
+    model->fillField(QStringLiteral("ActStu"), [model, start, end, today](int record) {
         return positions::latestBookingStatus(model->value(record, start), model->value(record, end), today);
     });
 }
