@@ -184,14 +184,14 @@ ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const 
         return FirstRows::Failed;
     count_ = count.value(0).toInt();
     paged_ = true;
-    for (int b = 0; (b + 1) * gBlockRows <= int(rows.size()); ++b)
-        keepBlock(b, std::vector<QVariantList>(rows.begin() + b * gBlockRows, rows.begin() + (b + 1) * gBlockRows));
+    blockRows_ = gBlockRows;
+    for (int b = 0; (b + 1) * blockRows_ <= int(rows.size()); ++b)
+        keepBlock(b, std::vector<QVariantList>(rows.begin() + b * blockRows_, rows.begin() + (b + 1) * blockRows_));
     return FirstRows::Paged;
 }
 
 bool ListGridModel::readAll(const QString& sql, const QVariantList& binds, QString* error)
 {
-    dropFetched();
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
     if (!TDM::read(q, sql, binds)) {
@@ -250,28 +250,26 @@ bool ListGridModel::readEveryRow()
     const QHash<int, QHash<int, QVariant>> changed = changed_;
     const int derivedField = derivedField_;
     const auto derived = derived_;
-    QString error;
-    if (!readAll(sql_, binds_, &error)) {
-        // Nothing changes: the list stays as it is fetched.
+    cursor_.reset();
+    if (!readAll(sql_, binds_, nullptr)) {
+        // The list stays as it is fetched.
+        std::vector<QVariantList>().swap(rows_);
         return false;
     }
-    paged_ = false;
-    count_ = 0;
-    // Rows added or removed by others since the list was read: the list is as read now.
-    if (int(rows_.size()) != count) {
-        beginResetModel();
-        resetOrder();
-        endResetModel();
-    } else {
-        resetOrder();
-    }
-    for (auto r = changed.begin(); r != changed.end(); ++r) {
-        if (r.key() >= int(rows_.size())) continue;
-        for (auto f = r->begin(); f != r->end(); ++f) rows_[r.key()][f.key()] = f.value();
+    // Rows added or removed by others since the list was read: the list is as
+    // read now, and the values changed by record no longer belong to them.
+    const bool sameRows = int(rows_.size()) == count;
+    if (!sameRows) beginResetModel();
+    dropFetched();
+    resetOrder();
+    if (sameRows) {
+        for (auto r = changed.begin(); r != changed.end(); ++r)
+            for (auto f = r->begin(); f != r->end(); ++f) rows_[r.key()][f.key()] = f.value();
     }
     if (derived && derivedField >= 0)
         for (int r = 0; r < int(rows_.size()); ++r) rows_[r][derivedField] = derived(r);
     footerCache_.clear();
+    if (!sameRows) endResetModel();
     return true;
 }
 
@@ -311,7 +309,7 @@ void ListGridModel::removeFetchedRecord(int record)
 
 const QVariantList* ListGridModel::fetchedRow(int record) const
 {
-    const int block = record / gBlockRows;
+    const int block = record / blockRows_;
     auto found = blocks_.constFind(block);
     if (found == blocks_.constEnd()) {
         fetchBlock(block);
@@ -321,7 +319,7 @@ const QVariantList* ListGridModel::fetchedRow(int record) const
         recentBlocks_.erase(std::find(recentBlocks_.begin(), recentBlocks_.end(), block));
         recentBlocks_.push_back(block);
     }
-    const std::size_t i = std::size_t(record % gBlockRows);
+    const std::size_t i = std::size_t(record % blockRows_);
     return i < found->size() ? &(*found)[i] : nullptr;
 }
 
@@ -331,18 +329,18 @@ const QVariantList* ListGridModel::fetchedRow(int record) const
 void ListGridModel::fetchBlock(int block) const
 {
     std::vector<QVariantList> rows;
-    if (cursor_ && cursor_->next == block * gBlockRows && readBlockFromCursor(block, rows)) {
+    if (cursor_ && cursor_->next == block * blockRows_ && readBlockFromCursor(block, rows)) {
         keepBlock(block, std::move(rows));
         return;
     }
     cursor_.reset();
     const bool inOrder = block == lastFetched_ + 1;
-    const int limit = inOrder ? count_ - block * gBlockRows : gBlockRows;
+    const int limit = inOrder ? count_ - block * blockRows_ : blockRows_;
     auto cursor = std::make_shared<Cursor>();
     cursor->query = QSqlQuery(DM().ADOLocal());
     cursor->query.setForwardOnly(true);
-    cursor->next = block * gBlockRows;
-    if (!TDM::read(cursor->query, sql_ + QStringLiteral(" limit ? offset ?"), binds_ + QVariantList{limit, block * gBlockRows}))
+    cursor->next = block * blockRows_;
+    if (!TDM::read(cursor->query, sql_ + QStringLiteral(" limit ? offset ?"), binds_ + QVariantList{limit, block * blockRows_}))
         return;
     cursor_ = cursor;
     rows.clear();
@@ -355,7 +353,7 @@ void ListGridModel::fetchBlock(int block) const
 // when it ended before the list did.
 bool ListGridModel::readBlockFromCursor(int block, std::vector<QVariantList>& rows) const
 {
-    const int wanted = std::min(gBlockRows, count_ - block * gBlockRows);
+    const int wanted = std::min(blockRows_, count_ - block * blockRows_);
     const int n = int(fields_.size());
     QSqlQuery& q = cursor_->query;
     while (int(rows.size()) < wanted && q.next()) {

@@ -192,6 +192,7 @@ private:
     QString sql_;
     QVariantList binds_;
     int count_ = 0;
+    int blockRows_ = 256;
     mutable QHash<int, std::vector<QVariantList>> blocks_;
     mutable std::vector<int> recentBlocks_;  // most recent last
     mutable int lastFetched_ = -1;
