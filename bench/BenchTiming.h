@@ -3,6 +3,7 @@
 #include "storage/DM.h"
 #include "storage/Sql.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -13,13 +14,35 @@
 
 namespace benchtiming {
 
-// Processor time of this process (user and system) in milliseconds: steadier
-// than the wall clock on a machine that is busy with other work.
+// The server process serving the benchmark's connection, when it runs on this
+// machine (0 otherwise): the statements' own work is done there.
+inline qint64& serverProcess()
+{
+    static qint64 pid = 0;
+    return pid;
+}
+
+// Processor time the server process has used, in milliseconds; -1 when it
+// cannot be read (no such process here).
+inline double serverProcessCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    bool ok = false;
+    const double ns = stat.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? ns / 1e6 : -1;
+}
+
+// Processor time (user and system) in milliseconds of this process and of the
+// server process serving it: steadier than the wall clock on a machine that
+// is busy with other work, and on a server the query's work counts as well as
+// the reading of its rows.
 inline double cpuMs()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    const double own = double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    return serverProcess() > 0 ? own + std::max(0.0, serverProcessCpuMs(serverProcess())) : own;
 }
 
 // Median processor time of fn over runs, in milliseconds.

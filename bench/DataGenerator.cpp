@@ -3,6 +3,8 @@
 #include "core/Money.h"
 #include "storage/contracts/ContractRecords.h"
 #include "storage/Database.h"
+#include "storage/Engine.h"
+#include "storage/Tables.h"
 #include "storage/positions/PositionCodes.h"
 #include "core/Pinyin.h"
 #include "storage/Sql.h"
@@ -106,27 +108,35 @@ QString firmName(int index)
 QString dt(const QDateTime& t) { return sql::dbDateTime(t); }
 QString day(const QDate& d) { return sql::dbDay(d); }
 
-// One prepared insert reused for every row of a table.
+// Rows of one table: on a server many to a statement, since every statement
+// is a round trip; a file takes them fastest one at a time. The full-batch
+// statement is prepared once and reused.
 class Inserter {
 public:
-    Inserter(QSqlDatabase& db, const QString& table, const QStringList& columns) : q_(db)
+    Inserter(QSqlDatabase& db, const QString& table, const QStringList& columns)
+        : db_(db), table_(table), columns_(columns), batch_(rowsPerStatement(db, columns.size())), full_(db)
     {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-        ok_ = q_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(',')));
-        if (!ok_) error_ = table + QStringLiteral(": ") + q_.lastError().text();
-        table_ = table;
     }
     bool row(const QVariantList& values)
     {
         if (!ok_) return false;
-        for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values[i]);
-        if (!q_.exec()) {
-            ok_ = false;
-            error_ = table_ + QStringLiteral(": ") + q_.lastError().text();
-            return false;
-        }
-        ++rows_;
+        pending_ += values;
+        if (pending_.size() / columns_.size() >= batch_) flush();
+        return ok_;
+    }
+    // Writes the rows still held back; true when every row so far was written.
+    bool flush()
+    {
+        const qsizetype rows = pending_.size() / columns_.size();
+        if (!ok_ || rows == 0) return ok_;
+        QSqlQuery partial(db_);
+        QSqlQuery& q = rows == batch_ ? full_ : partial;
+        if ((&q == &partial || !fullPrepared_) && !q.prepare(insertSql(rows))) return fail(q);
+        if (&q == &full_) fullPrepared_ = true;
+        for (qsizetype i = 0; i < pending_.size(); ++i) q.bindValue(int(i), pending_[i]);
+        if (!q.exec()) return fail(q);
+        rows_ += rows;
+        pending_.clear();
         return true;
     }
     bool ok() const { return ok_; }
@@ -134,10 +144,35 @@ public:
     qint64 rows() const { return rows_; }
 
 private:
-    QSqlQuery q_;
+    static qsizetype rowsPerStatement(const QSqlDatabase& db, qsizetype columns)
+    {
+        if (storage::Engine::of(db).kind() != storage::Engine::Kind::PostgreSQL) return 1;
+        return std::max<qsizetype>(1, kMaxBinds / columns);
+    }
+    static constexpr qsizetype kMaxBinds = 2000;
+
+    QString insertSql(qsizetype rows) const
+    {
+        const QString one = QLatin1Char('(') + QStringLiteral("?,").repeated(columns_.size()).chopped(1) + QLatin1Char(')');
+        QStringList values(rows, one);
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table_, columns_.join(','), values.join(','));
+    }
+    bool fail(const QSqlQuery& q)
+    {
+        ok_ = false;
+        error_ = table_ + QStringLiteral(": ") + q.lastError().text();
+        return false;
+    }
+
+    QSqlDatabase& db_;
     QString table_;
+    QStringList columns_;
+    qsizetype batch_;
+    QSqlQuery full_;
+    bool fullPrepared_ = false;
+    QVariantList pending_;
     QString error_;
-    bool ok_ = false;
+    bool ok_ = true;
     qint64 rows_ = 0;
 };
 
@@ -255,8 +290,9 @@ public:
 private:
     QDate windowStart() const { return o_.anchor.addYears(-5).addDays(1); }
 
-    bool finish(const Inserter& ins)
+    bool finish(Inserter& ins)
     {
+        ins.flush();
         rows_ += ins.rows();
         if (!ins.ok()) error_ = ins.error();
         return ins.ok();
@@ -822,13 +858,63 @@ namespace {
 // other tables stay as they were.
 bool writePermits(QSqlDatabase& db, const QDate& anchor, QString& error)
 {
+    const bool server = storage::Engine::of(db).kind() == storage::Engine::Kind::PostgreSQL;
+    const QString permitEnd = server ? QStringLiteral("to_char(CAST(? AS date) + ((ID * 37) % 730 - 200), 'YYYY-MM-DD')")
+                                     : QStringLiteral("date(?, ((ID * 37) % 730 - 200) || ' days')");
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE TGGP SET PermitNo='XK' || ID, PermitOffice='市城市管理局',"
-                             " PermitEnd=date(?, ((ID * 37) % 730 - 200) || ' days') || ' 00:00:00' WHERE ID % 3 = 0"));
+                             " PermitEnd=%1 || ' 00:00:00' WHERE ID % 3 = 0").arg(permitEnd));
     sql::bindAll(q, {anchor.toString(QStringLiteral("yyyy-MM-dd"))});
     if (q.exec()) return true;
     error = q.lastError().text();
     return false;
+}
+
+// The generator writes the keys itself; on the server the key sequences then
+// have to continue after them, or the program's first new row would take a
+// key that is already there.
+bool continueKeySequences(QSqlDatabase& db, QString& error)
+{
+    if (storage::Engine::of(db).kind() != storage::Engine::Kind::PostgreSQL) return true;
+    for (const schema::Table& table : schema::tables())
+        for (const schema::Column& column : table.columns) {
+            if (column.type != schema::Type::Key) continue;
+            const QString statement = QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                                     "COALESCE(MAX(%2), 0) + 1, false) FROM %1")
+                                          .arg(table.name.toLower(), column.name.toLower());
+            if (!storage::exec(db, statement, &error)) return false;
+        }
+    return true;
+}
+
+// Fills the freshly made database of the named connection in one transaction.
+Result fill(const QString& connection, const Options& options)
+{
+    Result result;
+    QSqlDatabase db = QSqlDatabase::database(connection);
+    const bool server = storage::Engine::of(db).kind() == storage::Engine::Kind::PostgreSQL;
+    if (!server) QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    if (!db.transaction()) {
+        result.error = db.lastError().text();
+        return result;
+    }
+    result = Generator(db, options).run();
+    if (result.ok) result.ok = writePermits(db, options.anchor, result.error);
+    if (result.ok) result.ok = continueKeySequences(db, result.error);
+    if (result.ok && !db.commit()) {
+        result.ok = false;
+        result.error = db.lastError().text();
+    }
+    if (!result.ok) db.rollback();
+    if (result.ok) QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
+    return result;
+}
+
+bool tooManyClients(const Options& options, Result& result)
+{
+    if (options.size.clients <= firmNameCount()) return false;
+    result.error = QStringLiteral("at most %1 clients have distinct names").arg(firmNameCount());
+    return true;
 }
 
 }  // namespace
@@ -840,10 +926,7 @@ Result generate(const QString& path, const Options& options)
         result.error = QStringLiteral("%1 exists; the generator only writes new files").arg(path);
         return result;
     }
-    if (options.size.clients > firmNameCount()) {
-        result.error = QStringLiteral("at most %1 clients have distinct names").arg(firmNameCount());
-        return result;
-    }
+    if (tooManyClients(options, result)) return result;
     const QString connection = QStringLiteral("datagen");
     {
         const database::Outcome opened = database::open(path, connection);
@@ -851,21 +934,25 @@ Result generate(const QString& path, const Options& options)
             result.error = opened.error;
             return result;
         }
-        QSqlDatabase db = QSqlDatabase::database(connection);
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        if (!db.transaction()) {
-            result.error = db.lastError().text();
-        } else {
-            result = Generator(db, options).run();
-            if (result.ok) result.ok = writePermits(db, options.anchor, result.error);
-            if (result.ok && !db.commit()) {
-                result.ok = false;
-                result.error = db.lastError().text();
-            }
-            if (!result.ok) db.rollback();
-        }
-        if (result.ok) QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
-        db.close();
+        result = fill(connection, options);
+        QSqlDatabase::database(connection).close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+Result generate(const database::ServerSettings& server, const Options& options)
+{
+    Result result;
+    if (tooManyClients(options, result)) return result;
+    const QString connection = QStringLiteral("datagen");
+    {
+        const database::Outcome opened = database::openServer(server, connection);
+        if (opened.status == database::Status::Created) result = fill(connection, options);
+        else if (opened.status == database::Status::Failed) result.error = opened.error;
+        else result.error = QStringLiteral("database %1 already holds tables; the generator only fills an empty one")
+                                .arg(server.database);
+        QSqlDatabase::database(connection, false).close();
     }
     QSqlDatabase::removeDatabase(connection);
     return result;

@@ -4,6 +4,8 @@
 // anchor day, with bookings reaching past it. The data keeps the rules the
 // program's windows enforce: no position is booked twice for the same day,
 // receipts and payments never pass what is owed, plans add up.
+#include "core/ServerSettings.h"
+
 #include <QDate>
 #include <QString>
 
@@ -44,5 +46,8 @@ struct Result {
 // Creates the database file at path (which must not exist yet) with the
 // program's schema and fills it.
 Result generate(const QString& path, const Options& options);
+// The same company in an empty database on a PostgreSQL server (the schema is
+// made there first); a database that holds tables already is left alone.
+Result generate(const database::ServerSettings& server, const Options& options);
 
 }  // namespace datagen

@@ -95,8 +95,8 @@ void turnovers(QTextStream& out, int runs, const QDate& today)
 void chartPaint(QTextStream& out, const QDate& today)
 {
     TfrmFBLCount window;
-    window.dtStart->setDate(today.addDays(-364));
-    window.dtEnd->setDate(today);
+    window.startBox->setDate(today.addDays(-364));
+    window.endBox->setDate(today);
     window.resize(1200, 800);
     window.show();
     QElapsedTimer computing;

@@ -1,6 +1,11 @@
 // Times every list on a generated data set against a plain read of the rows
 // that list shows, in the same run:
-//   hz-bench [--today yyyy-MM-dd] [--runs N] [--cache-kib N] [--mmap-mib N] <database file>
+//   hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] <database file | folder>
+// --only runs the named areas alone: board, positions, browser, booking,
+// contracts, dates, numbers, leases, collections, export, reminders, statistics.
+// A folder holding DBServer.ini names a PostgreSQL server as the program's
+// folder does (hz-generate fills such a database the same way); the cache
+// options are the file's only.
 // Each figure is the median of N runs in CPU time of this process: on a shared
 // machine wall time mostly measures the other processes. The ratio, printed
 // first, is to the list's reference; --cache-kib and --mmap-mib replace the
@@ -20,6 +25,8 @@
 #include "core/Pub.h"
 #include "storage/DM.h"
 #include "storage/Database.h"
+#include "storage/Engine.h"
+#include "storage/ServerLink.h"
 #include "storage/NumberSeries.h"
 #include "storage/Sql.h"
 #include "storage/leases/LeaseRecords.h"
@@ -108,6 +115,27 @@ void printLine(const QString& name, qint64 rows, const Timing& t, double referen
                .arg(perRow, 8)
                .arg(t.wall, 10, 'f', 1);
     out.flush();
+}
+
+bool onServer()
+{
+    return storage::Engine::of(DM().ADOLocal()).kind() == storage::Engine::Kind::PostgreSQL;
+}
+
+// On a server on this machine the CPU figures add the time of the server
+// process serving the connection; parallel workers are turned off so that it
+// is all the work of a statement.
+void countServerProcess()
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+    const qint64 pid = q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next() ? q.value(0).toLongLong() : 0;
+    if (pid > 0 && benchtiming::serverProcessCpuMs(pid) >= 0) {
+        benchtiming::serverProcess() = pid;
+        out << "cpu ms count this process and server process " << pid << " (no parallel workers)\n";
+    } else {
+        out << "the server runs on another machine: cpu ms count this process only, wall ms the server's work\n";
+    }
 }
 
 void setPragma(const QString& pragma)
@@ -261,12 +289,16 @@ void contractBooking(int runs, const QDate& today)
     });
     printLine("plain read of 100 positions' lines (reference)", lines, plain, plain.cpu);
 
+    // A server does not prepare EXPLAIN: the values go into its text there.
+    QString planned = contracts::bookingConflictsSql(int(ids.size()));
+    QStringList literals;
+    for (int id : ids) literals << QString::number(id);
+    literals << QStringLiteral("-1") << QStringLiteral("''") << QStringLiteral("''");
+    for (const QString& literal : literals) planned.replace(planned.indexOf(QLatin1Char('?')), 1, literal);
     QSqlQuery plan(DM().ADOLocal());
-    plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + contracts::bookingConflictsSql(int(ids.size())));
-    for (const QVariant& v : idBinds + QVariantList{-1, QString(), QString()}) plan.addBindValue(v);
-    plan.exec();
+    plan.exec((onServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + planned);
     QStringList steps;
-    while (plan.next()) steps << plan.value(3).toString();
+    while (plan.next()) steps << plan.value(onServer() ? 0 : 3).toString().trimmed();
     out << "  conflict check plan: " << steps.join(QStringLiteral("; ")) << "\n";
 
     const QDate start = today.addYears(10), end = start.addDays(29);
@@ -362,44 +394,56 @@ int main(int argc, char** argv)
     int runs = 5;
     int cacheKiB = -1, mmapMiB = -1;
     QString path;
+    QStringList only;
+    const auto wanted = [&only](const char* area) { return only.isEmpty() || only.contains(QLatin1String(area)); };
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--today" && i + 1 < args.size()) today = QDate::fromString(args[++i], "yyyy-MM-dd");
         else if (args[i] == "--runs" && i + 1 < args.size()) runs = qMax(1, args[++i].toInt());
+        else if (args[i] == "--only" && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','));
         else if (args[i] == "--cache-kib" && i + 1 < args.size()) cacheKiB = args[++i].toInt();
         else if (args[i] == "--mmap-mib" && i + 1 < args.size()) mmapMiB = args[++i].toInt();
         else path = args[i];
     }
-    if (path.isEmpty() || !QFileInfo::exists(path) || !today.isValid()) {
-        QTextStream(stderr) << "usage: hz-bench [--today yyyy-MM-dd] [--runs N] [--cache-kib N] [--mmap-mib N] "
-                               "<database file>\n";
+    const auto server = QFileInfo(path).isDir() ? database::readServerSettings(path) : std::nullopt;
+    if (path.isEmpty() || !QFileInfo::exists(path) || (QFileInfo(path).isDir() && !server) || !today.isValid()) {
+        QTextStream(stderr) << "usage: hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] "
+                               "<database file | folder with DBServer.ini>\n";
         return 2;
     }
-    const database::Outcome opened = database::open(path, TDM::kConnectionName);
+    const database::Outcome opened = server ? database::openServer(*server, TDM::kConnectionName)
+                                            : database::open(path, TDM::kConnectionName);
     if (opened.status == database::Status::Failed) {
         QTextStream(stderr) << "cannot open " << path << ": " << opened.error << "\n";
         return 1;
     }
-    if (cacheKiB >= 0) setPragma(QStringLiteral("cache_size=-%1").arg(cacheKiB));
-    if (mmapMiB >= 0) setPragma(QStringLiteral("mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
+    if (server) {
+        path = database::serverName(*server);
+        countServerProcess();
+    }
+    if (server && (cacheKiB >= 0 || mmapMiB >= 0)) QTextStream(stderr) << "--cache-kib and --mmap-mib are ignored on a server\n";
+    if (!server && cacheKiB >= 0) setPragma(QStringLiteral("cache_size=-%1").arg(cacheKiB));
+    if (!server && mmapMiB >= 0) setPragma(QStringLiteral("mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
 
-    occupancybench::run(out,
-                        {.median = [runs](const std::function<void()>& fn, const std::function<void()>& untimed) {
-                             const Timing t = median(runs, fn, untimed);
-                             return occupancybench::Figure{t.cpu, t.wall};
-                         },
-                         .readAll = [](const sql::BoundQuery& q) { return readAll(q.text, {}, q.binds); },
-                         .print = [](const QString& name, qint64 rows, const occupancybench::Figure& f, double reference) {
-                             printLine(name, rows, {f.cpu, f.wall}, reference);
-                         }},
-                        today);
+    if (wanted("board"))
+        occupancybench::run(out,
+                            {.median = [runs](const std::function<void()>& fn, const std::function<void()>& untimed) {
+                                 const Timing t = median(runs, fn, untimed);
+                                 return occupancybench::Figure{t.cpu, t.wall};
+                             },
+                             .readAll = [](const sql::BoundQuery& q) { return readAll(q.text, {}, q.binds); },
+                             .print = [](const QString& name, qint64 rows, const occupancybench::Figure& f, double reference) {
+                                 printLine(name, rows, {f.cpu, f.wall}, reference);
+                             }},
+                            today);
 
     readAll("SELECT * FROM TGGP");  // warm the caches
     readAll("SELECT * FROM TContractDetail");
     readAll("SELECT * FROM TContract");
 
-    out << "data set " << path << ", today " << today.toString("yyyy-MM-dd") << ", median of " << runs
-        << " runs, cache_size " << pragmaValue("cache_size") << ", mmap_size " << pragmaValue("mmap_size") << "\n";
+    out << "data set " << path << ", today " << today.toString("yyyy-MM-dd") << ", median of " << runs << " runs";
+    if (!onServer()) out << ", cache_size " << pragmaValue("cache_size") << ", mmap_size " << pragmaValue("mmap_size");
+    out << "\n";
     out << QString("%1 %2 %3 %4 %5 %6\n")
                .arg("ratio", 7)
                .arg("figure", -44)
@@ -408,24 +452,25 @@ int main(int argc, char** argv)
                .arg("us/row", 8)
                .arg("wall ms", 10);
 
-    positionLists(runs, today);
-    positionBrowser(runs, today);
-    contractBooking(runs, today);
-    contractList(runs);
-    dateReading(runs);
-    numberDraws(runs, today);
-    leasesbench::run(out, today, runs);
-
-    collectionsbench::run({
-        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },
-        [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
-        [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
-    });
-    exportbench::run(out, runs);
-    remindersbench::run(
-        out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
-        [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
-    statisticsbench::run(out, runs, today);
+    if (wanted("positions")) positionLists(runs, today);
+    if (wanted("browser")) positionBrowser(runs, today);
+    if (wanted("booking")) contractBooking(runs, today);
+    if (wanted("contracts")) contractList(runs);
+    if (wanted("dates")) dateReading(runs);
+    if (wanted("numbers")) numberDraws(runs, today);
+    if (wanted("leases")) leasesbench::run(out, today, runs);
+    if (wanted("collections"))
+        collectionsbench::run({
+            [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },
+            [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+            [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
+        });
+    if (wanted("export")) exportbench::run(out, runs);
+    if (wanted("reminders"))
+        remindersbench::run(
+            out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
+            [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
+    if (wanted("statistics")) statisticsbench::run(out, runs, today);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;

@@ -1,9 +1,13 @@
 // Writes the benchmark data set:
-//   hz-generate [--small | --scale F] [--clients N] [--seed N] [--anchor yyyy-MM-dd] <new database file>
+//   hz-generate [--small | --scale F] [--clients N] [--seed N] [--anchor yyyy-MM-dd] <new database file | folder>
+// A folder holding DBServer.ini names a PostgreSQL server as the program's
+// folder does; the data set then goes into that (empty) database.
 // --scale 5 is the five-times-larger company of the growth check, --scale 0.1 the 2,000-position one.
 #include "DataGenerator.h"
+#include "storage/ServerLink.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -37,12 +41,18 @@ int main(int argc, char** argv)
     if (clients > 0) options.size.clients = clients;
     if (path.isEmpty() || !options.anchor.isValid()) {
         err << "usage: hz-generate [--small | --scale F] [--clients N] [--seed N] [--anchor yyyy-MM-dd] "
-               "<new database file>\n";
+               "<new database file | folder with DBServer.ini>\n";
         return 2;
     }
     QElapsedTimer timer;
     timer.start();
-    const datagen::Result r = datagen::generate(path, options);
+    const auto server = QFileInfo(path).isDir() ? database::readServerSettings(path) : std::nullopt;
+    if (QFileInfo(path).isDir() && !server) {
+        err << path << " holds no " << database::kServerSettingsFile << "\n";
+        return 2;
+    }
+    const datagen::Result r = server ? datagen::generate(*server, options) : datagen::generate(path, options);
+    if (server) path = database::serverName(*server);
     if (!r.ok) {
         err << "generation failed: " << r.error << "\n";
         return 1;

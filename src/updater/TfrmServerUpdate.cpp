@@ -31,21 +31,21 @@ TfrmServerUpdate::TfrmServerUpdate(UpdateSetup setup, UpdaterDialogs& dialogs, P
     setWindowTitle(QStringLiteral("恒展户外广告管理系统自动升级"));
 
     auto* databasePage = new QWidget;
-    lblDatabase = centredLabel(QStringLiteral("正在连接数据库……"), databasePage);
-    (new QVBoxLayout(databasePage))->addWidget(lblDatabase);
+    databaseLabel = centredLabel(QStringLiteral("正在连接数据库……"), databasePage);
+    (new QVBoxLayout(databasePage))->addWidget(databaseLabel);
 
     auto* downloadPage = new QWidget;
-    lblStatus = centredLabel(QStringLiteral("正在下载更新目录文件……"), downloadPage);
+    statusLabel = centredLabel(QStringLiteral("正在下载更新目录文件……"), downloadPage);
     pbDownload = new QProgressBar(downloadPage);
     pbDownload->setTextVisible(false);
     pbDownload->setRange(0, 1);
     pbDownload->setValue(0);
-    btnCancel = new QPushButton(QStringLiteral("取消"), downloadPage);
-    btnCancel->setAutoDefault(false);
+    cancelButton = new QPushButton(QStringLiteral("取消"), downloadPage);
+    cancelButton->setAutoDefault(false);
     auto* downloadLayout = new QVBoxLayout(downloadPage);
-    downloadLayout->addWidget(lblStatus);
+    downloadLayout->addWidget(statusLabel);
     downloadLayout->addWidget(pbDownload);
-    downloadLayout->addWidget(btnCancel, 0, Qt::AlignRight);
+    downloadLayout->addWidget(cancelButton, 0, Qt::AlignRight);
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(databasePage);
@@ -54,12 +54,12 @@ TfrmServerUpdate::TfrmServerUpdate(UpdateSetup setup, UpdaterDialogs& dialogs, P
     setFixedSize(420, 170);
     move(300, 300);
 
-    connect(&run_, &UpdateRun::databaseStatus, lblDatabase, &QLabel::setText);
-    connect(&run_, &UpdateRun::status, lblStatus, &QLabel::setText);
+    connect(&run_, &UpdateRun::databaseStatus, databaseLabel, &QLabel::setText);
+    connect(&run_, &UpdateRun::status, statusLabel, &QLabel::setText);
     connect(&run_, &UpdateRun::caption, this, &QWidget::setWindowTitle);
     connect(&run_, &UpdateRun::progress, this, &TfrmServerUpdate::showProgress);
-    connect(&run_, &UpdateRun::pointOfNoReturn, btnCancel, [this] { btnCancel->setEnabled(false); });
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmServerUpdate::cancelRun);
+    connect(&run_, &UpdateRun::pointOfNoReturn, cancelButton, [this] { cancelButton->setEnabled(false); });
+    connect(cancelButton, &QPushButton::clicked, this, &TfrmServerUpdate::cancelRun);
 }
 
 void TfrmServerUpdate::showEvent(QShowEvent* event)
@@ -92,8 +92,8 @@ void TfrmServerUpdate::keyPressEvent(QKeyEvent* event)
 void TfrmServerUpdate::cancelRun()
 {
     if (done_ || !run_.cancel()) return;
-    btnCancel->setEnabled(false);
-    lblStatus->setText(QStringLiteral("正在取消……"));
+    cancelButton->setEnabled(false);
+    statusLabel->setText(QStringLiteral("正在取消……"));
 }
 
 void TfrmServerUpdate::ConnectTimerTimer()

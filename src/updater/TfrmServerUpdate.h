@@ -18,10 +18,10 @@ public:
     TfrmServerUpdate(UpdateSetup setup, UpdaterDialogs& dialogs, ProgramControl& programs,
                      QWidget* parent = nullptr);
 
-    QLabel* lblDatabase = nullptr;
-    QLabel* lblStatus = nullptr;
+    QLabel* databaseLabel = nullptr;
+    QLabel* statusLabel = nullptr;
     QProgressBar* pbDownload = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 signals:
     void runEnded();

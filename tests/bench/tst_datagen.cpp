@@ -1,6 +1,9 @@
 // The generated company keeps the rules the program's windows enforce; a
 // benchmark on data no real company could have measures the wrong thing.
 #include "DataGenerator.h"
+#include "storage/DM.h"
+#include "storage/Tables.h"
+#include "support/storage/TempApp.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -71,6 +74,7 @@ private slots:
     void sameSeedSameData();
     void clientNamesStayDistinct();
     void moreClientsThanNamesFail();
+    void serverGetsTheSameCompany();
 
 private:
     QTemporaryDir dir_;
@@ -235,6 +239,55 @@ void TestDataGen::moreClientsThanNamesFail()
     QVERIFY(!result.ok);
     QVERIFY(result.error.contains(QStringLiteral("clients")));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// The server copy is filled many rows to a statement; it must hold the very
+// rows of the file, and the program's next new row must get a key of its own
+// although the generator wrote the keys.
+void TestDataGen::serverGetsTheSameCompany()
+{
+    if (!TempApp::onServer()) QSKIP("needs the test server (HZ_TEST_PG)");
+    TempApp app(false);
+    const auto server = database::readServerSettings(app.path());
+    QVERIFY(server);
+    const datagen::Result result = datagen::generate(*server, options_);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.rows, result_.rows);
+    const datagen::Result again = datagen::generate(*server, options_);
+    QVERIFY(!again.ok);
+    QVERIFY2(again.error.contains(QStringLiteral("already holds tables")), qPrintable(again.error));
+
+    QVERIFY(app.reconnect());
+    QSqlDatabase onServer = DM().ADOLocal();
+    const auto value = [](QSqlDatabase db, const QString& sql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next()) return QStringLiteral("<failed: %1>").arg(sql);
+        return q.value(0).toString();
+    };
+    // Every row of the tables that carry the generator's dates, numbers and permits.
+    struct Rows {
+        QString table, row, order;
+    };
+    const std::vector<Rows> rowsOf{
+        {"TContract", "ID || '|' || BillID || '|' || PubStart || '|' || PubEnd || '|' || RecDate", "ID"},
+        {"TGGP", "ID || '|' || GGPCode || '|' || coalesce(PermitNo, '') || '|' || coalesce(PermitEnd, '')", "ID"},
+        {"TLoanFK", "BillID || '|' || MainBillID || '|' || OcrTime", "BillID"},
+    };
+    for (const Rows& r : rowsOf)
+        QCOMPARE(value(onServer, QStringLiteral("SELECT string_agg(%1, ';' ORDER BY %2) FROM %3").arg(r.row, r.order, r.table)),
+                 value(QSqlDatabase::database(kConnection),
+                       QStringLiteral("SELECT group_concat(v, ';') FROM (SELECT %1 AS v FROM %3 ORDER BY %2)")
+                           .arg(r.row, r.order, r.table)));
+    for (const schema::Table& table : schema::tables())
+        for (const schema::Column& column : table.columns)
+            if (column.type == schema::Type::Key) {
+                const QString inFile = value(QSqlDatabase::database(kConnection), "SELECT count(*) FROM " + table.name);
+                QCOMPARE(value(onServer, "SELECT count(*) FROM " + table.name), inFile);
+            }
+    QSqlQuery insert(onServer);
+    QVERIFY2(insert.exec(QStringLiteral("INSERT INTO TDepart (DepartName) VALUES ('新部门') RETURNING ID")) && insert.next(),
+             qPrintable(insert.lastError().text()));
+    QCOMPARE(insert.value(0).toInt(), value(QSqlDatabase::database(kConnection), "SELECT max(ID) FROM TDepart").toInt() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestDataGen)

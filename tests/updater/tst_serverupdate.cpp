@@ -261,8 +261,8 @@ public:
     bool end(const QString& executable) override
     {
         const bool ended = SystemPrograms::end(executable);
-        cancelEnabled = window->btnCancel->isEnabled();
-        window->btnCancel->click();
+        cancelEnabled = window->cancelButton->isEnabled();
+        window->cancelButton->click();
         QTest::keyClick(window, Qt::Key_Escape);
         window->close();
         return ended;
@@ -271,7 +271,7 @@ public:
 
 void cancelRunBy(const QString& way, TfrmServerUpdate& window)
 {
-    if (way == "button") window.btnCancel->click();
+    if (way == "button") window.cancelButton->click();
     else if (way == "Escape") QTest::keyClick(&window, Qt::Key_Escape);
     else window.close();
 }

@@ -73,19 +73,19 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
     contactsGrid->setTitle(QStringLiteral("联系人资料"));
     contactsLayout->addWidget(contactsGrid);
     auto* contactButtons = new QVBoxLayout;
-    cmdAdd = new QPushButton(QStringLiteral("增加"), contactsBox);
-    cmdEdit = new QPushButton(QStringLiteral("修改"), contactsBox);
-    cmdDelete = new QPushButton(QStringLiteral("删除"), contactsBox);
-    contactButtons->addWidget(cmdAdd);
-    contactButtons->addWidget(cmdEdit);
-    contactButtons->addWidget(cmdDelete);
+    addButton = new QPushButton(QStringLiteral("增加"), contactsBox);
+    editButton = new QPushButton(QStringLiteral("修改"), contactsBox);
+    deleteButton = new QPushButton(QStringLiteral("删除"), contactsBox);
+    contactButtons->addWidget(addButton);
+    contactButtons->addWidget(editButton);
+    contactButtons->addWidget(deleteButton);
     contactButtons->addStretch();
     contactsLayout->addLayout(contactButtons);
     layout->addWidget(contactsBox);
 
-    cmdOK = new QPushButton(QStringLiteral("确认"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
+    okButton = new QPushButton(QStringLiteral("确认"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
     resize(640, 560);
 
     // The short code follows the name; typing in the contact boxes refreshes it too.
@@ -97,12 +97,12 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
     editorparts::onDoubleClick(EditCity, [this] {
         if (sbCustCity->isEnabled()) sbCustCityClick();
     });
-    connect(contactsGrid, &ListGrid::recordActivated, this, &TfrmCLient::cmdEditClick);
-    connect(cmdAdd, &QPushButton::clicked, this, &TfrmCLient::cmdAddClick);
-    connect(cmdEdit, &QPushButton::clicked, this, &TfrmCLient::cmdEditClick);
-    connect(cmdDelete, &QPushButton::clicked, this, &TfrmCLient::cmdDeleteClick);
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmCLient::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(contactsGrid, &ListGrid::recordActivated, this, &TfrmCLient::onEditClicked);
+    connect(addButton, &QPushButton::clicked, this, &TfrmCLient::onAddClicked);
+    connect(editButton, &QPushButton::clicked, this, &TfrmCLient::onEditClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TfrmCLient::onDeleteClicked);
+    connect(okButton, &QPushButton::clicked, this, &TfrmCLient::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     updateAreaButton();
     EnterToNextControl::install(this);
 }
@@ -143,7 +143,7 @@ void TfrmCLient::sbCustCityClick()
     if (!area.isEmpty()) EditCity->setText(area);
 }
 
-void TfrmCLient::cmdAddClick()
+void TfrmCLient::onAddClicked()
 {
     clients::Contact k;
     if (!EditContact(k, 0)) return;
@@ -153,7 +153,7 @@ void TfrmCLient::cmdAddClick()
     showContacts(contacts_.size() - 1);
 }
 
-void TfrmCLient::cmdEditClick()
+void TfrmCLient::onEditClicked()
 {
     const int row = contactsGrid->currentRecord();
     if (row < 0 || row >= contacts_.size()) return;
@@ -162,7 +162,7 @@ void TfrmCLient::cmdEditClick()
     showContacts(row);
 }
 
-void TfrmCLient::cmdDeleteClick()
+void TfrmCLient::onDeleteClicked()
 {
     const int row = contactsGrid->currentRecord();
     if (row < 0 || row >= contacts_.size()) return;

@@ -17,9 +17,9 @@ public:
     bool ReadyData() override;
     // Checks, then writes the client and its contacts in one transaction.
     void SaveData();
-    void cmdAddClick();
-    void cmdEditClick();
-    void cmdDeleteClick();
+    void onAddClicked();
+    void onEditClicked();
+    void onDeleteClicked();
     void sbCustCityClick();
     const QList<clients::Contact>& contacts() const { return contacts_; }
 
@@ -28,7 +28,7 @@ public:
     QComboBox* cmbAreaClass;
     QToolButton* sbCustCity;
     ListGrid* contactsGrid;  // the contacts, as edited so far
-    QPushButton *cmdAdd, *cmdEdit, *cmdDelete, *cmdOK, *cmdCancel;
+    QPushButton *addButton, *editButton, *deleteButton, *okButton, *cancelButton;
 
 private:
     void showContacts(int current);

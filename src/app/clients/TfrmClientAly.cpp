@@ -23,17 +23,17 @@ TfrmClientAly::TfrmClientAly(QWidget* parent)
     setWindowTitle(QStringLiteral("客户分析"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    dtStart = new DateEdit(this, false);
-    dtEnd = new DateEdit(this, false);
-    dtStart->setDate(QDate::currentDate().addDays(-30));
-    dtEnd->setDate(QDate::currentDate());
+    startBox = new DateEdit(this, false);
+    endBox = new DateEdit(this, false);
+    startBox->setDate(QDate::currentDate().addDays(-30));
+    endBox->setDate(QDate::currentDate());
     countButton = new QPushButton(QStringLiteral("统计(&C)"), this);
     clientButton = new QPushButton(QStringLiteral("顾客档案"), this);
     exitButton = new QPushButton(QStringLiteral("退出(&X)"), this);
     bar->addWidget(new QLabel(QStringLiteral("结费期间"), this));
-    bar->addWidget(dtStart);
+    bar->addWidget(startBox);
     bar->addWidget(new QLabel(QStringLiteral("~"), this));
-    bar->addWidget(dtEnd);
+    bar->addWidget(endBox);
     bar->addWidget(countButton);
     bar->addWidget(clientButton);
     bar->addStretch();
@@ -86,7 +86,7 @@ TfrmClientAly::TfrmClientAly(QWidget* parent)
 
 bool TfrmClientAly::count()
 {
-    const bool read = clientsGrid->open(democlients::clientAnalysisSql(dtStart->date(), dtEnd->date()));
+    const bool read = clientsGrid->open(democlients::clientAnalysisSql(startBox->date(), endBox->date()));
     if (!read) dialogs().warning(kReadError);
     showContracts();
     return read;
@@ -99,7 +99,7 @@ void TfrmClientAly::showContracts()
         contractsGrid->close();
         return;
     }
-    if (!contractsGrid->open(democlients::clientContractsSql(dtStart->date(), dtEnd->date(), client)))
+    if (!contractsGrid->open(democlients::clientContractsSql(startBox->date(), endBox->date(), client)))
         dialogs().warning(kReadError);
 }
 

@@ -18,7 +18,7 @@ public:
     void viewContract();
     void editClient();
 
-    DateEdit *dtStart, *dtEnd;
+    DateEdit *startBox, *endBox;
     ListGrid *clientsGrid, *contractsGrid;
     QPushButton *countButton, *clientButton, *exitButton, *viewButton;
 };

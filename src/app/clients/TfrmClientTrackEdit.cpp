@@ -95,9 +95,9 @@ TfrmClientTrackEdit::TfrmClientTrackEdit(int id, int clientType, QWidget* parent
     followUpsGrid->setTitle(QStringLiteral("历次跟踪详情"));
     followUpLayout->addWidget(followUpsGrid);
     auto* followUpButtons = new QVBoxLayout;
-    cmdAddFollowUp = groupButton(QStringLiteral("新增"), followUpBox, followUpButtons);
-    cmdEditFollowUp = groupButton(QStringLiteral("修改"), followUpBox, followUpButtons);
-    cmdDeleteFollowUp = groupButton(QStringLiteral("删除"), followUpBox, followUpButtons);
+    addFollowUpButton = groupButton(QStringLiteral("新增"), followUpBox, followUpButtons);
+    editFollowUpButton = groupButton(QStringLiteral("修改"), followUpBox, followUpButtons);
+    deleteFollowUpButton = groupButton(QStringLiteral("删除"), followUpBox, followUpButtons);
     followUpButtons->addStretch();
     followUpLayout->addLayout(followUpButtons);
     layout->addWidget(followUpBox);
@@ -119,9 +119,9 @@ TfrmClientTrackEdit::TfrmClientTrackEdit(int id, int clientType, QWidget* parent
     holdsGrid->setTitle(QStringLiteral("预留广告位列举"));
     holdRow->addWidget(holdsGrid);
     auto* holdButtons = new QVBoxLayout;
-    cmdDeleteHold = groupButton(QStringLiteral("删除"), holdBox, holdButtons);
-    cmdAddHold = groupButton(QStringLiteral("增加"), holdBox, holdButtons);
-    cmdAddMarkedHolds = groupButton(QStringLiteral("批量增加"), holdBox, holdButtons);
+    deleteHoldButton = groupButton(QStringLiteral("删除"), holdBox, holdButtons);
+    addHoldButton = groupButton(QStringLiteral("增加"), holdBox, holdButtons);
+    addMarkedHoldsButton = groupButton(QStringLiteral("批量增加"), holdBox, holdButtons);
     holdButtons->addStretch();
     holdRow->addLayout(holdButtons);
     holdLayout->addLayout(holdRow);
@@ -129,9 +129,9 @@ TfrmClientTrackEdit::TfrmClientTrackEdit(int id, int clientType, QWidget* parent
     holdLayout->addWidget(holdPeriod);
     layout->addWidget(holdBox);
 
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {saveButton, cancelButton});
     resize(860, 720);
 
     // The short code follows the name as the user types in these boxes.
@@ -143,14 +143,14 @@ TfrmClientTrackEdit::TfrmClientTrackEdit(int id, int clientType, QWidget* parent
     connect(inputs->button(QStringLiteral("客户名称")), &QToolButton::clicked, this,
             &TfrmClientTrackEdit::chooseFormalClient);
     connect(followUpsGrid, &ListGrid::recordActivated, this, &TfrmClientTrackEdit::editFollowUpClick);
-    connect(cmdAddFollowUp, &QPushButton::clicked, this, &TfrmClientTrackEdit::addFollowUpClick);
-    connect(cmdEditFollowUp, &QPushButton::clicked, this, &TfrmClientTrackEdit::editFollowUpClick);
-    connect(cmdDeleteFollowUp, &QPushButton::clicked, this, &TfrmClientTrackEdit::deleteFollowUpClick);
-    connect(cmdAddHold, &QPushButton::clicked, this, &TfrmClientTrackEdit::addHoldClick);
-    connect(cmdAddMarkedHolds, &QPushButton::clicked, this, &TfrmClientTrackEdit::addMarkedHoldsClick);
-    connect(cmdDeleteHold, &QPushButton::clicked, this, &TfrmClientTrackEdit::deleteHoldClick);
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmClientTrackEdit::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(addFollowUpButton, &QPushButton::clicked, this, &TfrmClientTrackEdit::addFollowUpClick);
+    connect(editFollowUpButton, &QPushButton::clicked, this, &TfrmClientTrackEdit::editFollowUpClick);
+    connect(deleteFollowUpButton, &QPushButton::clicked, this, &TfrmClientTrackEdit::deleteFollowUpClick);
+    connect(addHoldButton, &QPushButton::clicked, this, &TfrmClientTrackEdit::addHoldClick);
+    connect(addMarkedHoldsButton, &QPushButton::clicked, this, &TfrmClientTrackEdit::addMarkedHoldsClick);
+    connect(deleteHoldButton, &QPushButton::clicked, this, &TfrmClientTrackEdit::deleteHoldClick);
+    connect(saveButton, &QPushButton::clicked, this, &TfrmClientTrackEdit::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     EnterToNextControl::install(this);
 }
 
@@ -169,7 +169,7 @@ bool TfrmClientTrackEdit::load(int id)
     inputs->fill(prospect_);
     holdPeriod->fill(prospect_);
     // A prospect that signed is a client now: the editor only shows it.
-    cmdSave->setVisible(prospect_.trackStu != prospects::Closed);
+    saveButton->setVisible(prospect_.trackStu != prospects::Closed);
     showFollowUps(int(followUps_.size()) - 1);
     showHolds(holds_.isEmpty() ? -1 : 0);
     return true;
@@ -181,7 +181,7 @@ void TfrmClientTrackEdit::takeOver(int id)
     prospect_.trackStu = prospects::Tracking;
     prospect_.clientType = 0;
     setState(prospects::Tracking);
-    cmdSave->setVisible(true);
+    saveButton->setVisible(true);
 }
 
 void TfrmClientTrackEdit::EditNameExit()

@@ -38,9 +38,9 @@ public:
     QLineEdit *EditName, *EditCode, *EditMobile;
     QComboBox* cmbJsStu1;
     ListGrid *followUpsGrid, *holdsGrid;
-    QPushButton *cmdAddFollowUp, *cmdEditFollowUp, *cmdDeleteFollowUp;
-    QPushButton *cmdAddHold, *cmdAddMarkedHolds, *cmdDeleteHold;
-    QPushButton *cmdSave, *cmdCancel;
+    QPushButton *addFollowUpButton, *editFollowUpButton, *deleteFollowUpButton;
+    QPushButton *addHoldButton, *addMarkedHoldsButton, *deleteHoldButton;
+    QPushButton *saveButton, *cancelButton;
 
 private:
     bool load(int id);

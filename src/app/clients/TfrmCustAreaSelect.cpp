@@ -43,23 +43,23 @@ TfrmCustAreaSelect::TfrmCustAreaSelect(QWidget* parent)
     grids->addWidget(group(this, QStringLiteral("选定区域对应的地级市/区"), gridCity));
     grids->addWidget(group(this, QStringLiteral("选定城市对应的区县"), gridArea));
     layout->addLayout(grids);
-    cmdProvince = new QPushButton(QStringLiteral("选中省市"), this);
-    cmdCity = new QPushButton(QStringLiteral("选中城市"), this);
-    cmdArea = new QPushButton(QStringLiteral("选中区县"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    editorparts::buttonRow(layout, {cmdProvince, cmdCity, cmdArea, cmdCancel});
+    provinceButton = new QPushButton(QStringLiteral("选中省市"), this);
+    cityButton = new QPushButton(QStringLiteral("选中城市"), this);
+    areaButton = new QPushButton(QStringLiteral("选中区县"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    editorparts::buttonRow(layout, {provinceButton, cityButton, areaButton, cancelButton});
     resize(640, 460);
 
     connect(gridProvince, &ListGrid::currentRecordChanged, this, &TfrmCustAreaSelect::provinceChanged);
     connect(gridCity, &ListGrid::currentRecordChanged, this, &TfrmCustAreaSelect::cityChanged);
     // Enter on the province list does nothing; a double-click there chooses it.
-    connect(gridProvince->view(), &QAbstractItemView::doubleClicked, this, &TfrmCustAreaSelect::cmdProvinceClick);
-    connect(gridCity, &ListGrid::recordActivated, this, &TfrmCustAreaSelect::cmdCityClick);
-    connect(gridArea, &ListGrid::recordActivated, this, &TfrmCustAreaSelect::cmdAreaClick);
-    connect(cmdProvince, &QPushButton::clicked, this, &TfrmCustAreaSelect::cmdProvinceClick);
-    connect(cmdCity, &QPushButton::clicked, this, &TfrmCustAreaSelect::cmdCityClick);
-    connect(cmdArea, &QPushButton::clicked, this, &TfrmCustAreaSelect::cmdAreaClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(gridProvince->view(), &QAbstractItemView::doubleClicked, this, &TfrmCustAreaSelect::onProvinceClicked);
+    connect(gridCity, &ListGrid::recordActivated, this, &TfrmCustAreaSelect::onCityClicked);
+    connect(gridArea, &ListGrid::recordActivated, this, &TfrmCustAreaSelect::onAreaClicked);
+    connect(provinceButton, &QPushButton::clicked, this, &TfrmCustAreaSelect::onProvinceClicked);
+    connect(cityButton, &QPushButton::clicked, this, &TfrmCustAreaSelect::onCityClicked);
+    connect(areaButton, &QPushButton::clicked, this, &TfrmCustAreaSelect::onAreaClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TfrmCustAreaSelect::ReadyData()
@@ -126,19 +126,19 @@ void TfrmCustAreaSelect::choose(const QStringList& names)
     accept();
 }
 
-void TfrmCustAreaSelect::cmdProvinceClick()
+void TfrmCustAreaSelect::onProvinceClicked()
 {
     if (gridProvince->currentRecord() < 0) return;
     choose({currentName(gridProvince, provinces_)});
 }
 
-void TfrmCustAreaSelect::cmdCityClick()
+void TfrmCustAreaSelect::onCityClicked()
 {
     if (gridCity->currentRecord() < 0) return;
     choose({currentName(gridProvince, provinces_), currentName(gridCity, cities_)});
 }
 
-void TfrmCustAreaSelect::cmdAreaClick()
+void TfrmCustAreaSelect::onAreaClicked()
 {
     // A city without counties still answers, with an empty county name.
     if (gridCity->currentRecord() < 0) return;

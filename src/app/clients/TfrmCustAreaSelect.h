@@ -14,13 +14,13 @@ public:
     explicit TfrmCustAreaSelect(QWidget* parent = nullptr);
     // Opens the area database beside the program and lists the provinces.
     bool ReadyData() override;
-    void cmdProvinceClick();
-    void cmdCityClick();
-    void cmdAreaClick();
+    void onProvinceClicked();
+    void onCityClicked();
+    void onAreaClicked();
     const QString& chosen() const { return chosen_; }
 
     ListGrid *gridProvince, *gridCity, *gridArea;
-    QPushButton *cmdProvince, *cmdCity, *cmdArea, *cmdCancel;
+    QPushButton *provinceButton, *cityButton, *areaButton, *cancelButton;
 
 private:
     void provinceChanged();

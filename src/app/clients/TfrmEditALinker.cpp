@@ -36,11 +36,11 @@ TfrmEditALinker::TfrmEditALinker(const Contact& contact, QWidget* parent)
     inputs->fill(contact);
     EditLinkName = inputs->box<QLineEdit>("姓    名");
     EditDuty = inputs->box<QLineEdit>("职    务");
-    cmdOK = new QPushButton(QStringLiteral("确认"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmEditALinker::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("确认"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
+    connect(okButton, &QPushButton::clicked, this, &TfrmEditALinker::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(420);
     EnterToNextControl::install(this);
 }

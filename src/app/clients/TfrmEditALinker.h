@@ -18,7 +18,7 @@ public:
 
     form::EditorForm<clients::Contact>* inputs;
     QLineEdit *EditLinkName, *EditDuty;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 
 private:
     clients::Contact contact_;

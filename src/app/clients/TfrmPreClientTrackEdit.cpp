@@ -31,18 +31,18 @@ TfrmPreClientTrackEdit::TfrmPreClientTrackEdit(const prospects::FollowUp& follow
     layout->addWidget(inputs);
     // The moment of a follow-up is when it was recorded.
     inputs->box(QStringLiteral("跟踪时间"))->setEnabled(false);
-    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmPreClientTrackEdit::cmdOKClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
+    connect(okButton, &QPushButton::clicked, this, &TfrmPreClientTrackEdit::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     if (!followUp_.date.isValid()) followUp_.date = QDateTime::currentDateTime();
     inputs->fill(followUp_);
     EnterToNextControl::install(this);
     resize(420, 260);
 }
 
-void TfrmPreClientTrackEdit::cmdOKClick()
+void TfrmPreClientTrackEdit::onOkClicked()
 {
     prospects::FollowUp f = followUp_;
     if (!inputs->readChecked(f)) return;

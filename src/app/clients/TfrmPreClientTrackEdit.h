@@ -10,11 +10,11 @@ class TfrmPreClientTrackEdit : public EditorDialog {
 public:
     explicit TfrmPreClientTrackEdit(const prospects::FollowUp& followUp, QWidget* parent = nullptr);
     // Giving up needs a reason; then the dialog closes as confirmed.
-    void cmdOKClick();
+    void onOkClicked();
     const prospects::FollowUp& followUp() const { return followUp_; }
 
     form::EditorForm<prospects::FollowUp>* inputs;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 
 private:
     prospects::FollowUp followUp_;

@@ -26,11 +26,11 @@ TfrmYXClassBase::TfrmYXClassBase(QWidget* parent)
     hint->setWordWrap(true);
     groupLayout->addWidget(hint);
     layout->addWidget(group);
-    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
-    cmdExit = new QPushButton(QStringLiteral("退出(&X)"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdExit});
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmYXClassBase::cmdOKClick);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("确认(&E)"), this);
+    exitButton = new QPushButton(QStringLiteral("退出(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, exitButton});
+    connect(okButton, &QPushButton::clicked, this, &TfrmYXClassBase::onOkClicked);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(320, 320);
 }
 
@@ -40,7 +40,7 @@ bool TfrmYXClassBase::ReadyData()
     return true;
 }
 
-void TfrmYXClassBase::cmdOKClick()
+void TfrmYXClassBase::onOkClicked()
 {
     const QString levels = levelsBox->toPlainText();
     if (!prospects::saveIntentionLevels(levels)) {

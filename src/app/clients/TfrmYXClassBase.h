@@ -11,10 +11,10 @@ public:
     explicit TfrmYXClassBase(QWidget* parent = nullptr);
     bool ReadyData() override;
     // Writes the levels; the program takes them at once.
-    void cmdOKClick();
+    void onOkClicked();
 
     QPlainTextEdit* levelsBox;
-    QPushButton *cmdOK, *cmdExit;
+    QPushButton *okButton, *exitButton;
 };
 
 // The intention-level dialog; true when saved.

@@ -21,9 +21,9 @@ ClassChooser::ClassChooser(const QString& title, const QSize& size, bool leafOnl
     select_ = new QPushButton(QStringLiteral("选中(&S)"), this);
     close_ = new QPushButton(QStringLiteral("退出(&X)"), this);
     editorparts::buttonRow(layout, {select_, close_});
-    editorparts::onEnter(tree_, [this] { cmdSelectClick(); });
-    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelectClick(); });
-    connect(select_, &QPushButton::clicked, this, &ClassChooser::cmdSelectClick);
+    editorparts::onEnter(tree_, [this] { onSelectClicked(); });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { onSelectClicked(); });
+    connect(select_, &QPushButton::clicked, this, &ClassChooser::onSelectClicked);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     resize(size);
 }
@@ -36,7 +36,7 @@ void ClassChooser::showClasses(const QList<classtables::ClassRow>& classes, bool
     if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
 }
 
-void ClassChooser::cmdSelectClick()
+void ClassChooser::onSelectClicked()
 {
     QTreeWidgetItem* item = tree_->currentItem();
     if (!item) return;

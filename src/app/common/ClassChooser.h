@@ -13,7 +13,7 @@ class ClassChooser : public ModalDialog {
     Q_OBJECT
 public:
     ClassChooser(const QString& title, const QSize& size, bool leafOnly, QWidget* parent = nullptr);
-    void cmdSelectClick();
+    void onSelectClicked();
     const CodeName& chosen() const { return chosen_; }
 
 protected:

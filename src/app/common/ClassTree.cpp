@@ -3,6 +3,8 @@
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
 #include "core/Pub.h"
+#include "storage/leases/ProviderRecords.h"
+#include "storage/positions/PositionClasses.h"
 
 namespace classtree {
 
@@ -82,6 +84,39 @@ ClassButtons addClassButtons(QWidget* parent, QGridLayout* grid)
     grid->addWidget(buttons.rename, 1, 0);
     grid->addWidget(buttons.remove, 1, 1);
     return buttons;
+}
+
+void fillWithAll(QTreeWidget* tree, const QList<classtables::ClassRow>& classes)
+{
+    const QSignalBlocker quiet(tree);
+    tree->clear();
+    auto* all = new QTreeWidgetItem(QStringList{QStringLiteral("全部")});
+    all->setData(0, LevelRole, -1);
+    tree->addTopLevelItem(all);
+    fill(tree, classes);
+    tree->expandAll();
+    tree->setCurrentItem(all);
+}
+
+namespace {
+template <class Load>
+bool loadWithAll(QTreeWidget* tree, Load load)
+{
+    QList<classtables::ClassRow> classes;
+    if (!load(classes)) return false;
+    fillWithAll(tree, classes);
+    return true;
+}
+}  // namespace
+
+bool loadPositionClasses(QTreeWidget* tree) { return loadWithAll(tree, positions::loadClasses); }
+
+bool loadProviderClasses(QTreeWidget* tree) { return loadWithAll(tree, providers::loadClasses); }
+
+QTreeWidgetItem* chosen(const QTreeWidget* tree)
+{
+    QTreeWidgetItem* item = tree->currentItem();
+    return item && level(item) >= 0 ? item : nullptr;
 }
 
 }  // namespace classtree

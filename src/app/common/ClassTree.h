@@ -72,4 +72,14 @@ struct ClassButtons {
 };
 ClassButtons addClassButtons(QWidget* parent, QGridLayout* grid);
 
+// Fills a tree beside a list (its signals quiet): the first node "全部" (level
+// -1), then the classes, expanded, with "全部" current.
+void fillWithAll(QTreeWidget* tree, const QList<classtables::ClassRow>& classes);
+// The same from the position classes and from the provider classes; false,
+// with the tree left as it was, when the classes cannot be read.
+bool loadPositionClasses(QTreeWidget* tree);
+bool loadProviderClasses(QTreeWidget* tree);
+// The current node, or null for "全部" and for no node.
+QTreeWidgetItem* chosen(const QTreeWidget* tree);
+
 }  // namespace classtree

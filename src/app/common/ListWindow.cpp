@@ -1,5 +1,6 @@
 #include "common/ListWindow.h"
 
+#include "common/ClassTree.h"
 #include "common/DateEdit.h"
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
@@ -11,10 +12,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 bool DateRange::on() const { return !tick || tick->isChecked(); }
@@ -209,7 +212,9 @@ ListWindow::ListWindow(QWidget* window)
 void ListWindow::declare(ListDeclaration declaration)
 {
     declaration_ = std::move(declaration);
-    QBoxLayout* layout = declaration_.into ? declaration_.into : new QVBoxLayout(window_);
+    QBoxLayout* layout = declaration_.into ? declaration_.into
+                         : declaration_.classTree.load ? buildClassTree()
+                                                       : new QVBoxLayout(window_);
     QWidget* parent = layout->parentWidget() ? layout->parentWidget() : window_;
     buildFilters(layout);
     grid = new ListGrid(parent);
@@ -217,6 +222,44 @@ void ListWindow::declare(ListDeclaration declaration)
     grid->setTitle(window_->windowTitle());
     layout->addWidget(grid, 1);
     buildCommands(layout);
+}
+
+QBoxLayout* ListWindow::buildClassTree()
+{
+    const ClassTreePane& pane = declaration_.classTree;
+    auto* layout = new QHBoxLayout(window_);
+    auto* box = handBack(static_cast<QWidget*>(new QGroupBox(pane.title, window_)), pane.panel);
+    auto* inBox = new QVBoxLayout(box);
+    classTree = new QTreeWidget(box);
+    classTree->setHeaderHidden(true);
+    inBox->addWidget(classTree);
+    box->setFixedWidth(pane.width);
+    layout->addWidget(box);
+    if (pane.readOnChange)
+        QObject::connect(classTree, &QTreeWidget::currentItemChanged, window_, [this] { read(); });
+    if (pane.listTitle.isEmpty()) {
+        auto* right = new QVBoxLayout;
+        layout->addLayout(right, 1);
+        return right;
+    }
+    auto* listBox = new QGroupBox(pane.listTitle, window_);
+    layout->addWidget(listBox, 1);
+    return new QVBoxLayout(listBox);
+}
+
+bool ListWindow::loadClassTree()
+{
+    if (declaration_.classTree.load(classTree)) return true;
+    dialogs().warning(kListReadError);
+    return false;
+}
+
+QTreeWidgetItem* ListWindow::chosenClass() const { return classTree ? classtree::chosen(classTree) : nullptr; }
+
+QString ListWindow::chosenClassCode() const
+{
+    const QTreeWidgetItem* node = chosenClass();
+    return node ? classtree::code(node) : QString();
 }
 
 void ListWindow::buildFilters(QBoxLayout* layout)

@@ -31,6 +31,8 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 // A date-range filter: the tick box that switches it on and its two days.
 struct DateRange {
@@ -115,7 +117,20 @@ struct ListCommand {
     static ListCommand other(const QString& text, std::function<void()> action);
 };
 
+// A class tree left of the list, its first node "全部": choosing a node
+// queries. load fills it (classtree::loadPositionClasses, …).
+struct ClassTreePane {
+    QString title;                               // the box around the tree
+    std::function<bool(QTreeWidget*)> load;      // none: no tree
+    int width = 180;
+    QString listTitle;                           // the box around the list; empty: none
+    QWidget** panel = nullptr;                   // the tree's box, for buttons below the tree
+    // false: the window connects the tree's changes itself.
+    bool readOnChange = true;
+};
+
 struct ListDeclaration {
+    ClassTreePane classTree;
     QList<ListFilter> filters;
     QList<GridColumn> columns;
     std::function<sql::BoundQuery()> query;
@@ -150,6 +165,14 @@ public:
 
     const IdName& chosen() const { return chosen_; }
 
+    // Fills the class tree; false, said with the read error, when the
+    // classes cannot be read.
+    bool loadClassTree();
+    // The class node chosen, null for "全部"; its code, empty for "全部".
+    QTreeWidgetItem* chosenClass() const;
+    QString chosenClassCode() const;
+
+    QTreeWidget* classTree = nullptr;
     ListGrid* grid = nullptr;
     QPushButton* queryButton = nullptr;
     QHBoxLayout* commandRow = nullptr;  // for a window's own widgets beside its commands
@@ -162,6 +185,8 @@ public:
 
 private:
     bool readWith(const std::function<sql::BoundQuery()>& query, int selectKey);
+    // The tree's box beside the list's layout, which it returns.
+    QBoxLayout* buildClassTree();
     void buildFilters(QBoxLayout* layout);
     void buildCommands(QBoxLayout* layout);
 

@@ -123,22 +123,22 @@ PreviewWindow::PreviewWindow(const QString& title, QWidget* parent)
     cmb->setEditable(true);
     cmb->setInsertPolicy(QComboBox::NoInsert);
     cmb->addItems({"200%", "150%", "100%", "75%", "50%", "25%", "10%", kFitWidth, kWholePage});
-    cmdFirst = new QPushButton(QStringLiteral("第一页"), this);
-    cmdPrior = new QPushButton(QStringLiteral("前一页"), this);
-    cmdNext = new QPushButton(QStringLiteral("下一页"), this);
-    cmdLast = new QPushButton(QStringLiteral("末页"), this);
-    lblPage = new QLabel(this);
-    cmdPortrait = new QPushButton(QStringLiteral("纵向"), this);
-    cmdLandscape = new QPushButton(QStringLiteral("横向"), this);
-    cmdPrint = new QPushButton(QStringLiteral("打印"), this);
-    cmdPdf = new QPushButton(QStringLiteral("导出PDF"), this);
-    cmdClose = new QPushButton(QStringLiteral("关闭"), this);
+    firstPageButton = new QPushButton(QStringLiteral("第一页"), this);
+    priorPageButton = new QPushButton(QStringLiteral("前一页"), this);
+    nextPageButton = new QPushButton(QStringLiteral("下一页"), this);
+    lastPageButton = new QPushButton(QStringLiteral("末页"), this);
+    pageLabel = new QLabel(this);
+    portraitButton = new QPushButton(QStringLiteral("纵向"), this);
+    landscapeButton = new QPushButton(QStringLiteral("横向"), this);
+    printButton = new QPushButton(QStringLiteral("打印"), this);
+    pdfButton = new QPushButton(QStringLiteral("导出PDF"), this);
+    closeButton = new QPushButton(QStringLiteral("关闭"), this);
     tools->addWidget(cmb);
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdFirst, cmdPrior, cmdNext, cmdLast, lblPage}) tools->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{firstPageButton, priorPageButton, nextPageButton, lastPageButton, pageLabel}) tools->addWidget(w);
     tools->addSpacing(12);
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdPortrait, cmdLandscape}) tools->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{portraitButton, landscapeButton}) tools->addWidget(w);
     tools->addStretch();
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdPrint, cmdPdf, cmdClose}) tools->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{printButton, pdfButton, closeButton}) tools->addWidget(w);
     layout->addLayout(tools);
     preview = new QPrintPreviewWidget(printer_, this);
     layout->addWidget(preview, 1);
@@ -154,15 +154,15 @@ PreviewWindow::PreviewWindow(const QString& title, QWidget* parent)
     connect(cmb->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!cmb->hasFocus()) applyZoomText();
     });
-    connect(cmdFirst, &QPushButton::clicked, this, [this] { goToPage(1); });
-    connect(cmdPrior, &QPushButton::clicked, this, [this] { goToPage(currentPage() - 1); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] { goToPage(currentPage() + 1); });
-    connect(cmdLast, &QPushButton::clicked, this, [this] { goToPage(pageCount()); });
-    connect(cmdPortrait, &QPushButton::clicked, this, [this] { setOrientation(QPageLayout::Portrait); });
-    connect(cmdLandscape, &QPushButton::clicked, this, [this] { setOrientation(QPageLayout::Landscape); });
-    connect(cmdPrint, &QPushButton::clicked, this, &PreviewWindow::cmdPrintClick);
-    connect(cmdPdf, &QPushButton::clicked, this, &PreviewWindow::cmdPdfClick);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(firstPageButton, &QPushButton::clicked, this, [this] { goToPage(1); });
+    connect(priorPageButton, &QPushButton::clicked, this, [this] { goToPage(currentPage() - 1); });
+    connect(nextPageButton, &QPushButton::clicked, this, [this] { goToPage(currentPage() + 1); });
+    connect(lastPageButton, &QPushButton::clicked, this, [this] { goToPage(pageCount()); });
+    connect(portraitButton, &QPushButton::clicked, this, [this] { setOrientation(QPageLayout::Portrait); });
+    connect(landscapeButton, &QPushButton::clicked, this, [this] { setOrientation(QPageLayout::Landscape); });
+    connect(printButton, &QPushButton::clicked, this, &PreviewWindow::onPrintClicked);
+    connect(pdfButton, &QPushButton::clicked, this, &PreviewWindow::onPdfClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
 PreviewWindow::~PreviewWindow()
@@ -191,9 +191,9 @@ void PreviewWindow::goToPage(int page)
 
 void PreviewWindow::showPage()
 {
-    lblPage->setText(QString::asprintf("%d / %d", currentPage(), pageCount()));
-    cmdPortrait->setEnabled(printer_->pageLayout().orientation() != QPageLayout::Portrait);
-    cmdLandscape->setEnabled(printer_->pageLayout().orientation() != QPageLayout::Landscape);
+    pageLabel->setText(QString::asprintf("%d / %d", currentPage(), pageCount()));
+    portraitButton->setEnabled(printer_->pageLayout().orientation() != QPageLayout::Portrait);
+    landscapeButton->setEnabled(printer_->pageLayout().orientation() != QPageLayout::Landscape);
 }
 
 void PreviewWindow::showZoom()
@@ -228,7 +228,7 @@ void PreviewWindow::setOrientation(QPageLayout::Orientation orientation)
     showPage();
 }
 
-void PreviewWindow::cmdPrintClick()
+void PreviewWindow::onPrintClicked()
 {
     printer_->setCopyCount(1);
     printer_->setDocName(windowTitle());
@@ -236,7 +236,7 @@ void PreviewWindow::cmdPrintClick()
     if (choose.exec() == QDialog::Accepted) preview->print();
 }
 
-void PreviewWindow::cmdPdfClick()
+void PreviewWindow::onPdfClicked()
 {
     QString path = dialogs().saveFileName(QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF文件(*.pdf)"));
     if (path.isEmpty()) return;

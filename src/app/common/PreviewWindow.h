@@ -39,15 +39,15 @@ public:
     // "自适应页宽" or "整页显示"; anything else is refused with a message.
     void applyZoomText();
     void setOrientation(QPageLayout::Orientation orientation);
-    void cmdPrintClick();
+    void onPrintClicked();
     // Writes the pages to a PDF file chosen by the user.
-    void cmdPdfClick();
+    void onPdfClicked();
     bool writePdf(const QString& path) const;
     QPrinter* printer() const { return printer_; }
 
     QComboBox* cmb;
-    QPushButton *cmdFirst, *cmdPrior, *cmdNext, *cmdLast, *cmdPortrait, *cmdLandscape, *cmdPrint, *cmdPdf, *cmdClose;
-    QLabel* lblPage;
+    QPushButton *firstPageButton, *priorPageButton, *nextPageButton, *lastPageButton, *portraitButton, *landscapeButton, *printButton, *pdfButton, *closeButton;
+    QLabel* pageLabel;
     QPrintPreviewWidget* preview;
 
 protected:

@@ -27,11 +27,11 @@ public:
     TfrmLoanPayEdit(PayWording wording, const PayAgreement& agreement, double remaining, QWidget* parent = nullptr);
     PayAgreement agreement() const;
 
-    QLabel *lblDesp, *lblDate, *lblTotal, *lblRemain;
+    QLabel *descriptionLabel, *dateLabel, *totalLabel, *remainLabel;
     form::EditorForm<PayAgreement>* inputs;
     QComboBox* cmbPayDesp;
     AmountEdit* EditPayTotal;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 };
 
 // Runs the dialog; agreement holds the boxes' values afterwards whether or not

@@ -22,16 +22,16 @@ TfrmClientStatement::TfrmClientStatement(int clientId, QWidget* parent) : ModalD
     setWindowTitle(QStringLiteral("客户对账单"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    dtFrom = new DateEdit(this, false);
-    dtTo = new DateEdit(this, false);
-    dtFrom->setDate(QDate(QDate::currentDate().year(), 1, 1));
-    dtTo->setDate(QDate::currentDate());
-    cmdQuery = new QPushButton(QStringLiteral("查询(&Q)"), this);
+    fromBox = new DateEdit(this, false);
+    toBox = new DateEdit(this, false);
+    fromBox->setDate(QDate(QDate::currentDate().year(), 1, 1));
+    toBox->setDate(QDate::currentDate());
+    queryButton = new QPushButton(QStringLiteral("查询(&Q)"), this);
     bar->addWidget(new QLabel(QStringLiteral("对账期间"), this));
-    bar->addWidget(dtFrom);
+    bar->addWidget(fromBox);
     bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(dtTo);
-    bar->addWidget(cmdQuery);
+    bar->addWidget(toBox);
+    bar->addWidget(queryButton);
     bar->addStretch(1);
     layout->addLayout(bar);
     grid = new ListGrid(this);
@@ -46,26 +46,26 @@ TfrmClientStatement::TfrmClientStatement(int clientId, QWidget* parent) : ModalD
     });
     grid->setSortable(false);
     layout->addWidget(grid, 1);
-    lblSummary = new QLabel(this);
-    layout->addWidget(lblSummary);
-    cmdPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
-    cmdExcel = new QPushButton(QStringLiteral("发送E&xcel"), this);
-    cmdClose = new QPushButton(QStringLiteral("退出(&X)"), this);
-    editorparts::buttonRow(layout, {cmdPrint, cmdExcel, cmdClose});
-    connect(cmdQuery, &QPushButton::clicked, this, &TfrmClientStatement::ReadyData);
-    connect(cmdPrint, &QPushButton::clicked, this, &TfrmClientStatement::cmdPrintClick);
-    connect(cmdExcel, &QPushButton::clicked, this, &TfrmClientStatement::cmdExcelClick);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    summaryLabel = new QLabel(this);
+    layout->addWidget(summaryLabel);
+    printButton = new QPushButton(QStringLiteral("打印(&P)"), this);
+    excelButton = new QPushButton(QStringLiteral("发送E&xcel"), this);
+    closeButton = new QPushButton(QStringLiteral("退出(&X)"), this);
+    editorparts::buttonRow(layout, {printButton, excelButton, closeButton});
+    connect(queryButton, &QPushButton::clicked, this, &TfrmClientStatement::ReadyData);
+    connect(printButton, &QPushButton::clicked, this, &TfrmClientStatement::onPrintClicked);
+    connect(excelButton, &QPushButton::clicked, this, &TfrmClientStatement::onExcelClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(820, 520);
 }
 
 bool TfrmClientStatement::ReadyData()
 {
-    if (dtTo->date() < dtFrom->date()) {
+    if (toBox->date() < fromBox->date()) {
         dialogs().warning(QStringLiteral("截止日期不能早于开始日期！"));
         return false;
     }
-    const std::optional<collections::Statement> s = collections::clientStatement(clientId_, dtFrom->date(), dtTo->date());
+    const std::optional<collections::Statement> s = collections::clientStatement(clientId_, fromBox->date(), toBox->date());
     if (!s) {
         dialogs().warning(QStringLiteral("读取数据发生错误！"));
         return false;
@@ -94,17 +94,17 @@ void TfrmClientStatement::showStatement()
     }
     grid->setRecords({"OcrTime", "BillID", "ReceiptID", "Text", "Charged", "Received", "Balance"}, std::move(rows));
     grid->setTitle(title());
-    lblSummary->setText(QStringLiteral("上期结转：%1    本期应收：%2    本期回款：%3    期末尚欠：%4")
+    summaryLabel->setText(QStringLiteral("上期结转：%1    本期应收：%2    本期回款：%3    期末尚欠：%4")
                             .arg(QString::number(s_.carried, 'f', 2), QString::number(s_.charged, 'f', 2),
                                  QString::number(s_.received, 'f', 2), QString::number(s_.owed, 'f', 2)));
 }
 
-void TfrmClientStatement::cmdPrintClick()
+void TfrmClientStatement::onPrintClicked()
 {
     const std::unique_ptr<QTextDocument> document = statementDocument(s_, readParaSettings().value_or(ParaSettings()));
     PreviewDocument(document.get());
 }
 
-void TfrmClientStatement::cmdExcelClick() { SendGridToExcel(title(), grid); }
+void TfrmClientStatement::onExcelClicked() { SendGridToExcel(title(), grid); }
 
 void ShowClientStatement(int clientId) { windows::RunDialog<TfrmClientStatement>(clientId); }

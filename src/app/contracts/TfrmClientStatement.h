@@ -16,14 +16,14 @@ public:
     explicit TfrmClientStatement(int clientId, QWidget* parent = nullptr);
     // Reads the statement of the period in the date boxes.
     bool ReadyData() override;
-    void cmdPrintClick();
-    void cmdExcelClick();
+    void onPrintClicked();
+    void onExcelClicked();
     const collections::Statement& statement() const { return s_; }
 
-    DateEdit *dtFrom, *dtTo;
+    DateEdit *fromBox, *toBox;
     ListGrid* grid;
-    QLabel* lblSummary;
-    QPushButton *cmdQuery, *cmdPrint, *cmdExcel, *cmdClose;
+    QLabel* summaryLabel;
+    QPushButton *queryButton, *printButton, *excelButton, *closeButton;
 
 private:
     void showStatement();

@@ -34,15 +34,15 @@ TfrmContractCBEdit::TfrmContractCBEdit(int contractId, QWidget* parent) : Editor
     inputs = new form::EditorForm<ContractCost>(this, costFields());
     layout->addWidget(inputs);
     EditCBTotal = inputs->box<QLineEdit>(QStringLiteral("成本合计"));
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {saveButton, cancelButton});
     for (const QString& caption : kCostCaptions)
         connect(inputs->box<AmountEdit>(caption), &QLineEdit::textChanged, this, &TfrmContractCBEdit::showTotal);
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
+    connect(saveButton, &QPushButton::clicked, this, [this] {
         if (SaveData()) accept();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     EnterToNextControl::install(this);
 }
 

@@ -18,7 +18,7 @@ public:
 
     form::EditorForm<collections::ContractCost>* inputs;
     QLineEdit* EditCBTotal;
-    QPushButton *cmdSave, *cmdCancel;
+    QPushButton *saveButton, *cancelButton;
 
 private:
     int contractId_;

@@ -70,14 +70,14 @@ TfrmContractEdit::TfrmContractEdit(const Opening& opening, QWidget* parent)
     bottom->addWidget(buildPlan(), 3);
     bottom->addWidget(buildAttachments(), 2);
     layout->addLayout(bottom, 2);
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdPrint, cmdCancel});
-    cmdSave->setVisible(!opening_.viewOnly);
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmContractEdit::cmdSaveClick);
-    connect(cmdPrint, &QPushButton::clicked, this, &TfrmContractEdit::cmdPrintClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    printButton = new QPushButton(QStringLiteral("打印(&P)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {saveButton, printButton, cancelButton});
+    saveButton->setVisible(!opening_.viewOnly);
+    connect(saveButton, &QPushButton::clicked, this, &TfrmContractEdit::onSaveClicked);
+    connect(printButton, &QPushButton::clicked, this, &TfrmContractEdit::onPrintClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(980, 720);
     EnterToNextControl::install(this);
 }
@@ -122,7 +122,7 @@ QWidget* TfrmContractEdit::buildHeader()
 {
     inputs = new form::EditorForm<contracts::Contract>(this, headerFields(), 3);
     EditBillID = inputs->box<QLineEdit>("业 务 号");
-    dtRec = inputs->box<DateEdit>("签定日期");
+    recordDateBox = inputs->box<DateEdit>("签定日期");
     EditTrueContractNo = inputs->box<QLineEdit>("工商批号");
     EditClientName = inputs->box<QLineEdit>("客户名称");
     sbClient = inputs->button("客户名称");
@@ -130,8 +130,8 @@ QWidget* TfrmContractEdit::buildHeader()
     EditTele = inputs->box<QLineEdit>("联系电话");
     EditSalerName = inputs->box<QLineEdit>("业 务 员");
     sbSaler = inputs->button("业 务 员");
-    dtPubStart = inputs->box<DateEdit>("发布时间");
-    dtPubEnd = inputs->box<DateEdit>("结束时间");
+    pubStartBox = inputs->box<DateEdit>("发布时间");
+    pubEndBox = inputs->box<DateEdit>("结束时间");
     EditPubContent = inputs->box<QLineEdit>("发布内容简述");
     cmbStoreAdd = inputs->box<QComboBox>("合同存放点");
     EditPreTotal = inputs->box<AmountEdit>("应收费用");
@@ -173,30 +173,30 @@ QWidget* TfrmContractEdit::buildLines()
     linesGrid->setRowColors([](const ListGridModel& m, int record, QColor&, QColor& text) {
         if (m.value(record, "IsZS").toInt() != 0) text = Qt::red;
     });
-    cmdDelete = g.buttons[0];
-    cmdAdd = g.buttons[1];
-    cmdEdit = g.buttons[2];
-    cmdClassImport = g.buttons[3];
-    cmdBatchAdd = g.buttons[4];
-    cmdBatchModify = g.buttons[5];
-    cmdPriceZK = g.buttons[6];
+    deleteButton = g.buttons[0];
+    addButton = g.buttons[1];
+    editButton = g.buttons[2];
+    classImportButton = g.buttons[3];
+    batchAddButton = g.buttons[4];
+    batchModifyButton = g.buttons[5];
+    discountButton = g.buttons[6];
 
-    PopupMenu1 = new QMenu(cmdBatchModify);
+    PopupMenu1 = new QMenu(batchModifyButton);
     N1 = PopupMenu1->addAction(QStringLiteral("批量修改单价"), this, [this] { batchModify(BatchField::Price); });
     N2 = PopupMenu1->addAction(QStringLiteral("批量修改数量"), this, [this] { batchModify(BatchField::Qty); });
     N3 = PopupMenu1->addAction(QStringLiteral("批量修改发布费"), this, [this] { batchModify(BatchField::PubCust); });
     N4 = PopupMenu1->addAction(QStringLiteral("批量修改制作费"), this, [this] { batchModify(BatchField::MakeCust); });
     N5 = PopupMenu1->addAction(QStringLiteral("批量赠送"), this, [this] { batchModify(BatchField::Free); });
     N6 = PopupMenu1->addAction(QStringLiteral("批量取消赠送"), this, [this] { batchModify(BatchField::NotFree); });
-    cmdBatchModify->setMenu(PopupMenu1);
+    batchModifyButton->setMenu(PopupMenu1);
 
-    connect(linesGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdEditClick);
-    connect(cmdDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdDeleteClick);
-    connect(cmdAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdAddClick);
-    connect(cmdEdit, &QPushButton::clicked, this, &TfrmContractEdit::cmdEditClick);
-    connect(cmdClassImport, &QPushButton::clicked, this, &TfrmContractEdit::cmdClassImportClick);
-    connect(cmdBatchAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdBatchAddClick);
-    connect(cmdPriceZK, &QPushButton::clicked, this, &TfrmContractEdit::cmdPriceZKClick);
+    connect(linesGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::onEditClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TfrmContractEdit::onDeleteClicked);
+    connect(addButton, &QPushButton::clicked, this, &TfrmContractEdit::onAddClicked);
+    connect(editButton, &QPushButton::clicked, this, &TfrmContractEdit::onEditClicked);
+    connect(classImportButton, &QPushButton::clicked, this, &TfrmContractEdit::onClassImportClicked);
+    connect(batchAddButton, &QPushButton::clicked, this, &TfrmContractEdit::onBatchAddClicked);
+    connect(discountButton, &QPushButton::clicked, this, &TfrmContractEdit::onDiscountClicked);
     return g.box;
 }
 
@@ -209,13 +209,13 @@ QWidget* TfrmContractEdit::buildPlan()
         GridColumn("DealStu", "状态", 60).pick(contracts::kPlanDealStuTexts),
     }, {"删除", "增加", "修改"});
     planGrid = g.grid;
-    cmdPlanDelete = g.buttons[0];
-    cmdPlanAdd = g.buttons[1];
-    cmdPlanEdit = g.buttons[2];
-    connect(planGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdPlanEditClick);
-    connect(cmdPlanDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanDeleteClick);
-    connect(cmdPlanAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanAddClick);
-    connect(cmdPlanEdit, &QPushButton::clicked, this, &TfrmContractEdit::cmdPlanEditClick);
+    deletePlanButton = g.buttons[0];
+    addPlanButton = g.buttons[1];
+    editPlanButton = g.buttons[2];
+    connect(planGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::onEditPlanClicked);
+    connect(deletePlanButton, &QPushButton::clicked, this, &TfrmContractEdit::onDeletePlanClicked);
+    connect(addPlanButton, &QPushButton::clicked, this, &TfrmContractEdit::onAddPlanClicked);
+    connect(editPlanButton, &QPushButton::clicked, this, &TfrmContractEdit::onEditPlanClicked);
     return g.box;
 }
 
@@ -225,13 +225,13 @@ QWidget* TfrmContractEdit::buildAttachments()
                                       {GridColumn("FJName", "附件名称", 160), GridColumn("ExdNAME", "附件类型", 60)},
                                       {"新增文档", "查看/修改(&E)", "删除(&D)"});
     attachmentsGrid = g.grid;
-    cmdFJAdd = g.buttons[0];
-    cmdFJView = g.buttons[1];
-    cmdFJDelete = g.buttons[2];
-    connect(attachmentsGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::cmdFJViewClick);
-    connect(cmdFJAdd, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJAddClick);
-    connect(cmdFJView, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJViewClick);
-    connect(cmdFJDelete, &QPushButton::clicked, this, &TfrmContractEdit::cmdFJDeleteClick);
+    addAttachmentButton = g.buttons[0];
+    viewAttachmentButton = g.buttons[1];
+    deleteAttachmentButton = g.buttons[2];
+    connect(attachmentsGrid, &ListGrid::recordActivated, this, &TfrmContractEdit::onViewAttachmentClicked);
+    connect(addAttachmentButton, &QPushButton::clicked, this, &TfrmContractEdit::onAddAttachmentClicked);
+    connect(viewAttachmentButton, &QPushButton::clicked, this, &TfrmContractEdit::onViewAttachmentClicked);
+    connect(deleteAttachmentButton, &QPushButton::clicked, this, &TfrmContractEdit::onDeleteAttachmentClicked);
     return g.box;
 }
 
@@ -376,14 +376,14 @@ void TfrmContractEdit::AutoCalc2()
     EditZKTotalDesp->setText(money2(t.zkTotal));
 }
 
-int TfrmContractEdit::contractDays() const { return contracts::contractDays(dtPubStart->date(), dtPubEnd->date()); }
+int TfrmContractEdit::contractDays() const { return contracts::contractDays(pubStartBox->date(), pubEndBox->date()); }
 
 // Lines -----------------------------------------------------------------------
 
 std::optional<QList<contracts::Conflict>> TfrmContractEdit::conflictsOf(const QList<int>& positionIds) const
 {
-    if (!dtPubStart->isChecked() || !dtPubEnd->isChecked()) return QList<contracts::Conflict>();
-    return contracts::bookingConflicts(positionIds, dtPubStart->date(), dtPubEnd->date(), c_.id);
+    if (!pubStartBox->isChecked() || !pubEndBox->isChecked()) return QList<contracts::Conflict>();
+    return contracts::bookingConflicts(positionIds, pubStartBox->date(), pubEndBox->date(), c_.id);
 }
 
 bool TfrmContractEdit::changeLine(int index, ContractLine line)
@@ -417,14 +417,14 @@ bool TfrmContractEdit::changeLine(int index, ContractLine line)
 
 bool TfrmContractEdit::addLine(ContractLine line) { return changeLine(-1, std::move(line)); }
 
-void TfrmContractEdit::cmdAddClick()
+void TfrmContractEdit::onAddClicked()
 {
     ContractLine line;
     line.qty = 1;
     if (EditContractLine(contractDays(), line)) addLine(line);
 }
 
-void TfrmContractEdit::cmdEditClick()
+void TfrmContractEdit::onEditClicked()
 {
     const int index = linesGrid->currentRecord();
     if (index < 0 || index >= c_.lines.size()) return;
@@ -432,7 +432,7 @@ void TfrmContractEdit::cmdEditClick()
     if (EditContractLine(1, line)) changeLine(index, line);
 }
 
-void TfrmContractEdit::cmdDeleteClick()
+void TfrmContractEdit::onDeleteClicked()
 {
     const int index = linesGrid->currentRecord();
     if (index < 0 || index >= c_.lines.size()) return;
@@ -471,7 +471,7 @@ bool TfrmContractEdit::addPositions(const QList<contracts::PositionFacts>& posit
     return checked;
 }
 
-void TfrmContractEdit::cmdClassImportClick()
+void TfrmContractEdit::onClassImportClicked()
 {
     QString code;
     if (SelectPositionClass(code)) importClass(code);
@@ -487,7 +487,7 @@ void TfrmContractEdit::importClass(const QString& classCode)
     addPositions(positions, false);
 }
 
-void TfrmContractEdit::cmdBatchAddClick()
+void TfrmContractEdit::onBatchAddClicked()
 {
     if (!SelectPositionsMarked().isEmpty()) addMarkedPositions();
 }
@@ -536,7 +536,7 @@ void TfrmContractEdit::batchModify(BatchField field)
     AutoCalc2();
 }
 
-void TfrmContractEdit::cmdPriceZKClick()
+void TfrmContractEdit::onDiscountClicked()
 {
     double rate = 1;
     if (!InputAFloat(QStringLiteral("请输入单价折扣率：(新单价=原单价*单价折扣率)"), QStringLiteral("9.99"), rate)) return;
@@ -559,7 +559,7 @@ void TfrmContractEdit::cmdPriceZKClick()
 
 // Payment plan ------------------------------------------------------------------
 
-void TfrmContractEdit::cmdPlanAddClick()
+void TfrmContractEdit::onAddPlanClicked()
 {
     QList<double> planned;
     for (const contracts::PlanRow& p : c_.plan) planned << p.amount;
@@ -578,7 +578,7 @@ void TfrmContractEdit::cmdPlanAddClick()
     showPlan(int(c_.plan.size()) - 1);
 }
 
-void TfrmContractEdit::cmdPlanEditClick()
+void TfrmContractEdit::onEditPlanClicked()
 {
     const int index = planGrid->currentRecord();
     if (index < 0 || index >= c_.plan.size()) return;
@@ -592,7 +592,7 @@ void TfrmContractEdit::cmdPlanEditClick()
     showPlan(index);
 }
 
-void TfrmContractEdit::cmdPlanDeleteClick()
+void TfrmContractEdit::onDeletePlanClicked()
 {
     const int index = planGrid->currentRecord();
     if (index < 0 || index >= c_.plan.size()) return;
@@ -603,7 +603,7 @@ void TfrmContractEdit::cmdPlanDeleteClick()
 
 // Attachments -------------------------------------------------------------------
 
-void TfrmContractEdit::cmdFJAddClick()
+void TfrmContractEdit::onAddAttachmentClicked()
 {
     const QString source = dialogs().openFileName(QStringLiteral("选择附件文件"), QString(), QStringLiteral("*.*"));
     if (source.isEmpty()) return;
@@ -627,14 +627,14 @@ void TfrmContractEdit::cmdFJAddClick()
     showAttachments(int(c_.attachments.size()) - 1);
 }
 
-void TfrmContractEdit::cmdFJViewClick()
+void TfrmContractEdit::onViewAttachmentClicked()
 {
     const int index = attachmentsGrid->currentRecord();
     if (index < 0 || index >= c_.attachments.size()) return;
     RunFile(contracts::contractAttachmentPath(c_.attachments[index].fileName));
 }
 
-void TfrmContractEdit::cmdFJDeleteClick()
+void TfrmContractEdit::onDeleteAttachmentClicked()
 {
     const int index = attachmentsGrid->currentRecord();
     if (index < 0 || index >= c_.attachments.size()) return;
@@ -691,7 +691,7 @@ void TfrmContractEdit::afterSave()
     written_ = true;
 }
 
-void TfrmContractEdit::cmdSaveClick()
+void TfrmContractEdit::onSaveClicked()
 {
     if (SaveData()) accept();
 }
@@ -705,7 +705,7 @@ void TfrmContractEdit::done(int result)
     EditorDialog::done(result);
 }
 
-void TfrmContractEdit::cmdPrintClick()
+void TfrmContractEdit::onPrintClicked()
 {
     if (c_.id < 0) {
         dialogs().warning(QStringLiteral("打印之前，请首先保存当前单据！"));

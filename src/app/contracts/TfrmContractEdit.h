@@ -32,8 +32,8 @@ public:
     // The save checks, then the contract with everything in it in one
     // transaction; true when written. The window keeps its caches either way.
     bool SaveData();
-    void cmdSaveClick();
-    void cmdPrintClick();
+    void onSaveClicked();
+    void onPrintClicked();
     void sbClientClick();
     void sbSalerClick();
     // 联系人 and 联系电话 of a newly chosen client.
@@ -44,31 +44,31 @@ public:
     int contractDays() const;
 
     // 广告位列举
-    void cmdAddClick();
-    void cmdEditClick();
-    void cmdDeleteClick();
+    void onAddClicked();
+    void onEditClicked();
+    void onDeleteClicked();
     // A line as the line dialog gives it: refused (with the message) when the
     // position is already a line, or its bookings conflict; otherwise its list
     // price and area are taken from the position.
     bool addLine(contracts::ContractLine line);
     bool changeLine(int index, contracts::ContractLine line);
-    void cmdClassImportClick();
+    void onClassImportClicked();
     void importClass(const QString& classCode);
-    void cmdBatchAddClick();
+    void onBatchAddClicked();
     void addMarkedPositions();
     enum class BatchField { Price, Qty, PubCust, MakeCust, Free, NotFree };
     void batchModify(BatchField field);
-    void cmdPriceZKClick();
+    void onDiscountClicked();
 
     // 分期收款约定
-    void cmdPlanAddClick();
-    void cmdPlanEditClick();
-    void cmdPlanDeleteClick();
+    void onAddPlanClicked();
+    void onEditPlanClicked();
+    void onDeletePlanClicked();
 
     // 合同相关附件文件
-    void cmdFJAddClick();
-    void cmdFJViewClick();
-    void cmdFJDeleteClick();
+    void onAddAttachmentClicked();
+    void onViewAttachmentClicked();
+    void onDeleteAttachmentClicked();
 
     const contracts::Contract& contract() const { return c_; }
     // Whether 保存 or 打印 wrote the contract while the window was open.
@@ -80,16 +80,16 @@ public:
     QLineEdit *EditBillID, *EditClientName, *EditLinkName, *EditTele, *EditSalerName, *EditPubContent,
         *EditTrueContractNo, *EditZKTotalDesp, *EditDesp;
     QToolButton *sbClient, *sbSaler;
-    DateEdit *dtRec, *dtPubStart, *dtPubEnd;
+    DateEdit *recordDateBox, *pubStartBox, *pubEndBox;
     QComboBox *cmbStoreAdd, *cmbNeedFP;
     AmountEdit *EditPreTotal, *EditTotal, *EditOtherCust, *EditZK;
     ListGrid *linesGrid, *planGrid, *attachmentsGrid;
-    QPushButton *cmdDelete, *cmdAdd, *cmdEdit, *cmdClassImport, *cmdBatchAdd, *cmdBatchModify, *cmdPriceZK;
+    QPushButton *deleteButton, *addButton, *editButton, *classImportButton, *batchAddButton, *batchModifyButton, *discountButton;
     QMenu* PopupMenu1;  // 批量修改
     QAction *N1, *N2, *N3, *N4, *N5, *N6;
-    QPushButton *cmdPlanDelete, *cmdPlanAdd, *cmdPlanEdit;
-    QPushButton *cmdFJAdd, *cmdFJView, *cmdFJDelete;
-    QPushButton *cmdSave, *cmdPrint, *cmdCancel;
+    QPushButton *deletePlanButton, *addPlanButton, *editPlanButton;
+    QPushButton *addAttachmentButton, *viewAttachmentButton, *deleteAttachmentButton;
+    QPushButton *saveButton, *printButton, *cancelButton;
 
 private:
     QWidget* buildHeader();

@@ -61,9 +61,9 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const ContractLine& lin
     EditMakeCust = inputs->box<AmountEdit>("制作费");
     EditTotal = inputs->box<AmountEdit>("总金额");
     cmbIsZS = inputs->box<QComboBox>("赠送");
-    cmdOK = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
+    okButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
 
     connect(SBGetCode, &QToolButton::clicked, this, &TfrmContractEditDetail::SBGetCodeClick);
     editorparts::onDoubleClick(EditGGPCode, [this] { SBGetCodeClick(); });
@@ -71,8 +71,8 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const ContractLine& lin
     connect(EditPrice, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceExit);
     for (AmountEdit* box : {EditQty, EditPubCust, EditMakeCust})
         connect(box, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::calcTotal);
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmContractEditDetail::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &TfrmContractEditDetail::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     EnterToNextControl::install(this);
     inputs->fill(line_);
 }

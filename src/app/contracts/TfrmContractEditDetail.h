@@ -35,7 +35,7 @@ public:
     QToolButton* SBGetCode;
     AmountEdit *EditSouPrice, *EditPriceZK, *EditPrice, *EditQty, *EditPubCust, *EditMakeCust, *EditTotal;
     QComboBox* cmbIsZS;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -55,15 +55,15 @@ TfrmContractHKEdit::TfrmContractHKEdit(int receiptId, const QString& contractBil
     EditBillID = inputs->box<QLineEdit>(QStringLiteral("回款单号"));
     EditDX = inputs->box<QLineEdit>(QStringLiteral("金额大写"));
     EditTotal = inputs->box<AmountEdit>(QStringLiteral("回款金额"));
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    cmdPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdCancel, cmdPrint});
-    cmdSave->setVisible(!viewOnly);
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    printButton = new QPushButton(QStringLiteral("打印(&P)"), this);
+    editorparts::buttonRow(layout, {saveButton, cancelButton, printButton});
+    saveButton->setVisible(!viewOnly);
     connect(EditTotal, &QLineEdit::textChanged, this, &TfrmContractHKEdit::showCapitals);
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmContractHKEdit::cmdSaveClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdPrint, &QPushButton::clicked, this, &TfrmContractHKEdit::cmdPrintClick);
+    connect(saveButton, &QPushButton::clicked, this, &TfrmContractHKEdit::onSaveClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(printButton, &QPushButton::clicked, this, &TfrmContractHKEdit::onPrintClicked);
     setMinimumWidth(480);
     EnterToNextControl::install(this);
 }
@@ -124,7 +124,7 @@ bool TfrmContractHKEdit::SaveData()
     return false;
 }
 
-void TfrmContractHKEdit::cmdSaveClick()
+void TfrmContractHKEdit::onSaveClicked()
 {
     if (!SaveData()) return;
     collections::ContractMoney c;
@@ -149,7 +149,7 @@ std::optional<ReceiptPrintout> TfrmContractHKEdit::printout() const
     return p;
 }
 
-void TfrmContractHKEdit::cmdPrintClick()
+void TfrmContractHKEdit::onPrintClicked()
 {
     if (r_.id < 0) {
         dialogs().warning(QStringLiteral("打印之前，请首先保存当前单据！"));

@@ -23,8 +23,8 @@ public:
     bool ReadyData() override;
     // True when the receipt was written.
     bool SaveData();
-    void cmdSaveClick();
-    void cmdPrintClick();
+    void onSaveClicked();
+    void onPrintClicked();
     // What 打印 prints: the receipt as stored with its contract's content and
     // salesman; nullopt (message shown) when it cannot be read.
     std::optional<ReceiptPrintout> printout() const;
@@ -38,7 +38,7 @@ public:
     form::EditorForm<collections::Receipt>* inputs;
     QLineEdit *EditBillID, *EditDX;
     AmountEdit* EditTotal;
-    QPushButton *cmdSave, *cmdCancel, *cmdPrint;
+    QPushButton *saveButton, *cancelButton, *printButton;
 
 private:
     int receiptId_;

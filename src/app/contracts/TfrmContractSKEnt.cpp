@@ -40,22 +40,22 @@ TfrmContractSKEnt::TfrmContractSKEnt(int contractId, QWidget* parent) : EditorDi
     });
     planGrid->setSortable(false);
     layout->addWidget(planGrid, 1);
-    cmdAdd = new QPushButton(QStringLiteral("增加"), this);
-    cmdEdit = new QPushButton(QStringLiteral("修改"), this);
-    cmdDelete = new QPushButton(QStringLiteral("删除"), this);
-    cmdConfirm = new QPushButton(QStringLiteral("回款确认"), this);
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdAdd, cmdEdit, cmdDelete, cmdConfirm, cmdSave, cmdCancel});
-    connect(cmdAdd, &QPushButton::clicked, this, &TfrmContractSKEnt::cmdAddClick);
-    connect(cmdEdit, &QPushButton::clicked, this, &TfrmContractSKEnt::cmdEditClick);
-    connect(planGrid, &ListGrid::recordActivated, this, &TfrmContractSKEnt::cmdEditClick);
-    connect(cmdDelete, &QPushButton::clicked, this, &TfrmContractSKEnt::cmdDeleteClick);
-    connect(cmdConfirm, &QPushButton::clicked, this, &TfrmContractSKEnt::cmdConfirmClick);
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
+    addButton = new QPushButton(QStringLiteral("增加"), this);
+    editButton = new QPushButton(QStringLiteral("修改"), this);
+    deleteButton = new QPushButton(QStringLiteral("删除"), this);
+    confirmButton = new QPushButton(QStringLiteral("回款确认"), this);
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {addButton, editButton, deleteButton, confirmButton, saveButton, cancelButton});
+    connect(addButton, &QPushButton::clicked, this, &TfrmContractSKEnt::onAddClicked);
+    connect(editButton, &QPushButton::clicked, this, &TfrmContractSKEnt::onEditClicked);
+    connect(planGrid, &ListGrid::recordActivated, this, &TfrmContractSKEnt::onEditClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TfrmContractSKEnt::onDeleteClicked);
+    connect(confirmButton, &QPushButton::clicked, this, &TfrmContractSKEnt::onConfirmClicked);
+    connect(saveButton, &QPushButton::clicked, this, [this] {
         if (SaveData()) accept();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(planGrid, &ListGrid::currentRecordChanged, this, &TfrmContractSKEnt::enableRowCommands);
     resize(560, 400);
 }
@@ -98,10 +98,10 @@ int TfrmContractSKEnt::openRow() const
 void TfrmContractSKEnt::enableRowCommands()
 {
     const bool open = openRow() >= 0;
-    for (QPushButton* b : {cmdEdit, cmdDelete, cmdConfirm}) b->setEnabled(open);
+    for (QPushButton* b : {editButton, deleteButton, confirmButton}) b->setEnabled(open);
 }
 
-void TfrmContractSKEnt::cmdAddClick()
+void TfrmContractSKEnt::onAddClicked()
 {
     const double left = remaining();
     if (money::cents(left) < 1) {
@@ -118,7 +118,7 @@ void TfrmContractSKEnt::cmdAddClick()
     showPlan(int(c_.plan.size()) - 1);
 }
 
-void TfrmContractSKEnt::cmdEditClick()
+void TfrmContractSKEnt::onEditClicked()
 {
     const int index = openRow();
     if (index < 0) return;
@@ -132,7 +132,7 @@ void TfrmContractSKEnt::cmdEditClick()
     showPlan(index);
 }
 
-void TfrmContractSKEnt::cmdDeleteClick()
+void TfrmContractSKEnt::onDeleteClicked()
 {
     const int index = openRow();
     if (index < 0) return;
@@ -141,7 +141,7 @@ void TfrmContractSKEnt::cmdDeleteClick()
     showPlan(qMin(index, int(c_.plan.size()) - 1));
 }
 
-void TfrmContractSKEnt::cmdConfirmClick()
+void TfrmContractSKEnt::onConfirmClicked()
 {
     const int index = openRow();
     if (index < 0) return;

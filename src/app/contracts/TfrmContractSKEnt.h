@@ -15,10 +15,10 @@ public:
     bool ReadyData() override;
     bool SaveData();
 
-    void cmdAddClick();
-    void cmdEditClick();
-    void cmdDeleteClick();
-    void cmdConfirmClick();
+    void onAddClicked();
+    void onEditClicked();
+    void onDeleteClicked();
+    void onConfirmClicked();
     // 修改, 删除 and 回款确认 only for an unconfirmed row.
     void enableRowCommands();
 
@@ -28,7 +28,7 @@ public:
 
     form::EditorForm<contracts::Contract>* inputs;
     ListGrid* planGrid;
-    QPushButton *cmdAdd, *cmdEdit, *cmdDelete, *cmdConfirm, *cmdSave, *cmdCancel;
+    QPushButton *addButton, *editButton, *deleteButton, *confirmButton, *saveButton, *cancelButton;
 
 private:
     void showPlan(int current);

@@ -98,17 +98,17 @@ TfrmContractTrack::TfrmContractTrack(bool payNow, QWidget* parent)
     });
     lower->addWidget(receiptsGrid, 1);
     auto* buttons = new QHBoxLayout;
-    cmdAddReceipt = new QPushButton(QStringLiteral("新增回款"), receiptsBox);
-    cmdEditReceipt = new QPushButton(QStringLiteral("修改回款"), receiptsBox);
-    cmdDeleteReceipt = new QPushButton(QStringLiteral("删除回款"), receiptsBox);
+    addReceiptButton = new QPushButton(QStringLiteral("新增回款"), receiptsBox);
+    editReceiptButton = new QPushButton(QStringLiteral("修改回款"), receiptsBox);
+    deleteReceiptButton = new QPushButton(QStringLiteral("删除回款"), receiptsBox);
     buttons->addStretch(1);
-    for (QPushButton* b : {cmdAddReceipt, cmdEditReceipt, cmdDeleteReceipt}) buttons->addWidget(b);
+    for (QPushButton* b : {addReceiptButton, editReceiptButton, deleteReceiptButton}) buttons->addWidget(b);
     lower->addLayout(buttons);
     layout->addWidget(receiptsBox, 2);
-    connect(cmdAddReceipt, &QPushButton::clicked, this, &TfrmContractTrack::addReceipt);
-    connect(cmdEditReceipt, &QPushButton::clicked, this, &TfrmContractTrack::editReceipt);
+    connect(addReceiptButton, &QPushButton::clicked, this, &TfrmContractTrack::addReceipt);
+    connect(editReceiptButton, &QPushButton::clicked, this, &TfrmContractTrack::editReceipt);
     connect(receiptsGrid, &ListGrid::recordActivated, this, &TfrmContractTrack::editReceipt);
-    connect(cmdDeleteReceipt, &QPushButton::clicked, this, &TfrmContractTrack::deleteReceipt);
+    connect(deleteReceiptButton, &QPushButton::clicked, this, &TfrmContractTrack::deleteReceipt);
     connect(grid, &ListGrid::currentRecordChanged, this, &TfrmContractTrack::showReceipts);
     resize(1000, 600);
 }

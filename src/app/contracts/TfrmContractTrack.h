@@ -44,7 +44,7 @@ public:
     QCheckBox* payNowBox;
     QGroupBox* receiptsBox;
     ListGrid* receiptsGrid;
-    QPushButton *cmdAddReceipt, *cmdEditReceipt, *cmdDeleteReceipt;
+    QPushButton *addReceiptButton, *editReceiptButton, *deleteReceiptButton;
 
 private:
     // After a receipt changed: the list again, at the same contract.

@@ -36,13 +36,13 @@ TfrmHHHIntEdit::TfrmHHHIntEdit(int changeId, const QString& contractBillId, QWid
     inputs = new form::EditorForm<PictureChange>(this, changeFields());
     layout->addWidget(inputs);
     EditDesp = inputs->box<QPlainTextEdit>(QStringLiteral("换画内容"));
-    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
+    okButton = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
+    connect(okButton, &QPushButton::clicked, this, [this] {
         if (SaveData()) accept();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(420);
     EnterToNextControl::install(this);
 }

@@ -18,7 +18,7 @@ public:
 
     form::EditorForm<picturechanges::PictureChange>* inputs;
     QPlainTextEdit* EditDesp;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 
 private:
     int changeId_;

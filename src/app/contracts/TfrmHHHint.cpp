@@ -72,17 +72,17 @@ TfrmHHHint::TfrmHHHint(bool dueOnly, QWidget* parent)
     });
     lower->addWidget(changesGrid, 1);
     auto* buttons = new QHBoxLayout;
-    cmdAdd = new QPushButton(QStringLiteral("新增"), changesBox);
-    cmdEdit = new QPushButton(QStringLiteral("修改"), changesBox);
-    cmdDelete = new QPushButton(QStringLiteral("删除"), changesBox);
+    addButton = new QPushButton(QStringLiteral("新增"), changesBox);
+    editButton = new QPushButton(QStringLiteral("修改"), changesBox);
+    deleteButton = new QPushButton(QStringLiteral("删除"), changesBox);
     buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete}) buttons->addWidget(b);
+    for (QPushButton* b : {addButton, editButton, deleteButton}) buttons->addWidget(b);
     lower->addLayout(buttons);
     layout->addWidget(changesBox, 2);
-    connect(cmdAdd, &QPushButton::clicked, this, &TfrmHHHint::addChange);
-    connect(cmdEdit, &QPushButton::clicked, this, &TfrmHHHint::editChange);
+    connect(addButton, &QPushButton::clicked, this, &TfrmHHHint::addChange);
+    connect(editButton, &QPushButton::clicked, this, &TfrmHHHint::editChange);
     connect(changesGrid, &ListGrid::recordActivated, this, &TfrmHHHint::editChange);
-    connect(cmdDelete, &QPushButton::clicked, this, &TfrmHHHint::deleteChange);
+    connect(deleteButton, &QPushButton::clicked, this, &TfrmHHHint::deleteChange);
     connect(grid, &ListGrid::currentRecordChanged, this, &TfrmHHHint::showChanges);
     resize(1000, 600);
 }

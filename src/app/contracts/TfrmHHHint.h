@@ -33,7 +33,7 @@ public:
     QCheckBox* dueBox;
     QGroupBox* changesBox;
     ListGrid* changesGrid;
-    QPushButton *cmdAdd, *cmdEdit, *cmdDelete;
+    QPushButton *addButton, *editButton, *deleteButton;
 };
 
 // The picture-change list in the main window; an open one comes to the front.

@@ -34,12 +34,12 @@ TfrmInputAFloat::TfrmInputAFloat(const QString& prompt, const QString& mask, dou
     EditFloat->setValidator(maskValidator(mask, EditFloat));
     layout->addWidget(Label1);
     layout->addWidget(EditFloat);
-    cmdOK = new QPushButton(QStringLiteral("确认"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdOK->setDefault(true);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("确认"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    okButton->setDefault(true);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(qMax(320, captionWidth(this, prompt)));
     EditFloat->selectAll();
 }

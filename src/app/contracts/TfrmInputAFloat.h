@@ -19,7 +19,7 @@ public:
 
     QLabel* Label1;
     QLineEdit* EditFloat;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 };
 
 // InputAFloat, the entry operation, is declared in common/Choosers.h.

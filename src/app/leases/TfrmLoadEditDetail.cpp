@@ -48,16 +48,16 @@ TfrmLoadEditDetail::TfrmLoadEditDetail(int days, const LeaseLine& line, QWidget*
     EditPrice = inputs->box<AmountEdit>("租金");
     EditQty = inputs->box<AmountEdit>("数量");
     EditTotal = inputs->box<AmountEdit>("总金额");
-    cmdOK = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
+    okButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
 
     connect(sbSelCWJB, &QToolButton::clicked, this, &TfrmLoadEditDetail::sbSelCWJBClick);
     editorparts::onDoubleClick(EditGGPCode, [this] { sbSelCWJBClick(); });
     for (AmountEdit* box : {EditPrice, EditQty})
         connect(box, &QLineEdit::editingFinished, this, &TfrmLoadEditDetail::calcTotal);
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmLoadEditDetail::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &TfrmLoadEditDetail::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     EnterToNextControl::install(this);
     inputs->fill(line_);
 }

@@ -30,7 +30,7 @@ public:
     QLineEdit* EditGGPCode;
     QToolButton* sbSelCWJB;
     AmountEdit *EditPrice, *EditQty, *EditTotal;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 
 private:
     int days_;

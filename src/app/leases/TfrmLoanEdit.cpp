@@ -63,11 +63,11 @@ TfrmLoanEdit::TfrmLoanEdit(const Opening& opening, QWidget* parent)
     layout->addWidget(buildHeader());
     layout->addWidget(buildLines(), 3);
     layout->addWidget(buildSchedule(), 2);
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmLoanEdit::cmdSaveClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {saveButton, cancelButton});
+    connect(saveButton, &QPushButton::clicked, this, &TfrmLoanEdit::onSaveClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 680);
     EnterToNextControl::install(this);
 }
@@ -76,13 +76,13 @@ QWidget* TfrmLoanEdit::buildHeader()
 {
     inputs = new form::EditorForm<Lease>(this, headerFields(), 3);
     EditBillID = inputs->box<QLineEdit>("业 务 号");
-    dtRec = inputs->box<DateEdit>("签定日期");
+    recordDateBox = inputs->box<DateEdit>("签定日期");
     EditClientName = inputs->box<QLineEdit>("供 应 商");
     sbProvider = inputs->button("供 应 商");
     EditSalerName = inputs->box<QLineEdit>("经办人");
     sbSelCWJB = inputs->button("经办人");
-    dtPubStart = inputs->box<DateEdit>("租赁时间");
-    dtPubEnd = inputs->box<DateEdit>("截止时间");
+    pubStartBox = inputs->box<DateEdit>("租赁时间");
+    pubEndBox = inputs->box<DateEdit>("截止时间");
     EditPreTotal = inputs->box<AmountEdit>("应付费用");
     EditOtherCust = inputs->box<AmountEdit>("其他费用");
     EditZK = inputs->box<AmountEdit>("折扣金额");
@@ -109,22 +109,22 @@ QWidget* TfrmLoanEdit::buildLines()
     }, {"删除", "增加", "修改", "批量增加", "批量修改"});
     linesGrid = g.grid;
     linesGrid->setMultiSelect(true);
-    cmdDelete = g.buttons[0];
-    cmdAdd = g.buttons[1];
-    cmdEdit = g.buttons[2];
-    cmdBatchAdd = g.buttons[3];
-    cmdBatchModify = g.buttons[4];
-    batchMenu = new QMenu(cmdBatchModify);
+    deleteButton = g.buttons[0];
+    addButton = g.buttons[1];
+    editButton = g.buttons[2];
+    batchAddButton = g.buttons[3];
+    batchModifyButton = g.buttons[4];
+    batchMenu = new QMenu(batchModifyButton);
     actPrice = batchMenu->addAction(QStringLiteral("批量修改单价"), this, [this] { batchModify(BatchField::Price); });
     actQty = batchMenu->addAction(QStringLiteral("批量修改数量"), this, [this] { batchModify(BatchField::Qty); });
     batchMenu->addSeparator();
     actDelete = batchMenu->addAction(QStringLiteral("批量删除"), this, &TfrmLoanEdit::batchDelete);
-    cmdBatchModify->setMenu(batchMenu);
-    connect(linesGrid, &ListGrid::recordActivated, this, &TfrmLoanEdit::cmdEditClick);
-    connect(cmdDelete, &QPushButton::clicked, this, &TfrmLoanEdit::cmdDeleteClick);
-    connect(cmdAdd, &QPushButton::clicked, this, &TfrmLoanEdit::cmdAddClick);
-    connect(cmdEdit, &QPushButton::clicked, this, &TfrmLoanEdit::cmdEditClick);
-    connect(cmdBatchAdd, &QPushButton::clicked, this, &TfrmLoanEdit::cmdBatchAddClick);
+    batchModifyButton->setMenu(batchMenu);
+    connect(linesGrid, &ListGrid::recordActivated, this, &TfrmLoanEdit::onEditClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TfrmLoanEdit::onDeleteClicked);
+    connect(addButton, &QPushButton::clicked, this, &TfrmLoanEdit::onAddClicked);
+    connect(editButton, &QPushButton::clicked, this, &TfrmLoanEdit::onEditClicked);
+    connect(batchAddButton, &QPushButton::clicked, this, &TfrmLoanEdit::onBatchAddClicked);
     return g.box;
 }
 
@@ -138,13 +138,13 @@ QWidget* TfrmLoanEdit::buildSchedule()
     }, {"删除", "增加", "修改"});
     scheduleGrid = g.grid;
     scheduleGrid->setMultiSelect(true);
-    cmdPayDelete = g.buttons[0];
-    cmdPayAdd = g.buttons[1];
-    cmdPayEdit = g.buttons[2];
-    connect(scheduleGrid, &ListGrid::recordActivated, this, &TfrmLoanEdit::cmdPayEditClick);
-    connect(cmdPayDelete, &QPushButton::clicked, this, &TfrmLoanEdit::cmdPayDeleteClick);
-    connect(cmdPayAdd, &QPushButton::clicked, this, &TfrmLoanEdit::cmdPayAddClick);
-    connect(cmdPayEdit, &QPushButton::clicked, this, &TfrmLoanEdit::cmdPayEditClick);
+    deletePaymentButton = g.buttons[0];
+    addPaymentButton = g.buttons[1];
+    editPaymentButton = g.buttons[2];
+    connect(scheduleGrid, &ListGrid::recordActivated, this, &TfrmLoanEdit::onEditPaymentClicked);
+    connect(deletePaymentButton, &QPushButton::clicked, this, &TfrmLoanEdit::onDeletePaymentClicked);
+    connect(addPaymentButton, &QPushButton::clicked, this, &TfrmLoanEdit::onAddPaymentClicked);
+    connect(editPaymentButton, &QPushButton::clicked, this, &TfrmLoanEdit::onEditPaymentClicked);
     return g.box;
 }
 
@@ -228,8 +228,8 @@ void TfrmLoanEdit::AutoCalc2()
 
 int TfrmLoanEdit::leaseDays() const
 {
-    const QDate start = dtPubStart->isChecked() ? dtPubStart->date() : QDate();
-    const QDate end = dtPubEnd->isChecked() ? dtPubEnd->date() : QDate();
+    const QDate start = pubStartBox->isChecked() ? pubStartBox->date() : QDate();
+    const QDate end = pubEndBox->isChecked() ? pubEndBox->date() : QDate();
     return leases::leaseDays(start, end);
 }
 
@@ -254,14 +254,14 @@ bool TfrmLoanEdit::changeLine(int index, LeaseLine line)
     return true;
 }
 
-void TfrmLoanEdit::cmdAddClick()
+void TfrmLoanEdit::onAddClicked()
 {
     LeaseLine line;
     line.qty = 1;
     if (EditLoanLine(leaseDays(), line)) changeLine(-1, line);
 }
 
-void TfrmLoanEdit::cmdEditClick()
+void TfrmLoanEdit::onEditClicked()
 {
     const int index = linesGrid->currentRecord();
     if (index < 0 || index >= lease_.lines.size()) return;
@@ -269,7 +269,7 @@ void TfrmLoanEdit::cmdEditClick()
     if (EditLoanLine(1, line)) changeLine(index, line);
 }
 
-void TfrmLoanEdit::cmdDeleteClick()
+void TfrmLoanEdit::onDeleteClicked()
 {
     const int index = linesGrid->currentRecord();
     if (index < 0 || index >= lease_.lines.size()) return;
@@ -279,7 +279,7 @@ void TfrmLoanEdit::cmdDeleteClick()
     AutoCalc2();
 }
 
-void TfrmLoanEdit::cmdBatchAddClick()
+void TfrmLoanEdit::onBatchAddClicked()
 {
     if (!SelectPositionsMarked().isEmpty()) addMarkedPositions();
 }
@@ -333,7 +333,7 @@ void TfrmLoanEdit::batchDelete()
 
 // Schedule ----------------------------------------------------------------------
 
-void TfrmLoanEdit::cmdPayAddClick()
+void TfrmLoanEdit::onAddPaymentClicked()
 {
     const double remaining = leases::unscheduled(EditTotal->value(), lease_.schedule);
     if (money::cents(remaining) < 1) {
@@ -351,7 +351,7 @@ void TfrmLoanEdit::cmdPayAddClick()
     showSchedule(int(lease_.schedule.size()) - 1);
 }
 
-void TfrmLoanEdit::cmdPayEditClick()
+void TfrmLoanEdit::onEditPaymentClicked()
 {
     const int index = scheduleGrid->currentRecord();
     if (index < 0 || index >= lease_.schedule.size()) return;
@@ -365,7 +365,7 @@ void TfrmLoanEdit::cmdPayEditClick()
     showSchedule(index);
 }
 
-void TfrmLoanEdit::cmdPayDeleteClick()
+void TfrmLoanEdit::onDeletePaymentClicked()
 {
     const int index = scheduleGrid->currentRecord();
     if (index < 0 || index >= lease_.schedule.size()) return;
@@ -397,7 +397,7 @@ bool TfrmLoanEdit::SaveData()
     return true;
 }
 
-void TfrmLoanEdit::cmdSaveClick()
+void TfrmLoanEdit::onSaveClicked()
 {
     if (SaveData()) accept();
 }

@@ -27,43 +27,43 @@ public:
     // The save checks in order, then the lease with its rows in one
     // transaction; true when written. The window keeps its rows either way.
     bool SaveData();
-    void cmdSaveClick();
+    void onSaveClicked();
     // 应付费用 and 实付费用 from the rows and the two amounts.
     void AutoCalc2();
     // The lease's number of days from the two date boxes.
     int leaseDays() const;
 
     // 广告位列举
-    void cmdAddClick();
-    void cmdEditClick();
-    void cmdDeleteClick();
+    void onAddClicked();
+    void onEditClicked();
+    void onDeleteClicked();
     // A row as the row dialog gives it (index -1: a new row); refused with the
     // message when another row rents the position.
     bool changeLine(int index, leases::LeaseLine line);
-    void cmdBatchAddClick();
+    void onBatchAddClicked();
     void addMarkedPositions();
     enum class BatchField { Price, Qty };
     void batchModify(BatchField field);
     void batchDelete();
 
     // 分期支付约定
-    void cmdPayAddClick();
-    void cmdPayEditClick();
-    void cmdPayDeleteClick();
+    void onAddPaymentClicked();
+    void onEditPaymentClicked();
+    void onDeletePaymentClicked();
 
     const leases::Lease& lease() const { return lease_; }
 
     form::EditorForm<leases::Lease>* inputs;
     QLineEdit *EditBillID, *EditClientName, *EditSalerName, *EditDesp;
     QToolButton *sbProvider, *sbSelCWJB;
-    DateEdit *dtRec, *dtPubStart, *dtPubEnd;
+    DateEdit *recordDateBox, *pubStartBox, *pubEndBox;
     AmountEdit *EditPreTotal, *EditOtherCust, *EditZK, *EditTotal;
     ListGrid *linesGrid, *scheduleGrid;
-    QPushButton *cmdDelete, *cmdAdd, *cmdEdit, *cmdBatchAdd, *cmdBatchModify;
+    QPushButton *deleteButton, *addButton, *editButton, *batchAddButton, *batchModifyButton;
     QMenu* batchMenu;  // 批量修改
     QAction *actPrice, *actQty, *actDelete;
-    QPushButton *cmdPayDelete, *cmdPayAdd, *cmdPayEdit;
-    QPushButton *cmdSave, *cmdCancel;
+    QPushButton *deletePaymentButton, *addPaymentButton, *editPaymentButton;
+    QPushButton *saveButton, *cancelButton;
 
 private:
     QWidget* buildHeader();

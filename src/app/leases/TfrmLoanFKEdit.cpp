@@ -41,13 +41,13 @@ TfrmLoanFKEdit::TfrmLoanFKEdit(int paymentId, const QString& leaseBillId, QWidge
     layout->addWidget(inputs);
     EditBillID = inputs->box<QLineEdit>("付款单号");
     EditTotal = inputs->box<AmountEdit>("付款金额");
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {saveButton, cancelButton});
     // Without a lease the payment is only looked at.
-    cmdSave->setVisible(!leaseBillId.isEmpty());
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmLoanFKEdit::cmdSaveClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    saveButton->setVisible(!leaseBillId.isEmpty());
+    connect(saveButton, &QPushButton::clicked, this, &TfrmLoanFKEdit::onSaveClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(360);
     EnterToNextControl::install(this);
 }
@@ -84,7 +84,7 @@ bool TfrmLoanFKEdit::SaveData()
     return true;
 }
 
-void TfrmLoanFKEdit::cmdSaveClick()
+void TfrmLoanFKEdit::onSaveClicked()
 {
     if (!SaveData()) return;
     if (!dialogs().confirm(QStringLiteral("付款单已经登记，是否将该合同的最近付款约定的提醒更新为已处理？"))) return;

@@ -19,13 +19,13 @@ public:
     // The checks, the save, then the question about the next instalment;
     // true when the payment was written.
     bool SaveData();
-    void cmdSaveClick();
+    void onSaveClicked();
     const leases::Payment& payment() const { return payment_; }
 
     form::EditorForm<leases::Payment>* inputs;
     QLineEdit* EditBillID;
     AmountEdit* EditTotal;
-    QPushButton *cmdSave, *cmdCancel;
+    QPushButton *saveButton, *cancelButton;
 
 private:
     int paymentId_;

@@ -21,7 +21,7 @@ TfrmLoanList::TfrmLoanList(QWidget* parent)
             ListFilter::dates(QStringLiteral("登记时间"), &registered, 90),
             ListFilter::text(QStringLiteral("业务号"), &EditBillID),
             ListFilter::text(QStringLiteral("供应商"), &EditClientName),
-            ListFilter::check(QStringLiteral("即将到期"), &chkEnding),
+            ListFilter::check(QStringLiteral("即将到期"), &endingOnly),
         },
         .columns = {
             GridColumn("ID", "ID").hide(),
@@ -67,7 +67,7 @@ leases::LeaseListFilter TfrmLoanList::filter() const
     f.end = registered.to();
     f.billId = EditBillID->text();
     f.provider = EditClientName->text();
-    f.endingOnly = chkEnding->isChecked();
+    f.endingOnly = endingOnly->isChecked();
     f.endDays = GDQHintDays;
     return f;
 }

@@ -27,7 +27,7 @@ public:
 
     DateRange registered;
     QLineEdit *EditBillID, *EditClientName;
-    QCheckBox* chkEnding;
+    QCheckBox* endingOnly;
     QPushButton *addButton, *editButton, *copyButton, *renewButton, *deleteButton, *exportButton, *exitButton;
 
 private:

@@ -32,7 +32,7 @@ TfrmLoanPayHint::TfrmLoanPayHint(bool payNow, QWidget* parent)
             ListFilter::text(QStringLiteral("业务号"), &EditBillID),
             ListFilter::text(QStringLiteral("供应商"), &EditClientName),
             ListFilter::combo(QStringLiteral("执行状态"), &cmbFinStu, kFinStuTexts + QStringList{QStringLiteral("全部")}),
-            ListFilter::check(QStringLiteral("需要马上付款"), &chkPayNow, payNow),
+            ListFilter::check(QStringLiteral("需要马上付款"), &payNowOnly, payNow),
         },
         .columns = {
             GridColumn("ID", "ID").hide(),
@@ -96,7 +96,7 @@ leases::LeaseListFilter TfrmLoanPayHint::filter() const
     f.billId = EditBillID->text();
     f.provider = EditClientName->text();
     f.finStu = cmbFinStu->currentIndex() < 2 ? cmbFinStu->currentIndex() : -1;
-    f.payNow = chkPayNow->isChecked();
+    f.payNow = payNowOnly->isChecked();
     f.payDays = GFKHintDays;
     f.endDays = GDQHintDays;
     return f;

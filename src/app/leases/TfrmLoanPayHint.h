@@ -31,7 +31,7 @@ public:
     DateRange registered;
     QLineEdit *EditBillID, *EditClientName;
     QComboBox* cmbFinStu;
-    QCheckBox* chkPayNow;
+    QCheckBox* payNowOnly;
     QGroupBox* paymentsBox;
     ListGrid* paymentsGrid;
     QPushButton *editButton, *deleteButton, *addPaymentButton, *editPaymentButton, *deletePaymentButton;

@@ -8,12 +8,10 @@
 #include "storage/leases/ProviderRecords.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString kClassError = QStringLiteral("读取数据出现错误。");
@@ -27,11 +25,13 @@ TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
     , ListWindow(this)
 {
     setWindowTitle(QStringLiteral("供应商档案维护"));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(buildClasses());
-    auto* listBox = new QGroupBox(QStringLiteral("供应商资料列表"), this);
-    layout->addWidget(listBox, 1);
+    QWidget* classBox = nullptr;
     declare({
+        .classTree = {.title = QStringLiteral("供应商资料分类"),
+                      .load = classtree::loadProviderClasses,
+                      .width = 230,
+                      .listTitle = QStringLiteral("供应商资料列表"),
+                      .panel = &classBox},
         .filters = {ListFilter::text(QStringLiteral("供应商名称/简码"), &nameBox)},
         .columns = {
             GridColumn("ID", "ID").hide(),
@@ -52,8 +52,7 @@ TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
             GridColumn("Desp", "备注", 150),
         },
         .query = [this] {
-            const QTreeWidgetItem* node = currentClass();
-            return providers::providerListSql(node ? classtree::code(node) : QString(), nameBox->text());
+            return providers::providerListSql(chosenClassCode(), nameBox->text());
         },
         .commands = {
             ListCommand::add(QStringLiteral("增加(&A)"), [this] { return addProvider(); }).into(&addButton),
@@ -71,72 +70,44 @@ TfrmProvider::TfrmProvider(bool chooser, QWidget* parent)
             ListCommand::exit(QStringLiteral("关闭(&X)")).into(&closeButton),
         },
         // Providers are added to a class, not to "全部".
-        .afterRead = [this] { addButton->setEnabled(currentClass() != nullptr); },
+        .afterRead = [this] { addButton->setEnabled(chosenClass() != nullptr); },
         .queryButton = QStringLiteral("过滤"),
         .nameField = QStringLiteral("ClientName"),
-        .into = new QVBoxLayout(listBox),
     });
     grid->setTitle(QStringLiteral("供应商资料列表"));
+    addClassButtons(classBox);
     resize(1100, 580);
-    connect(classTree, &QTreeWidget::currentItemChanged, this, [this] { read(); });
 }
 
-QWidget* TfrmProvider::buildClasses()
+void TfrmProvider::addClassButtons(QWidget* box)
 {
-    auto* box = new QGroupBox(QStringLiteral("供应商资料分类"), this);
-    auto* layout = new QVBoxLayout(box);
-    classTree = new QTreeWidget(box);
-    classTree->setHeaderHidden(true);
-    layout->addWidget(classTree);
     auto* buttons = new QGridLayout;
     const classtree::ClassButtons classButtons = classtree::addClassButtons(box, buttons);
     addRootButton = classButtons.addRoot;
     addSubButton = classButtons.addSub;
     renameClassButton = classButtons.rename;
     deleteClassButton = classButtons.remove;
-    layout->addLayout(buttons);
-    box->setFixedWidth(230);
+    static_cast<QBoxLayout*>(box->layout())->addLayout(buttons);
     connect(addRootButton, &QPushButton::clicked, this, &TfrmProvider::addRootClass);
     connect(addSubButton, &QPushButton::clicked, this, &TfrmProvider::addSubClass);
     connect(renameClassButton, &QPushButton::clicked, this, &TfrmProvider::renameClass);
     connect(deleteClassButton, &QPushButton::clicked, this, &TfrmProvider::deleteClass);
-    return box;
 }
 
 bool TfrmProvider::ReadyData()
 {
-    QList<providers::ProviderClass> classes;
-    if (!providers::loadClasses(classes)) {
-        dialogs().warning(kListReadError);
-        return false;
-    }
-    {
-        const QSignalBlocker quiet(classTree);
-        classTree->clear();
-        auto* all = new QTreeWidgetItem(QStringList{QStringLiteral("全部")});
-        all->setData(0, classtree::LevelRole, -1);
-        classTree->addTopLevelItem(all);
-        classtree::fill(classTree, classes);
-        classTree->setCurrentItem(all);
-    }
+    if (!loadClassTree()) return false;
     read();
     return true;
 }
 
-QTreeWidgetItem* TfrmProvider::allNode() const { return classTree->topLevelItem(0); }
-
-QTreeWidgetItem* TfrmProvider::currentClass() const
-{
-    QTreeWidgetItem* item = classTree->currentItem();
-    return item && item != allNode() ? item : nullptr;
-}
 
 void TfrmProvider::addRootClass()
 {
     const auto addMain = [](const QString& name, QString* error) { return providers::addClass(QString(), name, error); };
     if (classtree::addNode(classTree, nullptr, QStringLiteral("输入供应商主分类名称"), addMain, kClassError)
         && !classTree->currentItem())
-        classTree->setCurrentItem(allNode());
+        classTree->setCurrentItem(classTree->topLevelItem(0));
 }
 
 void TfrmProvider::addSubClass()
@@ -155,7 +126,7 @@ void TfrmProvider::addSubClass()
 
 void TfrmProvider::renameClass()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) return;
     classtree::renameNode(node, QStringLiteral("输入新的供应商分类名称"), providers::kClassNameLength,
                           providers::renameClass, kClassError);
@@ -163,7 +134,7 @@ void TfrmProvider::renameClass()
 
 void TfrmProvider::deleteClass()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) return;
     // Every provider of the class counts, also those a name filter hides.
     classtree::deleteNode(node, QStringLiteral("选定分类下有供应商资料，不能删除！"),
@@ -177,7 +148,7 @@ bool TfrmProvider::addProvider()
         dialogs().warning(QStringLiteral("请先选择一个分类！"));
         return false;
     }
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) {
         dialogs().warning(kNoClass);
         return false;

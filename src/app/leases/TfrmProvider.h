@@ -24,16 +24,12 @@ public:
     void renameClass();
     void deleteClass();
 
-    QTreeWidget* classTree;
     QPushButton *addRootButton, *addSubButton, *renameClassButton, *deleteClassButton;
     QLineEdit* nameBox;
     QPushButton *addButton, *editButton, *deleteButton, *moveButton, *chooseButton, *closeButton;
 
 private:
-    QWidget* buildClasses();
-    QTreeWidgetItem* allNode() const;
-    // The current node when it is a class (not "全部").
-    QTreeWidgetItem* currentClass() const;
+    void addClassButtons(QWidget* box);
     bool addProvider();
     void editProvider();
     void moveProvider();

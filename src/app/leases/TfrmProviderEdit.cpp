@@ -47,13 +47,13 @@ TfrmProviderEdit::TfrmProviderEdit(const QString& typeCode, const QString& typeN
     layout->addWidget(inputs);
     EditName = inputs->box<QLineEdit>("供应商名称");
     EditCode = inputs->box<QLineEdit>("供应商简码");
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {saveButton, cancelButton});
 
     EditName->installEventFilter(this);
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmProviderEdit::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &TfrmProviderEdit::reject);
+    connect(saveButton, &QPushButton::clicked, this, &TfrmProviderEdit::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &TfrmProviderEdit::reject);
     setMinimumWidth(420);
     EnterToNextControl::install(this);
 }

@@ -16,7 +16,7 @@ public:
 
     form::EditorForm<providers::Provider>* inputs;
     QLineEdit *EditName, *EditCode;
-    QPushButton *cmdSave, *cmdCancel;
+    QPushButton *saveButton, *cancelButton;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,6 +14,6 @@ public:
 
     // The shared chooser's controls under this window's names.
     QTreeWidget* TreeView1 = tree_;
-    QPushButton* cmdSelect = select_;
-    QPushButton* cmdExit = close_;
+    QPushButton* selectButton = select_;
+    QPushButton* exitButton = close_;
 };

@@ -14,6 +14,6 @@ public:
 
     // The shared chooser's controls under this window's names.
     QTreeWidget* Tree = tree_;
-    QPushButton* cmdSelect = select_;
-    QPushButton* cmdClose = close_;
+    QPushButton* selectButton = select_;
+    QPushButton* closeButton = close_;
 };

@@ -110,11 +110,11 @@ TfrmGGPEdit::TfrmGGPEdit(const QString& classCode, int id, int copyId, QWidget* 
     inputs = new form::EditorForm<Position>(this, positionFields(), 3);
     layout->addWidget(inputs);
     layout->addWidget(buildAttachments(), 1);
-    cmdEnsure = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdEnsure, cmdCancel});
-    connect(cmdEnsure, &QPushButton::clicked, this, &TfrmGGPEdit::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
+    connect(okButton, &QPushButton::clicked, this, &TfrmGGPEdit::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(760, 640);
     connectInputs();
     EnterToNextControl::install(this);
@@ -160,21 +160,21 @@ QWidget* TfrmGGPEdit::buildAttachments()
     attachmentsGrid->setTitle(QStringLiteral("广告位位置以及样式图片"));
     layout->addWidget(attachmentsGrid, 1);
     auto* buttons = new QVBoxLayout;
-    cmdAppend = new QPushButton(QStringLiteral("新增(&A)"), group);
-    cmdEdit = new QPushButton(QStringLiteral("修改(&E)"), group);
-    cmdDelete = new QPushButton(QStringLiteral("删除(&D)"), group);
+    appendButton = new QPushButton(QStringLiteral("新增(&A)"), group);
+    editButton = new QPushButton(QStringLiteral("修改(&E)"), group);
+    deleteButton = new QPushButton(QStringLiteral("删除(&D)"), group);
     Button2 = new QPushButton(QStringLiteral("新增文档"), group);
-    for (QPushButton* b : {cmdAppend, cmdEdit, cmdDelete, Button2}) {
+    for (QPushButton* b : {appendButton, editButton, deleteButton, Button2}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(cmdAppend, &QPushButton::clicked, this, &TfrmGGPEdit::cmdAppendClick);
+    connect(appendButton, &QPushButton::clicked, this, &TfrmGGPEdit::onAppendClicked);
     connect(Button2, &QPushButton::clicked, this, &TfrmGGPEdit::Button2Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &TfrmGGPEdit::cmdEditClick);
-    connect(cmdDelete, &QPushButton::clicked, this, &TfrmGGPEdit::cmdDeleteClick);
-    connect(attachmentsGrid, &ListGrid::recordActivated, this, &TfrmGGPEdit::cmdEditClick);
+    connect(editButton, &QPushButton::clicked, this, &TfrmGGPEdit::onEditClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TfrmGGPEdit::onDeleteClicked);
+    connect(attachmentsGrid, &ListGrid::recordActivated, this, &TfrmGGPEdit::onEditClicked);
     return group;
 }
 
@@ -299,7 +299,7 @@ void TfrmGGPEdit::replaceFile(const QString& oldName, const QString& newName)
     if (!oldName.isEmpty()) ListFJDeleted << oldName;
 }
 
-void TfrmGGPEdit::cmdAppendClick()
+void TfrmGGPEdit::onAppendClicked()
 {
     positions::Attachment a;
     if (!EditPictureAttachment(-1, a.name, a.fileName, a.mapType)) return;
@@ -321,7 +321,7 @@ void TfrmGGPEdit::Button2Click()
     showAttachments(attachments_.size() - 1);
 }
 
-void TfrmGGPEdit::cmdEditClick()
+void TfrmGGPEdit::onEditClicked()
 {
     const int row = attachmentsGrid->currentRecord();
     if (row < 0 || row >= attachments_.size()) return;
@@ -335,7 +335,7 @@ void TfrmGGPEdit::cmdEditClick()
     showAttachments(row);
 }
 
-void TfrmGGPEdit::cmdDeleteClick()
+void TfrmGGPEdit::onDeleteClicked()
 {
     const int row = attachmentsGrid->currentRecord();
     if (row < 0 || row >= attachments_.size()) return;

@@ -25,10 +25,10 @@ public:
     void SaveData();
     void SBGetCodeClick();
     void SpeedButton1Click();
-    void cmdAppendClick();
+    void onAppendClicked();
     void Button2Click();  // 新增文档
-    void cmdEditClick();
-    void cmdDeleteClick();
+    void onEditClicked();
+    void onDeleteClicked();
     void done(int result) override;
 
     int positionId() const { return id_; }
@@ -42,7 +42,7 @@ public:
     QLabel* customLabels[positions::kCustomColumnCount];
     QLineEdit* customEdits[positions::kCustomColumnCount];
     ListGrid* attachmentsGrid;
-    QPushButton *cmdAppend, *cmdEdit, *cmdDelete, *Button2, *cmdEnsure, *cmdCancel;
+    QPushButton *appendButton, *editButton, *deleteButton, *Button2, *okButton, *cancelButton;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,7 +6,6 @@
 #include "common/EditorParts.h"
 #include "common/GridUtils.h"
 #include "core/Globals.h"
-#include "positions/PositionClassTree.h"
 #include "positions/TfrmGGPClassSelect.h"
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmGGPPQStu.h"
@@ -22,14 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString kClassReadError = positions::kClassReadError;
@@ -56,12 +52,14 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
     , mode_(mode)
 {
     setWindowTitle(QStringLiteral("广告位状态查询"));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(buildTree());
-    auto* right = new QVBoxLayout;
-    layout->addLayout(right, 1);
     const bool maintenance = mode_ == Mode::Maintenance;
+    QWidget* classBox = nullptr;
     declare({
+        // classChanged() reads: the districts follow the class first.
+        .classTree = {.title = QStringLiteral("广告位分类"),
+                      .load = classtree::loadPositionClasses,
+                      .panel = &classBox,
+                      .readOnChange = false},
         .filters = {
             ListFilter::text(QStringLiteral("广告位编码"), &codeBox, positions::columnLength(QStringLiteral("GGPCode"))),
             valuesFilter(QStringLiteral("类别"), &typeBox),
@@ -137,12 +135,11 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
         },
         // Positions are added to classes without sub-classes.
         .afterRead = [this] {
-            QTreeWidgetItem* node = currentClass();
+            QTreeWidgetItem* node = chosenClass();
             addButton->setEnabled(node && node->childCount() == 0);
         },
         .queryButton = QStringLiteral("过滤(&F)"),
         .filtersPerRow = 5,
-        .into = right,
     });
     grid->setMultiSelect(true);
     grid->setRowHeight(26);
@@ -154,6 +151,7 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
     commandRow->insertWidget(0, tickToChoose);
     tickToChoose->setVisible(mode_ == Mode::MultiChooser);
     connect(tickToChoose, &QCheckBox::toggled, this, [this](bool on) { grid->setColumnVisible(1, on); });
+    addClassButtons(classBox);
     resize(1010, 480);
     classPanel->setVisible(maintenance);
 
@@ -162,13 +160,8 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
     connect(ctrlF9, &QShortcut::activated, this, &TfrmGGPMain::refreshFirstLettersOfList);
 }
 
-QWidget* TfrmGGPMain::buildTree()
+void TfrmGGPMain::addClassButtons(QWidget* box)
 {
-    auto* box = new QGroupBox(QStringLiteral("广告位分类"), this);
-    auto* layout = new QVBoxLayout(box);
-    classTree = new QTreeWidget(box);
-    classTree->setHeaderHidden(true);
-    layout->addWidget(classTree);
     auto* panel = classPanel = new QWidget(box);
     auto* buttons = new QGridLayout(panel);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -177,13 +170,11 @@ QWidget* TfrmGGPMain::buildTree()
     addSubButton = classButtons.addSub;
     renameClassButton = classButtons.rename;
     deleteClassButton = classButtons.remove;
-    layout->addWidget(panel);
-    box->setFixedWidth(180);
+    box->layout()->addWidget(panel);
     connect(addRootButton, &QPushButton::clicked, this, &TfrmGGPMain::addRootClass);
     connect(addSubButton, &QPushButton::clicked, this, &TfrmGGPMain::addSubClass);
     connect(renameClassButton, &QPushButton::clicked, this, &TfrmGGPMain::renameClass);
     connect(deleteClassButton, &QPushButton::clicked, this, &TfrmGGPMain::deleteClass);
-    return box;
 }
 
 void TfrmGGPMain::buildBindMenu()
@@ -205,10 +196,7 @@ void TfrmGGPMain::done(int result)
 
 bool TfrmGGPMain::ReadyData()
 {
-    if (!loadPositionClassTree(classTree)) {
-        dialogs().warning(kListReadError);
-        return false;
-    }
+    if (!loadClassTree()) return false;
     fillDropDowns();
     classChanged();
     return true;
@@ -226,12 +214,10 @@ void TfrmGGPMain::fillDropDowns()
 }
 
 
-QTreeWidgetItem* TfrmGGPMain::currentClass() const { return chosenPositionClass(classTree); }
-
 positions::BrowserFilter TfrmGGPMain::filter() const
 {
     positions::BrowserFilter f;
-    if (QTreeWidgetItem* node = currentClass()) f.classCode = classtree::code(node);
+    f.classCode = chosenClassCode();
     f.code = codeBox->text();
     f.mideaType = typeBox->currentText();
     f.mideaStyle = styleBox->currentText();
@@ -250,7 +236,7 @@ positions::BrowserFilter TfrmGGPMain::filter() const
 void TfrmGGPMain::classChanged()
 {
     // The districts of the positions filed directly in the class.
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     refill(districtBox, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node)) : allDistricts_);
     read();
 }
@@ -269,7 +255,7 @@ void TfrmGGPMain::addRootClass()
 
 void TfrmGGPMain::addSubClass()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) return;
     if (classtree::level(node) >= positions::kDeepestClassLevel) {
         dialogs().warning(QStringLiteral("选择一级或二级分类再添加下级"));
@@ -285,7 +271,7 @@ void TfrmGGPMain::addSubClass()
 
 void TfrmGGPMain::renameClass()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) return;
     classtree::renameNode(node, QStringLiteral("输入新的客户分类名称"), positions::kClassNameLength,
                           positions::renameClass, kClassReadError);
@@ -293,7 +279,7 @@ void TfrmGGPMain::renameClass()
 
 void TfrmGGPMain::deleteClass()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node) return;
     classtree::deleteNode(node, QStringLiteral("指定分类下有广告位资料，不能删除！请先将这些广告位变更到其他分类。"),
                           kClassReadError, [](const QString& code) { return positions::deleteClass(code); });
@@ -303,7 +289,7 @@ void TfrmGGPMain::deleteClass()
 
 bool TfrmGGPMain::addPosition()
 {
-    QTreeWidgetItem* node = currentClass();
+    QTreeWidgetItem* node = chosenClass();
     if (!node || node->childCount() > 0) return false;
     if (!EditPosition(classtree::code(node), -1, 0)) return false;
     fillDropDowns();

@@ -40,7 +40,6 @@ public:
     // Ctrl+F9: the first-letter columns of the listed positions computed again.
     void refreshFirstLettersOfList();
 
-    QTreeWidget* classTree;
     QWidget* classPanel;  // the class buttons
     QPushButton *addRootButton, *addSubButton, *renameClassButton, *deleteClassButton;
     QLineEdit* codeBox;
@@ -56,10 +55,9 @@ public:
 
 private:
     QStringList allDistricts_;  // the districts of every position, for the node "全部"
-    QWidget* buildTree();
+    void addClassButtons(QWidget* box);
     void buildBindMenu();
     void fillDropDowns();
-    QTreeWidgetItem* currentClass() const;
     bool listEmpty() const;
     bool addPosition();
     void editPosition();

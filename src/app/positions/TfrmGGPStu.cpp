@@ -5,7 +5,6 @@
 #include "common/Dialogs.h"
 #include "common/GridUtils.h"
 #include "core/Globals.h"
-#include "positions/PositionClassTree.h"
 #include "positions/PositionColors.h"
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmGGPPQStu.h"
@@ -19,11 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 // An editable drop-down of the positions' stored values, filtering by its text.
@@ -37,12 +32,10 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
     , ListWindow(this)
 {
     setWindowTitle(QStringLiteral("广告牌状态"));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(buildTree());
-    auto* listBox = new QGroupBox(QStringLiteral("广告位状态列表"), this);
-    auto* right = new QVBoxLayout(listBox);
-    layout->addWidget(listBox, 1);
     declare({
+        .classTree = {.title = QStringLiteral("广告位分类"),
+                      .load = classtree::loadPositionClasses,
+                      .listTitle = QStringLiteral("广告位状态列表")},
         .filters = {
             ListFilter::text(QStringLiteral("编码"), &codeBox, positions::columnLength(QStringLiteral("GGPCode"))),
             valuesFilter(QStringLiteral("位置"), &placeBox),
@@ -103,7 +96,6 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
         },
         .afterRead = [this] { markStatus(); },
         .filtersPerRow = 6,
-        .into = right,
     });
     grid->setMultiSelect(true);
     grid->setRowHeight(24);
@@ -113,19 +105,7 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
     });
     ApplyCustomColumns(grid);
     LoadGridLayout(grid, layoutFile());
-    connect(classTree, &QTreeWidget::currentItemChanged, this, [this] { read(); });
     resize(1010, 520);
-}
-
-QWidget* TfrmGGPStu::buildTree()
-{
-    auto* box = new QGroupBox(QStringLiteral("广告位分类"), this);
-    auto* layout = new QVBoxLayout(box);
-    classTree = new QTreeWidget(box);
-    classTree->setHeaderHidden(true);
-    layout->addWidget(classTree);
-    box->setFixedWidth(180);
-    return box;
 }
 
 QString TfrmGGPStu::layoutFile() { return GAppPath + QStringLiteral("DB/GGPStu.Txt"); }
@@ -140,10 +120,7 @@ void TfrmGGPStu::closeEvent(QCloseEvent* event)
 
 bool TfrmGGPStu::ReadyData()
 {
-    if (!loadPositionClassTree(classTree)) {
-        dialogs().warning(kListReadError);
-        return false;
-    }
+    if (!loadClassTree()) return false;
     fillDropDowns();
     read();
     return true;
@@ -166,7 +143,7 @@ void TfrmGGPStu::fillDropDowns()
 positions::BoardFilter TfrmGGPStu::filter() const
 {
     positions::BoardFilter f;
-    if (QTreeWidgetItem* node = chosenPositionClass(classTree)) f.classCode = classtree::code(node);
+    f.classCode = chosenClassCode();
     f.withSubClasses = withSubClasses->isChecked();
     f.code = codeBox->text();
     f.place = placeBox->currentText();

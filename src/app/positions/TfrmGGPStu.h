@@ -8,7 +8,6 @@
 #include "storage/positions/Occupancy.h"
 
 class QCloseEvent;
-class QTreeWidget;
 
 class TfrmGGPStu : public ChildWindow, public ListWindow {
     Q_OBJECT
@@ -27,7 +26,6 @@ public:
     void showRenovations();     // 休整情况
     void locateOnMap();         // 地图定位
 
-    QTreeWidget* classTree;
     QLineEdit *codeBox, *salerBox;
     QComboBox *placeBox, *typeBox, *styleBox, *sizeBox, *facingBox, *routeBox, *statusBox, *holdBox;
     QCheckBox* withSubClasses;
@@ -38,7 +36,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* buildTree();
     void fillDropDowns();
     // The list's status values from each row's latest booking.
     void markStatus();

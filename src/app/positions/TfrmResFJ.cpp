@@ -52,12 +52,12 @@ TfrmResFJ::TfrmResFJ(int id, const QString& name, const QString& fileName, int m
     g->addWidget(cmbMapType, 2, 1, 1, 2);
     g->setRowStretch(1, 1);
     layout->addLayout(g, 1);
-    cmdSave = new QPushButton(QStringLiteral("确认(&E)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
+    saveButton = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {saveButton, cancelButton});
     connect(SpeedButton2, &QToolButton::clicked, this, &TfrmResFJ::choosePicture);
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmResFJ::cmdSaveClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, &TfrmResFJ::onSaveClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(480, 400);
 }
 
@@ -111,7 +111,7 @@ bool TfrmResFJ::loadSource(const QString& path)
     return true;
 }
 
-void TfrmResFJ::cmdSaveClick()
+void TfrmResFJ::onSaveClicked()
 {
     if (source_.isEmpty() && (fileName_.isEmpty() || picture_.isNull())) {
         dialogs().warning(QStringLiteral("请选择附件图片！"));

@@ -22,7 +22,7 @@ public:
     bool choosePicture();
     // Loads a picture file as the new source; false (with a message) when unreadable.
     bool loadSource(const QString& path);
-    void cmdSaveClick();
+    void onSaveClicked();
 
     QString name() const;
     const QString& fileName() const { return fileName_; }
@@ -32,7 +32,7 @@ public:
     QToolButton* SpeedButton2;
     QLabel* PanelPIC;
     QComboBox* cmbMapType;
-    QPushButton *cmdSave, *cmdCancel;
+    QPushButton *saveButton, *cancelButton;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -141,18 +141,18 @@ TfrmResFJDocEdit::TfrmResFJDocEdit(int id, const QString& name, const QString& f
     groupLayout->addWidget(fontTools);
     groupLayout->addWidget(RichViewEdit1, 1);
     layout->addWidget(group, 1);
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    cmdPrint = new QPushButton(QStringLiteral("打印"), this);
-    cmdOutWord = new QPushButton(QStringLiteral("导出为Doc"), this);
-    QHBoxLayout* buttons = editorparts::buttonRow(layout, {cmdSave, cmdCancel});
-    buttons->insertWidget(0, cmdOutWord);
-    buttons->insertWidget(0, cmdPrint);
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    printButton = new QPushButton(QStringLiteral("打印"), this);
+    exportWordButton = new QPushButton(QStringLiteral("导出为Doc"), this);
+    QHBoxLayout* buttons = editorparts::buttonRow(layout, {saveButton, cancelButton});
+    buttons->insertWidget(0, exportWordButton);
+    buttons->insertWidget(0, printButton);
     buildTools();
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmResFJDocEdit::cmdSaveClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdPrint, &QPushButton::clicked, this, &TfrmResFJDocEdit::cmdPrintClick);
-    connect(cmdOutWord, &QPushButton::clicked, this, &TfrmResFJDocEdit::cmdOutWordClick);
+    connect(saveButton, &QPushButton::clicked, this, &TfrmResFJDocEdit::onSaveClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(printButton, &QPushButton::clicked, this, &TfrmResFJDocEdit::onPrintClicked);
+    connect(exportWordButton, &QPushButton::clicked, this, &TfrmResFJDocEdit::onExportWordClicked);
     connect(RichViewEdit1, &QTextEdit::customContextMenuRequested, this, &TfrmResFJDocEdit::showContextMenu);
     connect(RichViewEdit1, &QTextEdit::currentCharFormatChanged, this, &TfrmResFJDocEdit::followCursor);
     resize(760, 600);
@@ -342,7 +342,7 @@ void TfrmResFJDocEdit::setBackgroundClick()
     positions::setDocumentBackground(RichViewEdit1->document(), picture);
 }
 
-void TfrmResFJDocEdit::cmdSaveClick()
+void TfrmResFJDocEdit::onSaveClicked()
 {
     DocumentName named;
     if (!inputs->readChecked(named)) return;
@@ -356,9 +356,9 @@ void TfrmResFJDocEdit::cmdSaveClick()
     accept();
 }
 
-void TfrmResFJDocEdit::cmdPrintClick() { PreviewDocument(RichViewEdit1->document()); }
+void TfrmResFJDocEdit::onPrintClicked() { PreviewDocument(RichViewEdit1->document()); }
 
-void TfrmResFJDocEdit::cmdOutWordClick()
+void TfrmResFJDocEdit::onExportWordClicked()
 {
     QString path = dialogs().saveFileName(QStringLiteral("导出公告为Word文档"), QString(),
                                           QStringLiteral("OpenDocument文本(*.odt)"));

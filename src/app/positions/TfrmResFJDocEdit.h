@@ -35,9 +35,9 @@ class TfrmResFJDocEdit : public EditorDialog {
 public:
     TfrmResFJDocEdit(int id, const QString& name, const QString& fileName, QWidget* parent = nullptr);
     bool ReadyData() override;
-    void cmdSaveClick();
-    void cmdPrintClick();
-    void cmdOutWordClick();
+    void onSaveClicked();
+    void onPrintClicked();
+    void onExportWordClicked();
     void setBackgroundClick();
     // Inserts a picture file at the cursor; false (with a message) when unreadable.
     bool insertPicture(const QString& path);
@@ -55,7 +55,7 @@ public:
     QFontComboBox* cmbFont;
     QComboBox* cmbFontSize;
     QTextEdit* RichViewEdit1;
-    QPushButton *cmdSave, *cmdCancel, *cmdPrint, *cmdOutWord;
+    QPushButton *saveButton, *cancelButton, *printButton, *exportWordButton;
 
 private:
     void buildTools();

@@ -35,11 +35,11 @@ TfrmSelfDefDataSet::TfrmSelfDefDataSet(QWidget* parent)
         g->addWidget(CheckBox[n], n + 1, 4);
     }
     layout->addLayout(g);
-    cmdEnsure = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdEnsure, cmdCancel});
-    connect(cmdEnsure, &QPushButton::clicked, this, &TfrmSelfDefDataSet::cmdEnsureClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
+    connect(okButton, &QPushButton::clicked, this, &TfrmSelfDefDataSet::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(431, 222);
 }
 
@@ -55,7 +55,7 @@ bool TfrmSelfDefDataSet::ReadyData()
     return true;
 }
 
-void TfrmSelfDefDataSet::cmdEnsureClick()
+void TfrmSelfDefDataSet::onOkClicked()
 {
     positions::CustomColumns settings;
     for (int n = 0; n < positions::kCustomColumnCount; ++n) {

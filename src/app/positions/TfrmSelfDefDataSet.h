@@ -13,12 +13,12 @@ class TfrmSelfDefDataSet : public ModalDialog {
 public:
     explicit TfrmSelfDefDataSet(QWidget* parent = nullptr);
     bool ReadyData() override;
-    void cmdEnsureClick();
+    void onOkClicked();
 
     QLineEdit* EditName[5];
     QLineEdit* EditWidth[5];
     QCheckBox* CheckBox[5];
-    QPushButton *cmdEnsure, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 };
 
 // The settings dialog; true when saved. The browser and the editor take the

@@ -44,15 +44,15 @@ TfrmXZEdit::TfrmXZEdit(int id, int defaultPositionId, QWidget* parent)
     layout->addWidget(inputs, 1);
     EditGGPCode = inputs->box<QLineEdit>("广告位编码");
     EditXZContent = inputs->box<QPlainTextEdit>("休整内容");
-    cmdEnsure = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdEnsure, cmdCancel});
+    okButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
     // The district and address open the position chooser as its code does.
     for (const char* shown : {"所属区域", "广告位地址"})
         editorparts::onDoubleClick(inputs->box(shown), [this] { inputs->choose(QStringLiteral("广告位编码")); });
     connect(inputs, &form::FormPanel::chosen, this, [this](const QString&, int positionId) { setPosition(positionId); });
-    connect(cmdEnsure, &QPushButton::clicked, this, &TfrmXZEdit::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &TfrmXZEdit::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(411, 263);
 }
 

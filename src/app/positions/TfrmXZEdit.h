@@ -21,7 +21,7 @@ public:
     form::EditorForm<positions::Renovation>* inputs;
     QLineEdit* EditGGPCode;
     QPlainTextEdit* EditXZContent;
-    QPushButton *cmdEnsure, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 
 private:
     int defaultPositionId_;

@@ -75,10 +75,10 @@ TfrmHint::TfrmHint(QWidget* parent)
     top->addWidget(closeButton);
     layout->addLayout(top);
 
-    lblWarn = new QLabel(this);
-    lblWarn->setWordWrap(true);
-    lblWarn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(lblWarn, 1);
+    warningLabel = new QLabel(this);
+    warningLabel->setWordWrap(true);
+    warningLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(warningLabel, 1);
 
     auto* buttons = new QGridLayout;
     for (int i = 0; i < reminders::kCountKinds; ++i) {
@@ -127,7 +127,7 @@ bool TfrmHint::ReadyData(const QDate& today)
     }
     // A database fault must not look like nothing due.
     if (unread > 0) text += QStringLiteral("注意：有 %1 项提醒未能读取（数据库出错），请稍后再弹出综合提醒！\n").arg(unread);
-    lblWarn->setText(text);
+    warningLabel->setText(text);
     return due || unread > 0;
 }
 

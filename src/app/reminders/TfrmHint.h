@@ -20,7 +20,7 @@ public:
     // count above zero, or a count that could not be read.
     bool ReadyData(const QDate& today = QDate::currentDate());
 
-    QLabel* lblWarn;
+    QLabel* warningLabel;
     QList<QPushButton*> countButtons;  // by reminders::Count
     QPushButton* scheduleButton;       // 日程安排
     QPushButton* closeButton;

@@ -29,8 +29,8 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     auto* title = new QLabel(QStringLiteral("<h2>%1</h2>").arg(kDefaultSysTitle), this);
     top->addWidget(title, 1);
     layout->addLayout(top);
-    lblVersion = new QLabel(this);
-    layout->addWidget(lblVersion);
+    versionLabel = new QLabel(this);
+    layout->addWidget(versionLabel);
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">使用说明与产品介绍</a>").arg(helpPage().toString()), this);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(link, &QLabel::linkActivated, this, [](const QString& url) { dialogs().openUrl(QUrl(url)); });
@@ -44,7 +44,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
 
 bool TfrmAbout::ReadyData()
 {
-    lblVersion->setText(QStringLiteral("版本：")
+    versionLabel->setText(QStringLiteral("版本：")
                         + DM().GetDataBySQL(QStringLiteral("SELECT ClientVer FROM TPara ORDER BY ID LIMIT 1")));
     return true;
 }

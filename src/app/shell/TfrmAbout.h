@@ -9,7 +9,7 @@ class TfrmAbout : public ModalDialog {
 public:
     explicit TfrmAbout(QWidget* parent = nullptr);
     bool ReadyData() override;
-    QLabel* lblVersion = nullptr;
+    QLabel* versionLabel = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -98,12 +98,12 @@ TfrmParaSet::TfrmParaSet(QWidget* parent)
         setSwatch(swatch, 0);
     }
 
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdSave, cmdCancel});
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {saveButton, cancelButton});
     EnterToNextControl::install(this);
-    connect(cmdSave, &QPushButton::clicked, this, &TfrmParaSet::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, &TfrmParaSet::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TfrmParaSet::ReadyData()

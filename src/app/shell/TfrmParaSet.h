@@ -24,7 +24,7 @@ public:
     QComboBox* cmbMapVer;
     QSpinBox *EditSHHintDays, *EditDQHintDays;
     QLineEdit *EditFontColor, *EditBackColor;  // read-only colour swatches
-    QPushButton *cmdSave, *cmdCancel;
+    QPushButton *saveButton, *cancelButton;
 
 private:
     void setSwatch(QLineEdit* swatch, int stored);

@@ -51,14 +51,14 @@ TfrmPassSet::TfrmPassSet(QWidget* parent)
     hint->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("登陆不需要输入密码！否则，表示登陆（清除数据")) + 24);
     hint->setFixedHeight(metrics.lineSpacing() * 3 + 16);
     layout->addWidget(hint);
-    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
+    okButton = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
     EnterToNextControl::install(this);
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
+    connect(okButton, &QPushButton::clicked, this, [this] {
         if (CheckPass()) accept();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TfrmPassSet::CheckPass()

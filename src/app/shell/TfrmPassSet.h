@@ -18,5 +18,5 @@ public:
     bool CheckPass();
 
     QLineEdit *EditOld, *EditNew, *EditNewEnsure;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 };

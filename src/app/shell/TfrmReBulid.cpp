@@ -39,28 +39,28 @@ TfrmReBulid::TfrmReBulid(QWidget* parent)
     auto* box = new QGroupBox(QStringLiteral("警告！！！"), this);
     (new QVBoxLayout(box))->addWidget(warningText(box));
     layout->addWidget(box);
-    cmkYW = new QCheckBox(QStringLiteral("清除业务数据"), this);
-    chkJB = new QCheckBox(QStringLiteral("清除基本信息"), this);
-    layout->addWidget(cmkYW);
-    layout->addWidget(chkJB);
-    cmdReBulid = new QPushButton(QStringLiteral("系统重建"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdReBulid, cmdCancel});
+    clearBusinessBox = new QCheckBox(QStringLiteral("清除业务数据"), this);
+    clearBasicsBox = new QCheckBox(QStringLiteral("清除基本信息"), this);
+    layout->addWidget(clearBusinessBox);
+    layout->addWidget(clearBasicsBox);
+    rebuildButton = new QPushButton(QStringLiteral("系统重建"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {rebuildButton, cancelButton});
 
     // Basic information cannot go while business data that refers to it stays.
-    connect(chkJB, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) cmkYW->setChecked(true);
+    connect(clearBasicsBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) clearBusinessBox->setChecked(true);
     });
-    connect(cmkYW, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) chkJB->setChecked(false);
+    connect(clearBusinessBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) clearBasicsBox->setChecked(false);
     });
-    connect(cmdReBulid, &QPushButton::clicked, this, &TfrmReBulid::cmdReBulidClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(rebuildButton, &QPushButton::clicked, this, &TfrmReBulid::onRebuildClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TfrmReBulid::cmdReBulidClick()
+bool TfrmReBulid::onRebuildClicked()
 {
-    if (!cmkYW->isChecked() && !chkJB->isChecked()) {
+    if (!clearBusinessBox->isChecked() && !clearBasicsBox->isChecked()) {
         dialogs().warning(QStringLiteral("至少需要选择一项清除项目！"));
         return false;
     }
@@ -68,7 +68,7 @@ bool TfrmReBulid::cmdReBulidClick()
     // Open lists would go on showing, and saving, rows that no longer exist.
     if (QMdiArea* area = windows::childArea()) area->closeAllSubWindows();
     QString reason;
-    if (!rebuild::clear(chkJB->isChecked(), &reason)) {
+    if (!rebuild::clear(clearBasicsBox->isChecked(), &reason)) {
         dialogs().error(QStringLiteral("系统重建失败，数据没有改动！\n") + reason);
         return false;
     }

@@ -12,10 +12,10 @@ public:
     explicit TfrmReBulid(QWidget* parent = nullptr);
     // The rebuild button: checks the choice, asks, empties the tables; true
     // when the data was cleared and the dialog closed.
-    bool cmdReBulidClick();
+    bool onRebuildClicked();
 
-    QCheckBox *cmkYW, *chkJB;
-    QPushButton *cmdReBulid, *cmdCancel;
+    QCheckBox *clearBusinessBox, *clearBasicsBox;
+    QPushButton *rebuildButton, *cancelButton;
 };
 
 // The menu command: the management password, then the dialog.

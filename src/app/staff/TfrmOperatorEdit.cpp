@@ -49,13 +49,13 @@ TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
     layout->addWidget(inputs);
     EditName = inputs->box<QLineEdit>("姓名");
     EditCode = inputs->box<QLineEdit>("简码");
-    cmdOK = new QPushButton(QStringLiteral("确认(&E)"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    editorparts::buttonRow(layout, {cmdOK, cmdCancel});
+    okButton = new QPushButton(QStringLiteral("确认(&E)"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
+    editorparts::buttonRow(layout, {okButton, cancelButton});
 
     connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(codeFor(text)); });
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmOperatorEdit::SaveData);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &TfrmOperatorEdit::SaveData);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(420);
     EnterToNextControl::install(this);
 }

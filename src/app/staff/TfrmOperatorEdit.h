@@ -17,7 +17,7 @@ public:
 
     form::EditorForm<staff::Employee>* inputs;  // the boxes of employeeFields()
     QLineEdit *EditName, *EditCode;
-    QPushButton *cmdOK, *cmdCancel;
+    QPushButton *okButton, *cancelButton;
 
 private:
     int id_;

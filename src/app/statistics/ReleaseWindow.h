@@ -22,8 +22,8 @@ public:
     bool ReadyData() override { return compute(); }
     virtual bool compute() = 0;
 
-    DateEdit* dtStart;
-    DateEdit* dtEnd;
+    DateEdit* startBox;
+    DateEdit* endBox;
     QPushButton* statButton;
     QPushButton* exportButton;
     QPushButton* exitButton;

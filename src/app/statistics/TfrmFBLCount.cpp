@@ -91,7 +91,7 @@ TfrmFBLCount::TfrmFBLCount(QWidget* parent)
 bool TfrmFBLCount::compute()
 {
     const std::optional<statistics::DailyReleases> daily
-        = statistics::dailyReleases(dtStart->date(), dtEnd->date(), classCode);
+        = statistics::dailyReleases(startBox->date(), endBox->date(), classCode);
     if (!daily) return readFailed();
     showInventory(daily->inventory);
     for (int t = 0; t < 3; ++t) fill(t, statistics::rollUp(*daily, kTabs[t].rollUp));

@@ -26,7 +26,7 @@ bool TfrmFBLCountCls::compute()
 {
     const std::optional<statistics::Inventory> inventory = statistics::inventoryInUse();
     const std::optional<QList<statistics::ClassRelease>> rows
-        = statistics::releasesByClass(dtStart->date(), dtEnd->date());
+        = statistics::releasesByClass(startBox->date(), endBox->date());
     if (!inventory || !rows) return readFailed();
     showInventory(*inventory);
     grid->setRows(1);

@@ -260,21 +260,21 @@ void TestClients::editorCreatesClientWithContact()
     QCOMPARE(DM().GetDataBySQL("select count(*) from TBuy"), QString("0"));
 
     whenShown<TfrmEditALinker>([&](TfrmEditALinker* c) {
-        c->cmdOK->click();
+        c->okButton->click();
         QCOMPARE(ui->lastMessage(), QString("请输入联系人姓名！"));
         c->EditLinkName->setText("O'Neil");
         c->EditDuty->setText("经理");
-        c->cmdOK->click();
+        c->okButton->click();
     });
-    d.cmdAdd->click();
+    d.addButton->click();
     QCOMPARE(shown(d.contactsGrid, "Name"), QStringList{"O'Neil"});
     // A contact added and deleted again never reaches the database.
     whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
         c->EditLinkName->setText("临时");
-        c->cmdOK->click();
+        c->okButton->click();
     });
-    d.cmdAdd->click();
-    d.cmdDelete->click();
+    d.addButton->click();
+    d.deleteButton->click();
     QCOMPARE(shown(d.contactsGrid, "Name"), QStringList{"O'Neil"});
 
     d.SaveData();
@@ -325,12 +325,12 @@ void TestClients::editorAreaButton()
     whenShown<TfrmCustAreaSelect>([](TfrmCustAreaSelect* p) {
         QVERIFY(pick(p->gridProvince, "province", "广东省"));
         QVERIFY(pick(p->gridCity, "city", "深圳市"));
-        p->cmdCity->click();
+        p->cityButton->click();
     });
     d.sbCustCity->click();
     QCOMPARE(d.EditCity->text(), QString("广东省\\深圳市"));
     // Cancelling the picker keeps the text.
-    whenShown<TfrmCustAreaSelect>([](TfrmCustAreaSelect* p) { p->cmdCancel->click(); });
+    whenShown<TfrmCustAreaSelect>([](TfrmCustAreaSelect* p) { p->cancelButton->click(); });
     d.sbCustCity->click();
     QCOMPARE(d.EditCity->text(), QString("广东省\\深圳市"));
     d.cmbAreaClass->setCurrentIndex(2);
@@ -375,10 +375,10 @@ void TestClients::areaPicker()
             QTest::keyClick(p->gridCity->view(), Qt::Key_Return);
             return;
         }
-        QPushButton* b = button == "area"   ? p->cmdArea
-                         : button == "city" ? p->cmdCity
-                         : button == "province" ? p->cmdProvince
-                                                : p->cmdCancel;
+        QPushButton* b = button == "area"   ? p->areaButton
+                         : button == "city" ? p->cityButton
+                         : button == "province" ? p->provinceButton
+                                                : p->cancelButton;
         b->click();
     });
     QCOMPARE(SelectCustArea(), expected);
@@ -433,10 +433,10 @@ void TestClients::listWindowFiltersAndEdits()
         d->inputs->box<QLineEdit>("备    注")->setText("改过");
         whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
             c->EditLinkName->setText("张三");
-            c->cmdOK->click();
+            c->okButton->click();
         });
-        d->cmdAdd->click();
-        d->cmdOK->click();
+        d->addButton->click();
+        d->okButton->click();
     });
     QTest::keyClick(w.grid->view(), Qt::Key_Return);
     QCOMPARE(shown(w.grid, "Name"), (QStringList{"本市商场", "O'Hara 广告"}));

@@ -53,9 +53,9 @@ void addFollowUp(TfrmClientTrackEdit& editor, int step, const QString& desp)
     whenShown<TfrmPreClientTrackEdit>([step, desp](TfrmPreClientTrackEdit* d) {
         d->inputs->box<QComboBox>("下一步跟踪措施")->setCurrentIndex(step);
         d->inputs->box<QPlainTextEdit>("跟踪说明")->setPlainText(desp);
-        d->cmdOK->click();
+        d->okButton->click();
     });
-    editor.cmdAddFollowUp->click();
+    editor.addFollowUpButton->click();
 }
 
 QString stored(const QString& sql) { return DM().GetDataBySQL(sql); }
@@ -72,19 +72,19 @@ void TestProspectWindows::followUpsSetTheState()
     whenShown<TfrmPreClientTrackEdit>([&](TfrmPreClientTrackEdit* d) {
         d->inputs->box<QComboBox>("下一步跟踪措施")->setCurrentIndex(prospects::GivenUp);
         d->inputs->box<QPlainTextEdit>("跟踪说明")->setPlainText("  ");
-        d->cmdOK->click();
+        d->okButton->click();
         QVERIFY(d->isVisible());
         d->inputs->box<QPlainTextEdit>("跟踪说明")->setPlainText("预算不够");
-        d->cmdOK->click();
+        d->okButton->click();
     });
-    editor.cmdAddFollowUp->click();
+    editor.addFollowUpButton->click();
     QCOMPARE(ui->messages(), QStringList{"您选择了放弃跟踪，请输入放弃理由！"});
     QCOMPARE(editor.cmbJsStu1->currentIndex(), int(prospects::GivenUp));
     addFollowUp(editor, prospects::Tracking, "又有预算了");
     QCOMPARE(editor.cmbJsStu1->currentIndex(), int(prospects::Tracking));
     // Deleting the latest gives the state of the one that remains.
     ui->confirms << true;
-    editor.cmdDeleteFollowUp->click();
+    editor.deleteFollowUpButton->click();
     QCOMPARE(ui->log.last(), "confirm:您确认删除最新的跟踪记录吗？");
     QCOMPARE(editor.followUps().size(), 1);
     QCOMPARE(editor.followUps()[0].desp, "预算不够");
@@ -114,7 +114,7 @@ void TestProspectWindows::takesOverAFormalClientByName()
     QCOMPARE(ui->log, QStringList{"confirm:名称为：远航广告的顾客已经存在，是否立即调入修改？"});
     QCOMPARE(editor.prospectId(), client);
     QCOMPARE(editor.windowTitle(), "修改潜在顾客档案");
-    QVERIFY(editor.cmdSave->isVisibleTo(&editor));
+    QVERIFY(editor.saveButton->isVisibleTo(&editor));
     QCOMPARE(editor.EditMobile->text(), "139");
     editor.SaveData();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
@@ -163,12 +163,12 @@ void TestProspectWindows::menuToSignedContract()
     whenShown<TfrmContractEdit>([&](TfrmContractEdit* e) {
         whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
         e->sbSalerClick();
-        e->dtPubStart->setDate(today);
-        e->dtPubEnd->setDate(today.addDays(9));
+        e->pubStartBox->setDate(today);
+        e->pubEndBox->setDate(today.addDays(9));
         contracts::PositionFacts facts;
         QCOMPARE(contracts::loadPositionFacts(position, facts), LoadResult::Found);
         QVERIFY(e->addLine(contracts::lineFromPosition(facts, e->contractDays())));
-        e->cmdSave->click();
+        e->saveButton->click();
     });
     list->contractButton->click();
     QCOMPARE(stored("SELECT ClientID FROM TContract"), QString::number(prospect));
@@ -200,8 +200,8 @@ void TestProspectWindows::clientAnalysis()
     QCOMPARE(shown(w->clientsGrid, "Name"), QStringList{"甲"});
     QCOMPARE(shown(w->clientsGrid, "Total"), QStringList{"150.5"});
     QCOMPARE(shown(w->contractsGrid, "BillID"), (QStringList{"C2", "C1"}));
-    w->dtStart->setDate(today.addDays(-60));
-    w->dtEnd->setDate(today.addDays(1));
+    w->startBox->setDate(today.addDays(-60));
+    w->endBox->setDate(today.addDays(1));
     w->countButton->click();
     QCOMPARE(shown(w->clientsGrid, "Name").size(), 2);
     QCOMPARE(ui->log, QStringList());

@@ -1,5 +1,6 @@
 // The list window base on a small declared list: which filter changes query,
 // the one message of a failed read, and the row an edit returns to.
+#include "common/ClassTree.h"
 #include "common/DateEdit.h"
 #include "common/ListWindow.h"
 #include "common/WindowRules.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -86,6 +88,30 @@ public:
     QList<int> edited;
 };
 
+// Items filed under classes: the list shows the chosen class's code.
+class ClassedList : public ListDialog, public ListWindow {
+public:
+    ClassedList()
+        : ListDialog(nullptr)
+        , ListWindow(this)
+    {
+        declare({
+            .classTree = {.title = QStringLiteral("分类"), .load = [this](QTreeWidget* tree) {
+                              if (!classesReadable) return false;
+                              classtree::fillWithAll(tree, {{"0001", "华东", "", 0}, {"00010001", "上海", "0001", 1}});
+                              return true;
+                          }},
+            .columns = {GridColumn("ID", "ID").hide(), GridColumn("Code", "分类")},
+            .query = [this] {
+                ++reads;
+                return sql::BoundQuery{QStringLiteral("select 1 as ID, ? as Code"), {chosenClassCode()}};
+            },
+        });
+    }
+    bool classesReadable = true;
+    int reads = 0;
+};
+
 }  // namespace
 
 class TestListWindow : public QObject {
@@ -100,6 +126,7 @@ private slots:
     void editReturnsToRow_data();
     void editReturnsToRow();
     void exitClosesDialog();
+    void classTreeChoosesClass();
 
 private:
     std::unique_ptr<ScriptedDialogsGuard> ui_;
@@ -234,6 +261,28 @@ void TestListWindow::exitClosesDialog()
     w.exitButton->click();
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(!w.isVisible());
+}
+
+void TestListWindow::classTreeChoosesClass()
+{
+    ClassedList w;
+    QVERIFY(w.loadClassTree());
+    QVERIFY(w.read());
+    QCOMPARE(shown(w.grid, "Code"), QStringList{""});
+    QTreeWidgetItem* shanghai = w.classTree->topLevelItem(1)->child(0);
+    QCOMPARE(shanghai->text(0), QString("上海"));
+    w.classTree->setCurrentItem(shanghai);
+    QCOMPARE(w.reads, 2);
+    QCOMPARE(shown(w.grid, "Code"), QStringList{"00010001"});
+    w.classTree->setCurrentItem(w.classTree->topLevelItem(0));
+    QCOMPARE(shown(w.grid, "Code"), QStringList{""});
+    QCOMPARE((*ui_)->log, QStringList());
+
+    // Classes that cannot be read leave the tree as it was and say so.
+    w.classesReadable = false;
+    QVERIFY(!w.loadClassTree());
+    QCOMPARE(w.classTree->topLevelItemCount(), 2);
+    QCOMPARE((*ui_)->messages(), QStringList{"读取数据发生错误！"});
 }
 
 QTEST_MAIN(TestListWindow)

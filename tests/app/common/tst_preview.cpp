@@ -316,18 +316,18 @@ void TestPreview::bothPreviewsWorkAlike()
 
     const int pages = window->pageCount();
     QVERIFY(pages > 1);
-    QCOMPARE(window->lblPage->text(), QString("1 / %1").arg(pages));
-    window->cmdLast->click();
-    QCOMPARE(window->lblPage->text(), QString("%1 / %1").arg(pages));
-    window->cmdPrior->click();
+    QCOMPARE(window->pageLabel->text(), QString("1 / %1").arg(pages));
+    window->lastPageButton->click();
+    QCOMPARE(window->pageLabel->text(), QString("%1 / %1").arg(pages));
+    window->priorPageButton->click();
     QCOMPARE(window->currentPage(), pages - 1);
     window->cmb->setEditText("150");
     window->applyZoomText();
     QCOMPARE(window->cmb->currentText(), QString("150%"));
 
-    window->cmdLandscape->click();
+    window->landscapeButton->click();
     QCOMPARE(window->printer()->pageLayout().orientation(), QPageLayout::Landscape);
-    QVERIFY(!window->cmdLandscape->isEnabled() && window->cmdPortrait->isEnabled());
+    QVERIFY(!window->landscapeButton->isEnabled() && window->portraitButton->isEnabled());
     QVERIFY(window->pageCount() > pages);  // fewer lines to a page across
 
     QTemporaryDir dir;

@@ -117,7 +117,7 @@ void TestCollectionWindows::receiptChecks()
     QCOMPARE(w.inputs->box<QLineEdit>("客户名称")->text(), QStringLiteral("远航广告"));
     QVERIFY(w.EditBillID->text().startsWith("I" + QDate::currentDate().toString("yyyyMMdd")));
     w.EditTotal->setText(typed);
-    w.cmdSave->click();
+    w.saveButton->click();
     QCOMPARE(ui->messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(w.result(), message.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QCOMPARE(plans, message.isEmpty() ? QList<int>{f.open} : QList<int>{});
@@ -139,12 +139,12 @@ void TestCollectionWindows::capitalsOnScreenAndPrintout()
         QCOMPARE(w.EditDX->text(), QStringLiteral("壹仟零伍元"));
         w.EditTotal->setText("100.5");
         QCOMPARE(w.EditDX->text(), QStringLiteral("壹佰元伍角"));
-        w.cmdPrint->click();
+        w.printButton->click();
         QCOMPARE(ui->lastMessage(), QStringLiteral("打印之前，请首先保存当前单据！"));
     }
     TfrmContractHKEdit w(f.first, QString(), true);
     QVERIFY(w.ReadyData());
-    QVERIFY(!w.cmdSave->isVisibleTo(&w));
+    QVERIFY(!w.saveButton->isVisibleTo(&w));
     QCOMPARE(w.EditDX->text(), QStringLiteral("肆仟元"));
     const std::optional<ReceiptPrintout> p = w.printout();
     QVERIFY(p);
@@ -180,19 +180,19 @@ void TestCollectionWindows::trackReceipts()
     w.read();
     QCOMPARE(shown(w.grid, "BillID"), (QStringList{"HT-2", "HT-1"}));
     QVERIFY(w.grid->locate("BillID", "HT-1"));
-    w.cmdAddReceipt->click();
+    w.addReceiptButton->click();
     QCOMPARE(w.grid->value("BillID").toString(), QStringLiteral("HT-1"));  // back at the same contract
     QCOMPARE(money::cents(w.grid->value("NeedRcv").toDouble()), 599999);
     w.receiptsGrid->locate("HKTotal", 4000);
-    w.cmdEditReceipt->click();
+    w.editReceiptButton->click();
     QCOMPARE(opened, (QStringList{"-1 HT-1", QStringLiteral("%1 HT-1").arg(f.first)}));
     QCOMPARE(money::cents(w.grid->value("NeedRcv").toDouble()), 600000);
     // Deleting the settled contract's receipt reopens it.
     QVERIFY(w.grid->locate("BillID", "HT-2"));
     ui->confirms << false << true;
-    w.cmdDeleteReceipt->click();
+    w.deleteReceiptButton->click();
     QCOMPARE(finStu("HT-2"), 1);
-    w.cmdDeleteReceipt->click();
+    w.deleteReceiptButton->click();
     QCOMPARE(finStu("HT-2"), 0);
     QCOMPARE(w.grid->value("BillID").toString(), QStringLiteral("HT-2"));
     QCOMPARE(w.receiptsGrid->recordCount(), 0);
@@ -200,7 +200,7 @@ void TestCollectionWindows::trackReceipts()
     // Without contracts there is nothing to receive on.
     w.billBox->setText("无此合同");
     w.read();
-    w.cmdAddReceipt->click();
+    w.addReceiptButton->click();
     QCOMPARE(ui->lastMessage(), QStringLiteral("请首先选择回款的合同"));
 }
 
@@ -249,16 +249,16 @@ void TestCollectionWindows::planConfirmation()
     QCOMPARE(w.inputs->box<AmountEdit>("总 金 额")->value(), 10000.0);
     QCOMPARE(money::cents(w.remaining()), 879970);
     w.planGrid->setCurrentRecord(0);
-    QVERIFY(w.cmdConfirm->isEnabled());
+    QVERIFY(w.confirmButton->isEnabled());
     ui->confirms << false << true;
-    w.cmdConfirm->click();
-    QVERIFY(w.cmdConfirm->isEnabled());  // No keeps it open
-    w.cmdConfirm->click();
-    for (QPushButton* b : {w.cmdEdit, w.cmdDelete, w.cmdConfirm}) QVERIFY(!b->isEnabled());
+    w.confirmButton->click();
+    QVERIFY(w.confirmButton->isEnabled());  // No keeps it open
+    w.confirmButton->click();
+    for (QPushButton* b : {w.editButton, w.deleteButton, w.confirmButton}) QVERIFY(!b->isEnabled());
     w.planGrid->setCurrentRecord(1);
-    QVERIFY(w.cmdEdit->isEnabled());
+    QVERIFY(w.editButton->isEnabled());
     QCOMPARE(count("SELECT COUNT(*) FROM TContractDetailSK WHERE DealStu=1"), 0);  // nothing before 保存
-    w.cmdSave->click();
+    w.saveButton->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(joined("SELECT SKDesp FROM TContractDetailSK WHERE DealStu=1", ","), QStringLiteral("首期款"));
     QCOMPARE(ui->messages().first().section('\n', 0, 0), QStringLiteral("你确认选定的收款约定的款项已经收完吗？"));
@@ -279,7 +279,7 @@ void TestCollectionWindows::costBoxes()
     QCOMPARE(w.EditCBTotal->text(), QStringLiteral("3.75"));
     w.inputs->box<AmountEdit>("其他成本")->setText("996.25");
     QCOMPARE(w.EditCBTotal->text(), QStringLiteral("1000.00"));
-    w.cmdSave->click();
+    w.saveButton->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     TfrmContractCB list;
     QVERIFY(list.ReadyData());
@@ -297,18 +297,18 @@ void TestCollectionWindows::pictureChangeConfirmation()
     TfrmHHHIntEdit w(-1, "HT-1");
     QVERIFY(w.ReadyData());
     QCOMPARE(w.windowTitle(), QStringLiteral("新增换画登记信息"));
-    w.cmdOK->click();
+    w.okButton->click();
     QCOMPARE(ui->lastMessage(), QStringLiteral("换画内容信息不能为空！"));
     w.EditDesp->setPlainText(QString(250, QChar(u'画')));
     QCOMPARE(w.EditDesp->toPlainText().size(), 200);
     w.inputs->box<QComboBox>("执行状态")->setCurrentIndex(1);
     ui->confirms << false;
-    w.cmdOK->click();
+    w.okButton->click();
     QVERIFY(ui->lastMessage().startsWith("您确认选定换画已经执行完成吗？"));
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QCOMPARE(count("SELECT COUNT(*) FROM TChgRec"), 0);  // No writes nothing
     ui->confirms << true;
-    w.cmdOK->click();
+    w.okButton->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(count("SELECT DealStu FROM TChgRec WHERE MainBillID='HT-1'"), 1);
 
@@ -322,7 +322,7 @@ void TestCollectionWindows::pictureChangeConfirmation()
     QVERIFY(list.ReadyData());
     QVERIFY(list.grid->locate("BillID", "HT-1"));
     QCOMPARE(list.changesGrid->recordCount(), 1);
-    list.cmdEdit->click();
+    list.editButton->click();
     QCOMPARE(edited, QStringList{QStringLiteral("%1 HT-1").arg(list.changesGrid->currentId())});
     QVERIFY(commands::isBound("EditPictureChange"));
     ui->log.clear();

@@ -95,8 +95,8 @@ std::unique_ptr<TfrmContractEdit> editor(const Opening& opening = {})
 
 void setPeriod(TfrmContractEdit& e, const QDate& start, const QDate& end)
 {
-    e.dtPubStart->setDate(start);
-    e.dtPubEnd->setDate(end);
+    e.pubStartBox->setDate(start);
+    e.pubEndBox->setDate(end);
 }
 
 // The client and the salesman through their choosers (one of each in the database).
@@ -165,7 +165,7 @@ void answerNumber(const QString& text, QString* prompt = nullptr)
     whenShown<TfrmInputAFloat>([text, prompt](TfrmInputAFloat* d) {
         if (prompt) *prompt = d->Label1->text();
         d->EditFloat->setText(text);
-        d->cmdOK->click();
+        d->okButton->click();
     });
 }
 
@@ -307,9 +307,9 @@ void TestContractEditor::saveChecks()
     }
     if (line) QVERIFY(e->addLine(lineFor(p, "P1", 100, 1)));
     setPeriod(*e, kMarch1, kMarch1.addDays(endAfterStart));
-    e->dtPubEnd->setChecked(endTicked);
+    e->pubEndBox->setChecked(endTicked);
     ui->log.clear();
-    e->cmdSaveClick();
+    e->onSaveClicked();
     QCOMPARE(ui->lastMessage(), message);
     QCOMPARE(e->result() == QDialog::Accepted, message.isEmpty());
     QCOMPARE(count("Select count(*) from TContract"), message.isEmpty() ? 1 : 0);
@@ -493,11 +493,11 @@ void TestContractEditor::failedSaveKeepsEverything()
     QVERIFY(e);
     whenShown<TfrmLoanPayEdit>([](TfrmLoanPayEdit* d) {
         d->EditPayTotal->setText("300");
-        d->cmdOK->click();
+        d->okButton->click();
     });
-    e->cmdPlanAddClick();
+    e->onAddPlanClicked();
     DM().execute("Create Trigger NoPlan Before Insert On TContractDetailSK Begin Select Raise(Abort, 'plan refused'); End");
-    e->cmdSaveClick();
+    e->onSaveClicked();
     QVERIFY(ui->lastMessage().startsWith("存储数据库发生错误！"));
     QVERIFY(ui->lastMessage().contains("plan refused"));
     QVERIFY(e->result() != QDialog::Accepted);
@@ -506,7 +506,7 @@ void TestContractEditor::failedSaveKeepsEverything()
     QCOMPARE(e->contract().lines.size(), 1);
     QCOMPARE(e->contract().plan.size(), 1);
     DM().execute("Drop Trigger NoPlan");
-    e->cmdSaveClick();
+    e->onSaveClicked();
     QCOMPARE(e->result(), int(QDialog::Accepted));
     QCOMPARE(count("Select count(*) from TContract"), 1);
     QCOMPARE(count("Select count(*) from TContractDetail"), 1);
@@ -534,21 +534,21 @@ void TestContractEditor::editAndDeleteLine()
         QCOMPARE(d->EditPriceZK->text(), QString("0.80"));
         d->EditPubCust->setText("60");
         d->calcTotal();
-        d->cmdOK->click();
+        d->okButton->click();
     });
-    e->cmdEditClick();
+    e->onEditClicked();
     QCOMPARE(e->contract().lines[0].souPrice, 1250.0);
     QCOMPARE(e->contract().lines[0].total, 1060.0);
     QCOMPARE(e->EditZKTotalDesp->text(), QString("250.00"));
 
     ui->confirms << false << true;
-    e->cmdDeleteClick();
+    e->onDeleteClicked();
     QCOMPARE(e->contract().lines.size(), 1);
-    e->cmdDeleteClick();
+    e->onDeleteClicked();
     QCOMPARE(ui->lastMessage(), QString("您确认取消对指定广告牌的发布吗？"));
     QVERIFY(e->contract().lines.isEmpty());
     QCOMPARE(e->EditPreTotal->text(), QString("0.00"));
-    e->cmdSaveClick();
+    e->onSaveClicked();
     QCOMPARE(ui->lastMessage(), QString("您需要选择至少一个广告位！"));
 }
 
@@ -679,7 +679,7 @@ void TestContractEditor::priceDiscount()
     selectRecords(e->linesGrid, selected);
     QString prompt;
     answerNumber("0.8", &prompt);
-    e->cmdPriceZKClick();
+    e->onDiscountClicked();
     QCOMPARE(prompt, QString("请输入单价折扣率：(新单价=原单价*单价折扣率)"));
     QTEST(lineTexts(*e), "expected");
     QCOMPARE(e->EditZKTotalDesp->text(), QString(selected == QList<int>{1} ? "0.00" : "400.00"));
@@ -712,7 +712,7 @@ void TestContractEditor::numberPrompt()
     // The box is read back also when the prompt is cancelled.
     whenShown<TfrmInputAFloat>([](TfrmInputAFloat* p) {
         p->EditFloat->setText("2.5");
-        p->cmdCancel->click();
+        p->cancelButton->click();
     });
     double value = 7;
     QVERIFY(!InputAFloat("批量修改数量", mask, value));
@@ -728,15 +728,15 @@ void TestContractEditor::paymentPlan()
     QCOMPARE(e->EditTotal->text(), QString("1000.00"));
     for (const auto& [amount, remaining] : QList<std::pair<QString, QString>>{{"600", "1000.00"}, {"400", "400.00"}}) {
         whenShown<TfrmLoanPayEdit>([amount, remaining](TfrmLoanPayEdit* d) {
-            QCOMPARE(d->lblRemain->text(), "剩余待分解支付金额：" + remaining);
+            QCOMPARE(d->remainLabel->text(), "剩余待分解支付金额：" + remaining);
             d->cmbPayDesp->setEditText("首期款");
             d->EditPayTotal->setText(amount);
-            d->cmdOK->click();
+            d->okButton->click();
         });
-        e->cmdPlanAddClick();
+        e->onAddPlanClicked();
     }
     QCOMPARE(e->contract().plan.size(), 2);
-    e->cmdPlanAddClick();  // no dialog: the plan covers the total
+    e->onAddPlanClicked();  // no dialog: the plan covers the total
     QCOMPARE(ui->lastMessage(), QString("各个收款约定的合计已经大于等于实收费用，请仔细检验！"));
     QCOMPARE(e->contract().plan.size(), 2);
     QVERIFY(e->SaveData());
@@ -749,16 +749,16 @@ void TestContractEditor::paymentPlan()
     QCOMPARE(again->windowTitle(), QString("修改广告发布合同信息"));
     again->planGrid->setCurrentRecord(0);
     whenShown<TfrmLoanPayEdit>([](TfrmLoanPayEdit* d) {
-        QCOMPARE(d->lblRemain->text(), QString("剩余待分解支付金额：0.00"));
+        QCOMPARE(d->remainLabel->text(), QString("剩余待分解支付金额：0.00"));
         d->EditPayTotal->setText("550");
-        d->cmdOK->click();
+        d->okButton->click();
     });
-    again->cmdPlanEditClick();
+    again->onEditPlanClicked();
     QCOMPARE(again->contract().plan[0].dealStu, 0);
     QCOMPARE(again->contract().plan[0].amount, 550.0);
     ui->confirms << true;
     again->planGrid->setCurrentRecord(1);
-    again->cmdPlanDeleteClick();
+    again->onDeletePlanClicked();
     QCOMPARE(ui->lastMessage(), QString("您确认取删除选定的收款约定吗？"));
     QVERIFY(again->SaveData());
     QCOMPARE(joined("Select SKTotal from TContractDetailSK", ",").toDouble(), 550.0);
@@ -782,7 +782,7 @@ void TestContractEditor::payWordings()
     const PayAgreement a{"尾款", QDateTime(QDate(2026, 5, 1), QTime(9, 30)), 7.25};
     TfrmLoanPayEdit d(PayWording(wording), a, 12.5);
     QTEST(d.windowTitle(), "caption");
-    QTEST((QStringList{d.lblDesp->text(), d.lblDate->text(), d.lblTotal->text(), d.lblRemain->text()}), "labels");
+    QTEST((QStringList{d.descriptionLabel->text(), d.dateLabel->text(), d.totalLabel->text(), d.remainLabel->text()}), "labels");
     const PayAgreement back = d.agreement();
     QCOMPARE(back.desp, a.desp);
     QCOMPARE(back.date, a.date);
@@ -812,7 +812,7 @@ void TestContractEditor::attachments()
     chooseParties(*first);
     QVERIFY(first->addLine(lineFor(addPosition("A"), "A", 100, 1)));
     ui->files << picked;
-    first->cmdFJAddClick();
+    first->onAddAttachmentClicked();
     QVERIFY(first->SaveData());
     QCOMPARE(first->contract().attachments.size(), 1);
     const QString kept = contracts::contractAttachmentPath(first->contract().attachments[0].fileName);
@@ -822,8 +822,8 @@ void TestContractEditor::attachments()
     QVERIFY(e);
     // Two more in the same second: two files.
     ui->files << picked << picked;
-    e->cmdFJAddClick();
-    e->cmdFJAddClick();
+    e->onAddAttachmentClicked();
+    e->onAddAttachmentClicked();
     QCOMPARE(e->contract().attachments.size(), 3);
     const QString added1 = contracts::contractAttachmentPath(e->contract().attachments[1].fileName);
     const QString added2 = contracts::contractAttachmentPath(e->contract().attachments[2].fileName);
@@ -834,18 +834,18 @@ void TestContractEditor::attachments()
 
     ui->confirms << true;
     e->attachmentsGrid->setCurrentRecord(0);
-    e->cmdFJDeleteClick();
+    e->onDeleteAttachmentClicked();
     QCOMPARE(ui->lastMessage(), QString("您确认删除选定的附件吗？"));
     QVERIFY(QFile::exists(kept));  // not before the save
     if (save) {
-        e->cmdSaveClick();
+        e->onSaveClicked();
         QCOMPARE(e->result(), int(QDialog::Accepted));
         QVERIFY(!QFile::exists(kept));
         QVERIFY(QFile::exists(added1) && QFile::exists(added2));
         QCOMPARE(count("Select count(*) from TContractFJ"), 2);
     } else {
         ui->confirms << true;
-        e->cmdCancel->click();
+        e->cancelButton->click();
         QCOMPARE(ui->lastMessage(), QString("可能有数据没有保存，您确认不保存退出吗？"));
         QVERIFY(QFile::exists(kept));
         QVERIFY(!QFile::exists(added1) && !QFile::exists(added2));  // copies no row refers to
@@ -854,7 +854,7 @@ void TestContractEditor::attachments()
 
     ui->files << app.file("none.doc");
     auto third = editor(Opening{.contractId = first->contract().id});
-    third->cmdFJAddClick();
+    third->onAddAttachmentClicked();
     QCOMPARE(ui->lastMessage(), QString("复制选定的文件失败！"));
     QCOMPARE(third->contract().attachments.size(), save ? 2 : 1);
 }
@@ -881,7 +881,7 @@ void TestContractEditor::copyRechecksOnSave()
     QCOMPARE(copy->EditClientName->text(), QString("本市商场"));
     QCOMPARE(copy->EditSalerName->text(), QString("张三"));
     QCOMPARE(copy->EditPubContent->text(), QString("春季促销"));
-    QCOMPARE(copy->dtPubStart->date(), kMarch1);
+    QCOMPARE(copy->pubStartBox->date(), kMarch1);
     QCOMPARE(copy->contract().lines.size(), 2);
     QCOMPARE(copy->contract().lines[0].price, 800.0);
     QCOMPARE(copy->contract().lines[0].total, 1600.0);
@@ -908,12 +908,12 @@ void TestContractEditor::viewHidesSave()
     for (bool viewOnly : {false, true}) {
         auto e = editor(viewOnly ? view : Opening{.contractId = id});
         QVERIFY(e);
-        QCOMPARE(e->cmdSave->isVisibleTo(e.get()), !viewOnly);
-        QVERIFY(e->cmdPrint->isVisibleTo(e.get()));
-        QVERIFY(!e->dtPubEnd->isChecked());  // stored without an end
+        QCOMPARE(e->saveButton->isVisibleTo(e.get()), !viewOnly);
+        QVERIFY(e->printButton->isVisibleTo(e.get()));
+        QVERIFY(!e->pubEndBox->isChecked());  // stored without an end
         QCOMPARE(e->contract().lines.size(), 1);
     }
-    whenShown<TfrmContractEdit>([](TfrmContractEdit* e) { QVERIFY(!e->cmdSave->isVisible()); });
+    whenShown<TfrmContractEdit>([](TfrmContractEdit* e) { QVERIFY(!e->saveButton->isVisible()); });
     QVERIFY(!ViewContract(id));
 }
 
@@ -930,8 +930,8 @@ void TestContractEditor::headerKeys()
         return f == box || box->isAncestorOf(f);
     };
     // Row by row, 工商批号 included; a date box with its tick is one stop.
-    const QList<QWidget*> path{e->dtRec, e->EditTrueContractNo, e->EditClientName, e->sbClient, e->EditLinkName,
-                               e->EditTele, e->EditSalerName, e->sbSaler, e->dtPubStart, e->dtPubEnd,
+    const QList<QWidget*> path{e->recordDateBox, e->EditTrueContractNo, e->EditClientName, e->sbClient, e->EditLinkName,
+                               e->EditTele, e->EditSalerName, e->sbSaler, e->pubStartBox, e->pubEndBox,
                                e->EditPubContent, e->cmbStoreAdd, e->EditPreTotal, e->EditOtherCust, e->EditZK,
                                e->EditTotal, e->EditZKTotalDesp, e->cmbNeedFP, e->EditDesp};
     e->EditBillID->setFocus();
@@ -944,7 +944,7 @@ void TestContractEditor::headerKeys()
     QTest::keyClick(e->EditPubContent, Qt::Key_Return);
     QVERIFY(holdsFocus(e->cmbStoreAdd));
     // Enter on a date box or a chooser button moves on too and never saves.
-    for (QWidget* w : QList<QWidget*>{e->dtPubStart->editor(), e->sbClient}) {
+    for (QWidget* w : QList<QWidget*>{e->pubStartBox->editor(), e->sbClient}) {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Return);
         QVERIFY(e->isVisible());
@@ -985,7 +985,7 @@ void TestContractEditor::printFromEditor()
     TempApp app;
     auto e = readyEditor(100, 1);
     QVERIFY(e);
-    e->cmdPrintClick();
+    e->onPrintClicked();
     QCOMPARE(ui->lastMessage(), QString("打印之前，请首先保存当前单据！"));
     QVERIFY(e->SaveData());
     const QString pdf = app.file("contract.pdf");
@@ -993,7 +993,7 @@ void TestContractEditor::printFromEditor()
         QVERIFY(d->pageCount() >= 1);
         QVERIFY(d->writePdf(pdf));
     });
-    e->cmdPrintClick();
+    e->onPrintClicked();
     QVERIFY(readAll(pdf).startsWith("%PDF"));
     QVERIFY(e->result() != QDialog::Accepted);  // printing leaves the editor open
     QCOMPARE(count("Select count(*) from TContract"), 1);

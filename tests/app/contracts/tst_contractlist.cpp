@@ -366,12 +366,12 @@ void TestContractList::booksThroughTheEditor()
         e->sbClientClick();
         whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
         e->sbSalerClick();
-        e->dtPubStart->setDate(kDay);
-        e->dtPubEnd->setDate(kDay.addDays(9));
+        e->pubStartBox->setDate(kDay);
+        e->pubEndBox->setDate(kDay.addDays(9));
         contracts::PositionFacts facts;
         QCOMPARE(contracts::loadPositionFacts(position, facts), LoadResult::Found);
         QVERIFY(e->addLine(contracts::lineFromPosition(facts, e->contractDays())));
-        e->cmdSave->click();
+        e->saveButton->click();
     };
     whenShown<TfrmContractEdit>(bookInEditor);
     list->addButton->click();
@@ -381,7 +381,7 @@ void TestContractList::booksThroughTheEditor()
     QCOMPARE(list->grid->value("BillID").toString(), number);
     QCOMPARE(list->grid->value("Total").toDouble(), 3000.0);
 
-    whenShown<TfrmContractEdit>([](TfrmContractEdit* e) { e->cmdSave->click(); });
+    whenShown<TfrmContractEdit>([](TfrmContractEdit* e) { e->saveButton->click(); });
     list->copyButton->click();
     QCOMPARE(ui->messages().size(), 1);
     QVERIFY(ui->messages().first().contains("合同：" + number));
@@ -392,7 +392,7 @@ void TestContractList::booksThroughTheEditor()
     whenShown<TfrmContractEdit>([](TfrmContractEdit* e) {
         e->EditPubContent->setText("换画内容");
         whenShown<TfrmPreviewDoc>([](TfrmPreviewDoc*) {});
-        e->cmdPrint->click();
+        e->printButton->click();
     });
     list->editButton->click();
     QCOMPARE(list->grid->value("BillID").toString(), number);

@@ -42,8 +42,8 @@ std::unique_ptr<TfrmLoanEdit> editor(const TfrmLoanEdit::Opening& opening = {})
 
 void setPeriod(TfrmLoanEdit& e, const QDate& start, const QDate& end)
 {
-    e.dtPubStart->setDate(start);
-    e.dtPubEnd->setDate(end);
+    e.pubStartBox->setDate(start);
+    e.pubEndBox->setDate(end);
 }
 
 LeaseLine lineFor(int positionId, double price)
@@ -161,10 +161,10 @@ void TestLeaseEditor::saveChecksInOrder()
     setPeriod(*e, kMarch1, kMarch1.addDays(-1));  // ends before it starts
     if (broken >= 4) form::setChosen(e->EditClientName, 0, "");
     if (broken >= 3) form::setChosen(e->EditSalerName, 0, "");
-    if (broken < 2) e->dtPubEnd->setChecked(false);  // an open end is not compared
+    if (broken < 2) e->pubEndBox->setChecked(false);  // an open end is not compared
     if (broken >= 1) {
         dialogs->confirms.enqueue(true);
-        e->cmdDeleteClick();
+        e->onDeleteClicked();
     }
     dialogs->log.clear();
     QCOMPARE(e->SaveData(), broken == 0);
@@ -174,7 +174,7 @@ void TestLeaseEditor::saveChecksInOrder()
     if (broken == 0) {
         // Opened again with its open end, it saves again.
         auto again = editor({.leaseId = e->lease().id});
-        QVERIFY(!again->dtPubEnd->isChecked());
+        QVERIFY(!again->pubEndBox->isChecked());
         QVERIFY(again->SaveData());
     }
 }
@@ -191,7 +191,7 @@ void TestLeaseEditor::scheduleRules()
     QCOMPARE(leases::saveLease(stored).outcome, leases::SaveOutcome::Saved);
 
     auto again = editor({.leaseId = stored.id});
-    again->cmdPayAddClick();  // nothing left to agree on
+    again->onAddPaymentClicked();  // nothing left to agree on
     QCOMPARE(dialogs->messages().last(), "各个支付约定的合计已经大于等于实付费用，请仔细检验！");
     QCOMPARE(again->lease().schedule.size(), 1);
 }
@@ -211,7 +211,7 @@ void TestLeaseEditor::copyWithPaidInstalment()
     QVERIFY(copy);
     QVERIFY(copy->EditBillID->text() != source.billId);
     QCOMPARE(copy->EditClientName->text(), "房东甲");
-    QCOMPARE(copy->dtPubEnd->date(), kMarch1.addDays(59));
+    QCOMPARE(copy->pubEndBox->date(), kMarch1.addDays(59));
     QCOMPARE(copy->lease().schedule.size(), 1);
     QCOMPARE(copy->lease().schedule[0].dealStu, 0);
     QVERIFY(copy->SaveData());

@@ -56,7 +56,7 @@ bool pay(int paymentId, const QString& lease, double amount, ScriptedDialogs& di
     if (!d.ReadyData()) return false;
     d.EditTotal->setValue(amount);
     dialogs.confirms.enqueue(markPaid);
-    d.cmdSaveClick();
+    d.onSaveClicked();
     if (d.payment().id < 0) dialogs.confirms.clear();  // refused: nobody was asked
     return d.payment().id >= 0;
 }
@@ -93,10 +93,10 @@ void TestLeasePayments::paymentDialog()
     QVERIFY(DM().execute("DELETE FROM TLoanFK WHERE HKTotal=6000"));
     d.EditTotal->setValue(1000);
     dialogs->confirms.enqueue(false);
-    d.cmdSaveClick();
+    d.onSaveClicked();
     d.EditTotal->setValue(1500);
     dialogs->confirms.enqueue(false);
-    d.cmdSaveClick();
+    d.onSaveClicked();
     QCOMPARE(count("SELECT COUNT(*) FROM TLoanFK"), 2);
     QCOMPARE(DM().GetDataBySQL("SELECT SUM(HKTotal) FROM TLoanFK").toDouble(), 5500.0);
     QCOMPARE(DM().GetDataBySQL("SELECT FinStu FROM TLoan"), "0");
@@ -121,7 +121,7 @@ void TestLeasePayments::reminderPaysAndDeletes()
     QCOMPARE(hint.grid->value("ZFDesp").toString(), "第二期");
     QCOMPARE(hint.paymentsGrid->recordCount(), 1);
     QCOMPARE(hint.paymentsBox->title(), "合同 [L1 ]的付款记录！");
-    hint.chkPayNow->setChecked(false);
+    hint.payNowOnly->setChecked(false);
     QVERIFY(hint.read());
     QCOMPARE(hint.grid->recordCount(), 2);
 
@@ -161,7 +161,7 @@ void TestLeasePayments::historyViewsOnly()
     QCOMPARE(list.grid->recordCount(), 0);
     TfrmLoanFKEdit view(count("SELECT ID FROM TLoanFK"), QString());
     QVERIFY(view.ReadyData());
-    QVERIFY(view.cmdSave->isHidden());
+    QVERIFY(view.saveButton->isHidden());
 }
 
 QTEST_MAIN(TestLeasePayments)

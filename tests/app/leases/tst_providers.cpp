@@ -234,7 +234,7 @@ void TestProviders::editorEditsAndAsksBeforeLeaving()
     QCOMPARE(d.EditCode->text(), QString("JWY"));
     d.inputs->box<QLineEdit>("联系电话")->setText("010-1234");
     ui->confirms << false;
-    d.cmdCancel->click();
+    d.cancelButton->click();
     QCOMPARE(ui->lastMessage(), QString("可能有数据没有保存，您确认不保存退出吗？"));
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QVERIFY(ui->confirms.isEmpty());
@@ -260,7 +260,7 @@ void TestProviders::classChooser()
         QTreeWidgetItem* main = d->TreeView1->topLevelItem(0);
         QCOMPARE(d->TreeView1->currentItem(), main);
         QVERIFY(main->isExpanded());
-        d->cmdSelect->click();
+        d->selectButton->click();
         QCOMPARE(ui->lastMessage(), QString("请选择下级分类！"));
         d->TreeView1->setCurrentItem(main->child(0));
         QTest::keyClick(d->TreeView1, Qt::Key_Return);
@@ -273,10 +273,10 @@ void TestProviders::classChooser()
     // A main class without sub-classes can be chosen; leaving chooses nothing.
     whenShown<TfrmSelectClass>([](TfrmSelectClass* d) {
         d->TreeView1->setCurrentItem(node(d->TreeView1, "Alone"));
-        d->cmdSelect->click();
+        d->selectButton->click();
     });
     QCOMPARE(SelectProviderClass()->name, QString("Alone"));
-    whenShown<TfrmSelectClass>([](TfrmSelectClass* d) { d->cmdExit->click(); });
+    whenShown<TfrmSelectClass>([](TfrmSelectClass* d) { d->exitButton->click(); });
     QVERIFY(!SelectProviderClass());
 }
 
@@ -363,7 +363,7 @@ void TestProviders::windowProviders()
     whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
         d->EditName->setText("长城物业");
         d->EditCode->setText("CCWY");
-        d->cmdSave->click();
+        d->saveButton->click();
     });
     w.addButton->click();
     QCOMPARE(shown(w.grid, "ClientName"), (QStringList{"长城物业", "O'Brien 物业"}));
@@ -375,14 +375,14 @@ void TestProviders::windowProviders()
     whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
         QCOMPARE(d->EditName->text(), QString("O'Brien 物业"));
         d->inputs->box<QLineEdit>("联系电话")->setText("021-1");
-        d->cmdSave->click();
+        d->saveButton->click();
     });
     QTest::keyClick(w.grid->view(), Qt::Key_Return);
     QCOMPARE(DM().GetDataBySQL("select Tele from TProvider where ID=?", {leased}), QString("021-1"));
 
     whenShown<TfrmSelectClass>([](TfrmSelectClass* d) {
         d->TreeView1->setCurrentItem(node(d->TreeView1, "华南"));
-        d->cmdSelect->click();
+        d->selectButton->click();
     });
     w.moveButton->click();
     QCOMPARE(shown(w.grid, "ClientName"), QStringList{"长城物业"});

@@ -65,7 +65,7 @@ void choose(TfrmExcelLoadIn& w, ScriptedDialogs& ui, const QString& path)
 // 导入数据 with the first class of the chooser picked.
 void importIntoFirstClass(TfrmExcelLoadIn& w)
 {
-    whenShown<TfrmGGPClassSelect>([](TfrmGGPClassSelect* d) { d->cmdSelect->click(); });
+    whenShown<TfrmGGPClassSelect>([](TfrmGGPClassSelect* d) { d->selectButton->click(); });
     w.Button4->click();
 }
 
@@ -208,7 +208,7 @@ void TestExcelImport::manualMappingAndCancel()
 
     // Cancelling the class chooser imports nothing and says nothing.
     const int shown = ui->log.size();
-    whenShown<TfrmGGPClassSelect>([](TfrmGGPClassSelect* d) { d->cmdClose->click(); });
+    whenShown<TfrmGGPClassSelect>([](TfrmGGPClassSelect* d) { d->closeButton->click(); });
     w.Button4->click();
     QCOMPARE(ui->log.size(), shown);
     QCOMPARE(count("Select count(*) from TGGP"), 0);

@@ -83,9 +83,9 @@ void addPicture(TfrmGGPEdit& editor, ScriptedDialogs& ui, const QString& path, c
     whenShown<TfrmResFJ>([name](TfrmResFJ* d) {
         QVERIFY(d->choosePicture());
         if (!name.isEmpty()) d->EditPath->setText(name);
-        d->cmdSave->click();
+        d->saveButton->click();
     });
-    editor.cmdAppendClick();
+    editor.onAppendClicked();
 }
 }  // namespace
 
@@ -486,7 +486,7 @@ void TestPositions::pictureAttachments()
         QVERIFY(editor.ReadyData());
         editor.attachmentsGrid->setCurrentRecord(0);
         ui->confirms << true;
-        editor.cmdDeleteClick();
+        editor.onDeleteClicked();
         QCOMPARE(editor.attachments().size(), 1);
         if (save) {
             editor.SaveData();
@@ -515,9 +515,9 @@ void TestPositions::replacedPictureSwitchesOnSave()
         whenShown<TfrmResFJ>([](TfrmResFJ* d) {
             QCOMPARE(d->cmbMapType->currentIndex(), 2);
             QVERIFY(d->choosePicture());
-            d->cmdSave->click();
+            d->saveButton->click();
         });
-        editor.cmdEditClick();
+        editor.onEditClicked();
         QVERIFY(editor.attachments()[0].fileName != "old.jpg");
         QCOMPARE(folderFiles().size(), 2);
     };
@@ -547,7 +547,7 @@ void TestPositions::pictureDialogChecks()
     TempApp app;
     TfrmResFJ dialog(-1, QString(), QString(), 0);
     QVERIFY(dialog.ReadyData());
-    dialog.cmdSave->click();
+    dialog.saveButton->click();
     QCOMPARE(ui->lastMessage(), QString("请选择附件图片！"));
     QFile broken(app.file("broken.jpg"));
     QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -557,7 +557,7 @@ void TestPositions::pictureDialogChecks()
     QCOMPARE(ui->lastMessage(), QString("选定的文件可能不是完整的图片文件，不能打开查看！"));
     QVERIFY(dialog.loadSource(pictureFile(app, "a.jpg")));
     dialog.EditPath->clear();
-    dialog.cmdSave->click();
+    dialog.saveButton->click();
     QCOMPARE(ui->lastMessage(), QString("请输入附件名称。"));
     QVERIFY(folderFiles().isEmpty());
     QCOMPARE(fittedSize(QSize(40, 30), QSize(400, 300)), QSize(40, 30));   // never enlarged
@@ -572,7 +572,7 @@ void TestPositions::documentRoundTrip()
     TfrmGGPEdit editor("", id, 0);
     QVERIFY(editor.ReadyData());
     whenShown<TfrmResFJDocEdit>([&](TfrmResFJDocEdit* d) {
-        d->cmdSave->click();
+        d->saveButton->click();
         QCOMPARE(ui->lastMessage(), QString("请输入附件名称。"));
         d->EditPath->setText("介绍");
         d->RichViewEdit1->setHtml("<p><b>灯箱</b>介绍</p>");
@@ -582,9 +582,9 @@ void TestPositions::documentRoundTrip()
         QCOMPARE(ui->lastMessage(), QString("不能读取图片文件：") + app.file("missing.jpg"));
         positions::setDocumentBackground(d->RichViewEdit1->document(), QImage(pictureFile(app, "bg.jpg")));
         ui->files << app.file("out");
-        d->cmdOutWordClick();
+        d->onExportWordClicked();
         QVERIFY(QFileInfo(app.file("out.odt")).size() > 0);
-        d->cmdSave->click();
+        d->saveButton->click();
     });
     editor.Button2Click();
     QCOMPARE(editor.attachments().size(), 1);
@@ -608,9 +608,9 @@ void TestPositions::documentRoundTrip()
     whenShown<TfrmResFJDocEdit>([](TfrmResFJDocEdit* d) {
         QVERIFY(d->RichViewEdit1->toPlainText().contains("灯箱介绍"));
         d->RichViewEdit1->append("第二段");
-        d->cmdSave->click();
+        d->saveButton->click();
     });
-    again.cmdEditClick();
+    again.onEditClicked();
     const QString fresh = again.attachments()[0].fileName;
     QVERIFY(fresh != fileName);
     again.SaveData();
@@ -627,11 +627,11 @@ void TestPositions::documentPreview()
     TfrmPreviewDoc preview;
     QVERIFY(preview.setDocument(&document));
     QVERIFY(preview.pageCount() > 1);
-    preview.cmdLast->click();
-    QCOMPARE(preview.lblPage->text(), QString("%1 / %1").arg(preview.pageCount()));
-    preview.cmdFirst->click();
-    preview.cmdNext->click();
-    QCOMPARE(preview.lblPage->text(), QString("2 / %1").arg(preview.pageCount()));
+    preview.lastPageButton->click();
+    QCOMPARE(preview.pageLabel->text(), QString("%1 / %1").arg(preview.pageCount()));
+    preview.firstPageButton->click();
+    preview.nextPageButton->click();
+    QCOMPARE(preview.pageLabel->text(), QString("2 / %1").arg(preview.pageCount()));
     preview.cmb->setEditText("150");
     preview.applyZoomText();
     QCOMPARE(preview.cmb->currentText(), QString("150%"));
@@ -660,7 +660,7 @@ void TestPositions::customColumns()
         QCOMPARE(dialog.EditWidth[1]->text(), QString("12"));
         dialog.EditName[1]->setText("灯光");
         dialog.CheckBox[1]->setChecked(true);
-        dialog.cmdEnsure->click();
+        dialog.okButton->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
     QCOMPARE(column("Select FieldWidth1 from TSelfDataField", "FieldWidth1"), QStringList{"66"});
@@ -718,7 +718,7 @@ void TestPositions::renovations()
     whenShown<TfrmXZEdit>([](TfrmXZEdit* d) {
         QCOMPARE(d->EditGGPCode->text(), QString("S1"));
         d->EditXZContent->setPlainText("换灯");
-        d->cmdEnsure->click();
+        d->okButton->click();
     });
     list.addButton->click();
     QCOMPARE(shown(list.grid, "XZContent"), QStringList{"换灯"});
@@ -728,7 +728,7 @@ void TestPositions::renovations()
     QCOMPARE(list.grid->recordCount(), 2);
     whenShown<TfrmXZEdit>([](TfrmXZEdit* d) {
         QVERIFY(!d->EditXZContent->toPlainText().isEmpty());
-        d->cmdCancel->click();
+        d->cancelButton->click();
     });
     list.editButton->click();
     list.deleteButton->click();  // no question

@@ -154,7 +154,7 @@ void TestReminders::combinedReminderLinesAndButtons()
     commands::bind("PreClientListNew", [&opened] { ++opened; });
     TfrmHint hint;
     QVERIFY(hint.ReadyData());
-    QCOMPARE(hint.lblWarn->text(), QStringLiteral("您有 1 条顾客记录需要立即跟踪!\n"));
+    QCOMPARE(hint.warningLabel->text(), QStringLiteral("您有 1 条顾客记录需要立即跟踪!\n"));
     QCOMPARE(enabledButtons(hint), QStringList{"PreClientListNew"});
     hint.countButtons[int(Count::FollowUps)]->click();
     hint.countButtons[int(Count::FollowUps)]->click();
@@ -171,7 +171,7 @@ void TestReminders::combinedReminderLinesAndButtons()
     leasePayment("L1", at(today));
     TfrmHint all;
     QVERIFY(all.ReadyData());
-    QCOMPARE(all.lblWarn->text().count(QStringLiteral("您有 ")), reminders::kCountKinds);
+    QCOMPARE(all.warningLabel->text().count(QStringLiteral("您有 ")), reminders::kCountKinds);
     for (int i = 0; i < reminders::kCountKinds; ++i)
         QCOMPARE(all.countButtons[i]->isEnabled(), commands::isBound(TfrmHint::commandOf(Count(i))));
     QVERIFY(all.countButtons[int(Count::Idle)]->isEnabled());
@@ -188,9 +188,9 @@ void TestReminders::combinedReminderSaysWhenACountFails()
     QVERIFY(DM().execute("DROP TABLE TChgRec"));
     TfrmHint hint;
     QVERIFY(hint.ReadyData());
-    QCOMPARE(hint.lblWarn->text().split('\n', Qt::SkipEmptyParts).size(), 2);
-    QVERIFY(hint.lblWarn->text().startsWith(QStringLiteral("您有 1 条顾客记录需要立即跟踪!\n")));
-    QVERIFY(hint.lblWarn->text().contains(QStringLiteral("有 1 项提醒未能读取")));
+    QCOMPARE(hint.warningLabel->text().split('\n', Qt::SkipEmptyParts).size(), 2);
+    QVERIFY(hint.warningLabel->text().startsWith(QStringLiteral("您有 1 条顾客记录需要立即跟踪!\n")));
+    QVERIFY(hint.warningLabel->text().contains(QStringLiteral("有 1 项提醒未能读取")));
     // Nothing else due: the fault alone still shows the pop-up.
     DM().execute("DELETE FROM TBuy");
     TfrmHint alone;

@@ -71,10 +71,10 @@ void TestMaintenance::rebuildTickBoxesGoTogether()
 {
     QFETCH(QString, clicks);
     TfrmReBulid d;
-    QVERIFY(!d.cmkYW->isChecked() && !d.chkJB->isChecked());
-    for (QChar c : clicks) (c == 'b' ? d.cmkYW : d.chkJB)->click();
-    QTEST(d.cmkYW->isChecked(), "business");
-    QTEST(d.chkJB->isChecked(), "basic");
+    QVERIFY(!d.clearBusinessBox->isChecked() && !d.clearBasicsBox->isChecked());
+    for (QChar c : clicks) (c == 'b' ? d.clearBusinessBox : d.clearBasicsBox)->click();
+    QTEST(d.clearBusinessBox->isChecked(), "business");
+    QTEST(d.clearBasicsBox->isChecked(), "basic");
 }
 
 void TestMaintenance::rebuildAsksThenClears()
@@ -87,16 +87,16 @@ void TestMaintenance::rebuildAsksThenClears()
     QPointer<SomeList> list = windows::ShowChild<SomeList>();
 
     TfrmReBulid d;
-    QVERIFY(!d.cmdReBulidClick());
+    QVERIFY(!d.onRebuildClicked());
     QCOMPARE(ui->lastMessage(), QString("至少需要选择一项清除项目！"));
-    d.cmkYW->click();
+    d.clearBusinessBox->click();
     ui->confirms << false;
-    QVERIFY(!d.cmdReBulidClick());
+    QVERIFY(!d.onRebuildClicked());
     QCOMPARE(rowCount("TContract"), 1);
     QVERIFY(list);
 
     ui->confirms << true;
-    QVERIFY(d.cmdReBulidClick());
+    QVERIFY(d.onRebuildClicked());
     QCOMPARE(ui->lastMessage(), QString("系统重建完成！"));
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(rowCount("TContract"), 0);
@@ -120,8 +120,8 @@ void TestMaintenance::rebuildBehindPassword()
     ui->passwords << "k";
     ui->confirms << true;
     whenShown<TfrmReBulid>([](TfrmReBulid* d) {
-        d->chkJB->click();
-        d->cmdReBulid->click();
+        d->clearBasicsBox->click();
+        d->rebuildButton->click();
     });
     commands::trigger("Rebuild");
     QCOMPARE(ui->lastMessage(), QString("系统重建完成！"));

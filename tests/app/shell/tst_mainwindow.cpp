@@ -276,7 +276,7 @@ void TestMainWindow::parameterDialogSavesAndReloads()
         d->EditDQHintDays->setValue(250);  // the spinner stops at 100
         d->cmbMapVer->setCurrentIndex(1);
         d->chooseColor(d->EditFontColor);
-        d->cmdSave->click();
+        d->saveButton->click();
     });
     w.findChild<QAction*>("mnuParaSet")->trigger();
     QCOMPARE(ui->log, (QStringList{"color:", "info:设置后，刷新地图方生效！"}));
@@ -360,8 +360,8 @@ void TestMainWindow::aboutShowsVersion()
     TempApp app;
     TfrmAbout d;
     QVERIFY(d.ReadyData());
-    QCOMPARE(d.lblVersion->text(), "版本：" + DM().GetDataBySQL("SELECT ClientVer FROM TPara"));
-    QCOMPARE(d.lblVersion->text().size(), 13);
+    QCOMPARE(d.versionLabel->text(), "版本：" + DM().GetDataBySQL("SELECT ClientVer FROM TPara"));
+    QCOMPARE(d.versionLabel->text().size(), 13);
 }
 
 // The one start-up message carries the reason below it, and the reason goes
@@ -425,7 +425,7 @@ void TestMainWindow::captionFallsBackToProductTitle()
     w.setWindowTitle("旧标题");
     whenShown<TfrmParaSet>([&stored](TfrmParaSet* d) {
         d->EditSysTitle->setText(stored);
-        d->cmdSave->click();
+        d->saveButton->click();
     });
     w.findChild<QAction*>("mnuParaSet")->trigger();
     QCOMPARE(w.windowTitle(), caption);

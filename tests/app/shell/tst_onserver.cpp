@@ -116,7 +116,7 @@ void TestOnServer::contractSavedAfterRestart()
 
     ServerBack back;
     QVERIFY(serverControl("restart"));
-    e.cmdSaveClick();
+    e.onSaveClicked();
     QVERIFY2(e.result() == QDialog::Accepted, qPrintable(ui->lastMessage()));
     QCOMPARE(column("Select Desp from TContract", "Desp"), QStringList{"三月投放，路口灯箱"});
     QCOMPARE(count("Select count(*) from TContractDetail"), 1);
@@ -158,9 +158,9 @@ void TestOnServer::clientKeptWhileServerAway()
     d.EditName->setText("恒展传媒");
     whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
         c->EditLinkName->setText("王五");
-        c->cmdOK->click();
+        c->okButton->click();
     });
-    d.cmdAdd->click();
+    d.addButton->click();
     QCOMPARE(d.contacts().size(), 1);
 
     ServerBack back;

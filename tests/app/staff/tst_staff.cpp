@@ -274,7 +274,7 @@ void TestStaff::windowEmployees()
 
     whenShown<TfrmOperatorEdit>([](TfrmOperatorEdit* d) {
         d->EditName->setText("张三丰");
-        d->cmdOK->click();
+        d->okButton->click();
     });
     w.addButton->click();
     QCOMPARE(shown(w.grid, "Code"), (QStringList{"ADMIN", "HT", "ZSF"}));

@@ -91,8 +91,8 @@ void TestReleaseWindows::tablesAndCharts()
     QPointer<TfrmFBLCount> w = openFromMenu<TfrmFBLCount>(main, "FBLCount");
     QVERIFY(w);
     QCOMPARE(w->grids[0]->rows(), 92);  // 90 days back through today, and the title row
-    w->dtStart->setDate(kFirst);
-    w->dtEnd->setDate(QDate(2024, 2, 2));
+    w->startBox->setDate(kFirst);
+    w->endBox->setDate(QDate(2024, 2, 2));
     w->statButton->click();
     QCOMPARE(w->areaLabel->text(), QStringLiteral("100.00 ㎡"));
     QCOMPARE(w->blocksLabel->text(), QStringLiteral("3 块"));
@@ -111,8 +111,8 @@ void TestReleaseWindows::tablesAndCharts()
     QCOMPARE(byDay->timeAxis->categoriesLabels().first(), QStringLiteral("2024-01-30"));
 
     // A year of days: every point drawn, labels thinned.
-    w->dtStart->setDate(QDate(2023, 1, 1));
-    w->dtEnd->setDate(QDate(2023, 12, 31));
+    w->startBox->setDate(QDate(2023, 1, 1));
+    w->endBox->setDate(QDate(2023, 12, 31));
     w->statButton->click();
     QCOMPARE(byDay->blockSeries->count(), 365);
     QVERIFY(byDay->timeAxis->count() <= ReleaseChart::kMaxLabels);
@@ -120,7 +120,7 @@ void TestReleaseWindows::tablesAndCharts()
     QCOMPARE(row(w->grids[1], 1).mid(3), (QStringList{"0.00", "0.00"}));
 
     // An end before the start: one empty row, the labels still computed.
-    w->dtEnd->setDate(QDate(2022, 12, 31));
+    w->endBox->setDate(QDate(2022, 12, 31));
     w->statButton->click();
     QCOMPARE(w->grids[0]->rows(), 2);
     QCOMPARE(w->grids[0]->cell(1, 0), QString());
@@ -136,8 +136,8 @@ void TestReleaseWindows::classChosenAndCleared()
     TfrmHWGGMain main;
     QPointer<TfrmFBLCount> w = openFromMenu<TfrmFBLCount>(main, "FBLCount");
     QVERIFY(w);
-    w->dtStart->setDate(kFirst);
-    w->dtEnd->setDate(QDate(2024, 2, 2));
+    w->startBox->setDate(kFirst);
+    w->endBox->setDate(QDate(2024, 2, 2));
     whenShown<QDialog>([](QDialog* chooser) {
         auto* tree = chooser->findChild<QTreeWidget*>();
         QVERIFY(tree);
@@ -166,8 +166,8 @@ void TestReleaseWindows::exportAndSaveChart()
     TfrmHWGGMain main;
     QPointer<TfrmFBLCount> w = openFromMenu<TfrmFBLCount>(main, "FBLCount");
     QVERIFY(w);
-    w->dtStart->setDate(kFirst);
-    w->dtEnd->setDate(QDate(2024, 2, 2));
+    w->startBox->setDate(kFirst);
+    w->endBox->setDate(QDate(2024, 2, 2));
     w->statButton->click();
     w->tabs->setCurrentIndex(1);
     w->exportButton->click();
@@ -198,8 +198,8 @@ void TestReleaseWindows::byClass()
     QPointer<TfrmFBLCountCls> w = openFromMenu<TfrmFBLCountCls>(main, "FBLCountCls");
     QVERIFY(w);
     QCOMPARE(w->grid->colWidth(0), 0);
-    w->dtStart->setDate(QDate(2024, 2, 2));
-    w->dtEnd->setDate(QDate(2024, 2, 10));
+    w->startBox->setDate(QDate(2024, 2, 2));
+    w->endBox->setDate(QDate(2024, 2, 10));
     w->statButton->click();
     QCOMPARE(w->blocksLabel->text(), QStringLiteral("4 块"));  // every position in use
     QCOMPARE(w->areaLabel->text(), QStringLiteral("105.00 ㎡"));
