@@ -50,8 +50,12 @@
 #include "leases/TfrmLoanList.h"
 #include "leases/TfrmLoanFKList.h"
 #include "leases/TfrmLoanPayHint.h"
+#include "positions/TfrmGGPView.h"
+#include "positions/TfrmSaleTA.h"
+#include "positions/TfrmGGPZS.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QUrl>
 
 namespace commands {
@@ -154,6 +158,14 @@ void registerCommands()
     bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
     bind(QStringLiteral("FBLCount"), ShowReleaseRate);
     bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
+
+    // Position display and the sales proposal.
+    bind(QStringLiteral("SaleTA"), ShowSalesProposal);
+    bindForKey(QStringLiteral("ShowPositionPopup"), [](int id) {
+        const QPoint at = QCursor::pos();
+        ShowPositionPopup(QString::number(id), at.x(), at.y());
+    });
+    bindForKey(QStringLiteral("ShowPositionSlides"), ShowPositionSlides);
 }
 
 }  // namespace commands
