@@ -53,6 +53,9 @@
 #include "positions/TfrmGGPView.h"
 #include "positions/TfrmSaleTA.h"
 #include "positions/TfrmGGPZS.h"
+#include "statistics/PositionProfitWindow.h"
+#include "statistics/RevenueForecastWindow.h"
+#include "statistics/LeaseCommitmentWindow.h"
 #include "positions/TfrmEMap.h"
 
 #include <QCoreApplication>
@@ -167,6 +170,11 @@ void registerCommands()
         ShowPositionPopup(QString::number(id), at.x(), at.y());
     });
     bindForKey(QStringLiteral("ShowPositionSlides"), ShowPositionSlides);
+
+    // Money over time.
+    bind(QStringLiteral("ProfitByPosition"), ShowPositionProfit);
+    bind(QStringLiteral("RevenueForecast"), ShowRevenueForecast);
+    bind(QStringLiteral("LeaseCommitments"), ShowLeaseCommitments);
 
     // The map.
     bind(QStringLiteral("EMap"), [] { ShowMap(); });
