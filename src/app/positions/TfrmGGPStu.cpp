@@ -1,5 +1,6 @@
 #include "positions/TfrmGGPStu.h"
 
+#include "positions/PositionDropDowns.h"
 #include "common/Choosers.h"
 #include "common/Commands.h"
 #include "common/Dialogs.h"
@@ -9,7 +10,6 @@
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmGGPZS.h"
-#include "positions/ValueBoxes.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "positions/TfrmXZList.h"
 #include "common/ClassTree.h"
@@ -130,9 +130,7 @@ bool TfrmGGPStu::ReadyData()
 
 void TfrmGGPStu::fillDropDowns()
 {
-    fillValueBoxes({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox},
-                   {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"),
-                    QStringLiteral("Size"), QStringLiteral("DPosition"), QStringLiteral("DRoute")});
+    positions::fillFilterDropDowns({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox});
 }
 
 positions::BoardFilter TfrmGGPStu::filter() const
