@@ -2,7 +2,7 @@
 // that list shows, in the same run:
 //   hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] <database file | folder>
 // --only runs the named areas alone: board, positions, browser, booking,
-// contracts, dates, numbers, leases, collections, export, reminders, statistics.
+// contracts, dates, numbers, leases, collections, export, reminders, statistics, money.
 // A folder holding DBServer.ini names a PostgreSQL server as the program's
 // folder does (hz-generate fills such a database the same way); the cache
 // options are the file's only.
@@ -18,6 +18,7 @@
 #include "RemindersBench.h"
 #include "StatisticsBench.h"
 #include "CollectionsBench.h"
+#include "MoneyBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -471,6 +472,7 @@ int main(int argc, char** argv)
             out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
             [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
     if (wanted("statistics")) statisticsbench::run(out, runs, today);
+    if (wanted("money")) moneybench::run(out, runs, today);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;

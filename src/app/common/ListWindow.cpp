@@ -316,7 +316,15 @@ bool ListWindow::readAfterChange(int selectKey)
 bool ListWindow::readWith(const std::function<sql::BoundQuery()>& query, int selectKey)
 {
     const int before = grid->isOpen() ? currentKey() : -1;
-    const bool ok = grid->open(query());
+    bool ok = false;
+    if (declaration_.computed) {
+        std::optional<ComputedRows> rows = declaration_.computed();
+        ok = rows.has_value();
+        if (ok) grid->setRecords(rows->fields, std::move(rows->rows));
+        else grid->close();
+    } else {
+        ok = grid->open(query());
+    }
     if (ok) {
         // A row the filters leave out is not listed: the list stays on the row it was on.
         const QString& key = declaration_.keyField;

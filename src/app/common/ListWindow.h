@@ -129,11 +129,19 @@ struct ClassTreePane {
     bool readOnChange = true;
 };
 
+// Rows a window works out itself (figures computed in storage) instead of reading them with a query.
+struct ComputedRows {
+    QStringList fields;
+    std::vector<QVariantList> rows;
+};
+
 struct ListDeclaration {
     ClassTreePane classTree;
     QList<ListFilter> filters;
     QList<GridColumn> columns;
     std::function<sql::BoundQuery()> query;
+    // Instead of query: the rows computed (nullopt: the data could not be read).
+    std::function<std::optional<ComputedRows>()> computed;
     // The list after an add or an edit; none: query.
     std::function<sql::BoundQuery()> queryAfterChange;
     QList<ListCommand> commands;

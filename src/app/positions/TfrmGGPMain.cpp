@@ -1,4 +1,5 @@
 #include "positions/TfrmGGPMain.h"
+#include "positions/TfrmGGPZS.h"
 
 #include "common/Chooser.h"
 #include "common/ClassTree.h"
@@ -121,6 +122,9 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
             ListCommand::other(QStringLiteral("排期状态"), [this] {
                 if (!listEmpty()) ShowPositionSchedule(currentKey());
             }),
+            ListCommand::other(QStringLiteral("展示"), [this] {
+                if (!listEmpty()) ShowPositionSlides(currentKey());
+            }).into(&slidesButton).tip(QStringLiteral("启用类PPT图文展示")),
             ListCommand::copy(QStringLiteral("复制新增"), [this](int id) {
                 return EditPosition(grid->value(QStringLiteral("ClassCode")).toString(), -1, id);
             }).into(&copyButton).tip(QStringLiteral("对于增加和修改功能，请首先选择一个具体的分类")),

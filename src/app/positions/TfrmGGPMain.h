@@ -47,7 +47,7 @@ public:
     QComboBox *statusBox, *holdBox;
     QCheckBox* noLeaseBox;  // 无租赁
     QPushButton *addButton, *editButton, *deleteButton, *exitButton, *chooseButton, *moveButton, *copyButton,
-        *renovationButton, *bindButton;
+        *renovationButton, *bindButton, *slidesButton;
     QMenu* bindMenu;
     QCheckBox* tickToChoose;  // 支持打勾多选
 

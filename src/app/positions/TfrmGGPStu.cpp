@@ -8,6 +8,7 @@
 #include "positions/PositionColors.h"
 #include "positions/TfrmGGPEdit.h"
 #include "positions/TfrmGGPPQStu.h"
+#include "positions/TfrmGGPZS.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "positions/TfrmXZList.h"
 #include "common/ClassTree.h"
@@ -85,6 +86,8 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
                 .into(&latestContractButton),
             ListCommand::other(QStringLiteral("广告位发布排期状态"), [this] { showSchedule(); })
                 .into(&scheduleButton).doubleClick(),
+            ListCommand::other(QStringLiteral("展示"), [this] { showSlides(); })
+                .into(&slidesButton).tip(QStringLiteral("启用类PPT图文展示")),
             ListCommand::other(QStringLiteral("顾客资料"), [this] { showClient(); }).into(&clientButton),
             ListCommand::other(QStringLiteral("休整情况"), [this] { showRenovations(); }).into(&renovationButton),
             // The map offers locating once it serves the command.
@@ -94,15 +97,13 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
             ListCommand::print().into(&printButton),
             ListCommand::exit().into(&exitButton),
         },
-        .afterRead = [this] { markStatus(); },
+        .afterRead = [this] { markBookingStatus(grid); },
         .filtersPerRow = 6,
     });
     grid->setMultiSelect(true);
     grid->setRowHeight(24);
     grid->setFitColumns(true);
-    grid->setRowColors([](const ListGridModel& model, int record, QColor& background, QColor&) {
-        background = positions::bookingStatusColor(model.value(record, QStringLiteral("ActStu")).toInt());
-    });
+    colorByBookingStatus(grid);
     ApplyCustomColumns(grid);
     LoadGridLayout(grid, layoutFile());
     resize(1010, 520);
@@ -158,17 +159,6 @@ positions::BoardFilter TfrmGGPStu::filter() const
     return f;
 }
 
-void TfrmGGPStu::markStatus()
-{
-    ListGridModel* model = grid->model();
-    const int start = model->fieldIndex(QStringLiteral("PubStart"));
-    const int end = model->fieldIndex(QStringLiteral("PubEnd"));
-    const QDate today = QDate::currentDate();
-    model->fillField(QStringLiteral("ActStu"), [&](int record) {
-        return positions::latestBookingStatus(model->value(record, start), model->value(record, end), today);
-    });
-}
-
 int TfrmGGPStu::currentPosition() const { return grid->isOpen() && grid->recordCount() > 0 ? currentKey() : -1; }
 
 void TfrmGGPStu::showPosition()
@@ -203,6 +193,12 @@ void TfrmGGPStu::showSchedule()
 {
     const int id = currentPosition();
     if (id > 0) ShowPositionSchedule(id);
+}
+
+void TfrmGGPStu::showSlides()
+{
+    const int id = currentPosition();
+    if (id > 0) ShowPositionSlides(id);
 }
 
 void TfrmGGPStu::showClient()

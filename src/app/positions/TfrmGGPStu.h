@@ -22,6 +22,7 @@ public:
     void newContract();         // 发布新合同
     void showLatestContract();  // 广告位最新合同
     void showSchedule();        // 广告位发布排期状态
+    void showSlides();          // 展示
     void showClient();          // 顾客资料
     void showRenovations();     // 休整情况
     void locateOnMap();         // 地图定位
@@ -30,15 +31,13 @@ public:
     QComboBox *placeBox, *typeBox, *styleBox, *sizeBox, *facingBox, *routeBox, *statusBox, *holdBox;
     QCheckBox* withSubClasses;
     QPushButton *detailButton, *newContractButton, *latestContractButton, *scheduleButton, *clientButton,
-        *renovationButton, *mapButton, *exportButton, *printButton, *exitButton;
+        *renovationButton, *mapButton, *slidesButton, *exportButton, *printButton, *exitButton;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void fillDropDowns();
-    // The list's status values from each row's latest booking.
-    void markStatus();
     // The current row's position, -1 on an empty list.
     int currentPosition() const;
     static QString layoutFile();

@@ -50,8 +50,15 @@
 #include "leases/TfrmLoanList.h"
 #include "leases/TfrmLoanFKList.h"
 #include "leases/TfrmLoanPayHint.h"
+#include "positions/TfrmGGPView.h"
+#include "positions/TfrmSaleTA.h"
+#include "positions/TfrmGGPZS.h"
+#include "statistics/PositionProfitWindow.h"
+#include "statistics/RevenueForecastWindow.h"
+#include "statistics/LeaseCommitmentWindow.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QUrl>
 
 namespace commands {
@@ -154,6 +161,19 @@ void registerCommands()
     bind(QStringLiteral("SaleCountTime"), ShowSalesByPeriod);
     bind(QStringLiteral("FBLCount"), ShowReleaseRate);
     bind(QStringLiteral("FBLCountCls"), ShowReleaseRateByClass);
+
+    // Position display and the sales proposal.
+    bind(QStringLiteral("SaleTA"), ShowSalesProposal);
+    bindForKey(QStringLiteral("ShowPositionPopup"), [](int id) {
+        const QPoint at = QCursor::pos();
+        ShowPositionPopup(QString::number(id), at.x(), at.y());
+    });
+    bindForKey(QStringLiteral("ShowPositionSlides"), ShowPositionSlides);
+
+    // Money over time.
+    bind(QStringLiteral("ProfitByPosition"), ShowPositionProfit);
+    bind(QStringLiteral("RevenueForecast"), ShowRevenueForecast);
+    bind(QStringLiteral("LeaseCommitments"), ShowLeaseCommitments);
 }
 
 }  // namespace commands

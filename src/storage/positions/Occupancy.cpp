@@ -11,7 +11,7 @@ namespace {
 const QString kBoardColumns = QStringLiteral(
     "TGGP.ID, TGGP.ClassCode, TGGP.GGPCode, TGGP.MideaType, TGGP.MideaStyle, TGGP.AreaClass, TGGP.Address, "
     "TGGP.Size, TGGP.DPosition, TGGP.DRoute, TGGP.XZDesp, TGGP.SelfDField1, TGGP.SelfDField2, TGGP.SelfDField3, "
-    "TGGP.SelfDField4, TGGP.SelfDField5, TGGP.SalerID");
+    "TGGP.SelfDField4, TGGP.SelfDField5, TGGP.SalerID, TGGP.SQ, TGGP.AreaCount");
 
 // The enabled positions the filters leave, with columns, unordered.
 sql::BoundQuery boardRows(const QString& columns, const BoardFilter& f)
@@ -32,7 +32,10 @@ sql::BoundQuery boardRows(const QString& columns, const BoardFilter& f)
     q.andContains({QStringLiteral("DPosition")}, f.dPosition);
     q.andContains({QStringLiteral("DRoute")}, f.dRoute);
     q.andContains({QStringLiteral("Size")}, f.size);
+    q.andContains({QStringLiteral("SQ")}, f.sq);
     q.andKeyNamed(QStringLiteral("SalerID"), QStringLiteral("TEmployee"), f.saler);
+    if (f.minArea > 0) q.add(QStringLiteral(" and AreaCount>=?"), {f.minArea});
+    if (f.freeFrom.isValid()) q.add(setStatusCondition(SetStatus::Idle, f.freeFrom));
     q.add(setStatusCondition(f.status, f.today));
     return q.add(holdCondition(f.hold, f.today));
 }

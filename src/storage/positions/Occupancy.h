@@ -24,6 +24,9 @@ struct BoardFilter {
     QString dPosition;           // 方位
     QString dRoute;              // 线路
     QString saler;               // 业务员: part of the salesman's name
+    QString sq;                  // 商圈
+    double minArea = 0;          // 面积>=: 0 adds no condition
+    QDate freeFrom;              // 满足发布日期: no booking ending on or after this day; invalid: none
     SetStatus status = SetStatus::All;
     HoldStatus hold = HoldStatus::IncludeReserved;
     QDate today = QDate::currentDate();
