@@ -56,9 +56,12 @@ const QString kContractWithNames = QStringLiteral(
 // row, its columns come by key.
 const QString kNextInstalmentColumns =
     QStringLiteral("NextSK.SKDesp AS SKDesp, NextSK.SKDate AS SKDate, NextSK.SKTotal AS SKTotal");
-const QString kNextInstalmentJoin = QStringLiteral(
-    " LEFT JOIN TContractDetailSK NextSK ON NextSK.ID = (SELECT s.ID FROM TContractDetailSK s"
-    " WHERE s.BillID = TContract.BillID AND s.DealStu<>1 ORDER BY s.SKDate, s.ID LIMIT 1)");
+QString nextInstalmentJoin()
+{
+    return sql::sqlLeftJoinFirstRow(QStringLiteral("TContractDetailSK"), QStringLiteral("NextSK"),
+                                    QStringLiteral("NextSK.BillID = TContract.BillID AND NextSK.DealStu<>1"),
+                                    QStringLiteral("NextSK.SKDate, NextSK.ID"));
+}
 
 QString money2(double v) { return QString::number(money::roundCents(v), 'f', 2); }
 
@@ -75,7 +78,7 @@ sql::BoundQuery trackListSql(const TrackFilter& f)
             + toCents(QStringLiteral("TContract.Total - COALESCE(r.HasRcv, 0)")) + QStringLiteral(" AS NeedRcv, ")
             + QStringLiteral("(SELECT h.ProjectStu FROM TContractHK h WHERE h.MainBillID = TContract.BillID"
                              " ORDER BY h.BillID DESC, h.ID DESC LIMIT 1) AS ProjectStu, ")
-            + kNextInstalmentColumns + kContractWithNames + kNextInstalmentJoin
+            + kNextInstalmentColumns + kContractWithNames + nextInstalmentJoin()
             + QStringLiteral(" LEFT JOIN (SELECT MainBillID, SUM(HKTotal) AS HasRcv FROM TContractHK GROUP BY MainBillID) r"
                              " ON r.MainBillID = TContract.BillID WHERE 1=1"),
         {}};

@@ -40,10 +40,11 @@ QString nextInstalmentColumns()
 
 QString nextInstalmentJoin(const QDate& day)
 {
-    // One look-up per lease finds the row; its columns come by key.
-    return QStringLiteral(" LEFT JOIN TLoanDetailZF NextZF ON NextZF.ID=(SELECT ID FROM TLoanDetailZF WHERE DealStu<>1"
-                          " AND BillID=TLoan.BillID AND ZFDate>=%1 ORDER BY ZFDate, ID LIMIT 1)")
-        .arg(sql::sqlDay(day));
+    // One look-up per lease finds the row.
+    return sql::sqlLeftJoinFirstRow(
+        QStringLiteral("TLoanDetailZF"), QStringLiteral("NextZF"),
+        QStringLiteral("NextZF.DealStu<>1 AND NextZF.BillID=TLoan.BillID AND NextZF.ZFDate>=%1").arg(sql::sqlDay(day)),
+        QStringLiteral("NextZF.ZFDate, NextZF.ID"));
 }
 
 int finStuAfterPayment(double amount, double outstanding) { return money::sameCents(amount, outstanding) ? 1 : 0; }
