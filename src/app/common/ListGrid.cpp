@@ -16,9 +16,21 @@
 #include <QSqlRecord>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
+
+namespace {
+int gWholeListRows = 2000;
+int gBlockRows = 256;
+// Fetched blocks kept beside the ones on screen.
+constexpr int kKeptBlocks = 48;
+// A run in order keeps its statement open this long between two rows.
+constexpr int kCursorIdleMs = 200;
+
+QString quotedField(const QString& field) { return QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+}  // namespace
 
 GridColumn& GridColumn::pick(const QStringList& shown)
 {
@@ -62,8 +74,13 @@ bool isWorkSn(const QString& field) { return field.compare(QLatin1String("WorkSn
 // ---------------------------------------------------------------- model
 
 ListGridModel::ListGridModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : QAbstractTableModel(parent),
+      cursorIdle_(new QTimer(this))
 {
+    // An open statement would keep this connection on its snapshot of the data.
+    cursorIdle_->setSingleShot(true);
+    cursorIdle_->setInterval(kCursorIdleMs);
+    connect(cursorIdle_, &QTimer::timeout, this, [this] { cursor_.reset(); });
 }
 
 void ListGridModel::setColumns(const QList<GridColumn>& columns)
@@ -95,21 +112,95 @@ void ListGridModel::resetOrder()
     position_ = order_;
 }
 
+
+struct ListGridModel::Cursor {
+    QSqlQuery query;
+    int next = 0;  // the record its next row is
+};
+
+int ListGridModel::wholeListRows() { return gWholeListRows; }
+int ListGridModel::blockRows() { return gBlockRows; }
+
+void ListGridModel::setFetchSizes(int wholeListRows, int blockRows)
+{
+    gWholeListRows = std::max(0, wholeListRows);
+    gBlockRows = std::max(1, blockRows);
+}
+
 bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString* error)
+{
+    // The old rows go before the new ones are read, so that a refresh never
+    // holds two copies of a large list.
+    beginResetModel();
+    std::vector<QVariantList>().swap(rows_);
+    dropFetched();
+    fields_.clear();
+    sql_ = sql;
+    binds_ = binds;
+    QString why;
+    const FirstRows first = openFirstRows(sql, binds);
+    const bool complete = first != FirstRows::Failed || readAll(sql, binds, &why);
+    if (!complete) {
+        if (error) *error = why;
+        std::vector<QVariantList>().swap(rows_);
+        dropFetched();
+        fields_.clear();
+    }
+    takeRecords();
+    if (paged_) readFooterSums();
+    open_ = complete;
+    endResetModel();
+    return complete;
+}
+
+// The first rows through the query with a limit: all of a short list, or the
+// first blocks of a long one with its count and sums. Failed when the query
+// takes no limit or the aggregate fails: the caller then reads every row.
+ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!TDM::read(q, sql + QStringLiteral(" limit ? offset ?"), binds + QVariantList{gWholeListRows + 1, 0}))
+        return FirstRows::Failed;
+    QStringList fields;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i) fields << record.fieldName(i);
+    const int n = int(fields.size());
+    std::vector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << q.value(i);
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid()) return FirstRows::Failed;
+    fields_ = fields;
+    if (int(rows.size()) <= gWholeListRows) {
+        rows_ = std::move(rows);
+        return FirstRows::Whole;
+    }
+    QSqlQuery count(DM().ADOLocal());
+    if (!TDM::read(count, QStringLiteral("select count(*) from (%1) hz_list").arg(sql), binds) || !count.next())
+        return FirstRows::Failed;
+    count_ = count.value(0).toInt();
+    paged_ = true;
+    blockRows_ = gBlockRows;
+    for (int b = 0; (b + 1) * blockRows_ <= int(rows.size()); ++b)
+        keepBlock(b, std::vector<QVariantList>(rows.begin() + b * blockRows_, rows.begin() + (b + 1) * blockRows_));
+    return FirstRows::Paged;
+}
+
+bool ListGridModel::readAll(const QString& sql, const QVariantList& binds, QString* error)
 {
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
     if (!TDM::read(q, sql, binds)) {
         if (error) *error = q.lastError().text();
-        close();
         return false;
     }
     QStringList fields;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i) fields << record.fieldName(i);
-    // The old rows go before the new ones are read, so that a refresh never
-    // holds two copies of a large list.
-    beginResetModel();
     std::vector<QVariantList>().swap(rows_);
     const int n = int(fields.size());
     while (q.next()) {
@@ -120,22 +211,179 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
     }
     // next() is false at the end and on an error alike: a read that broke off
     // halfway is a failed read, never a shorter list.
-    const bool complete = !q.lastError().isValid();
-    if (!complete) {
+    if (q.lastError().isValid()) {
         if (error) *error = q.lastError().text();
-        std::vector<QVariantList>().swap(rows_);
-        fields.clear();
+        return false;
     }
     fields_ = fields;
-    takeRecords();
-    open_ = complete;
-    endResetModel();
-    return complete;
+    return true;
+}
+
+// The footer sums of a long list: one aggregate over the same query. When the
+// engine cannot sum a column, every row is read and summed here as for a short list.
+bool ListGridModel::readFooterSums()
+{
+    QStringList sums;
+    QList<int> columns;
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].footer != FooterKind::Sum || columnField(c) < 0) continue;
+        sums << QStringLiteral("sum(hz_list.%1)").arg(quotedField(fields_[columnField(c)]));
+        columns << c;
+    }
+    if (columns.isEmpty()) return true;
+    QSqlQuery q(DM().ADOLocal());
+    if (!TDM::read(q, QStringLiteral("select %1 from (%2) hz_list").arg(sums.join(QLatin1Char(',')), sql_), binds_)
+        || !q.next())
+        return readEveryRow();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant v = q.value(i);
+        fetchedSums_.insert(columns[i], v.isNull() ? QString()
+                                                   : gridformat::formatFloat(v.toDouble(), columns_[columns[i]].footerValue));
+    }
+    return true;
+}
+
+bool ListGridModel::readEveryRow()
+{
+    if (!paged_) return true;
+    const int count = count_;
+    const QHash<int, QHash<int, QVariant>> changed = changed_;
+    const int derivedField = derivedField_;
+    const auto derived = derived_;
+    cursor_.reset();
+    if (!readAll(sql_, binds_, nullptr)) {
+        // The list stays as it is fetched.
+        std::vector<QVariantList>().swap(rows_);
+        return false;
+    }
+    // Rows added or removed by others since the list was read: the list is as
+    // read now, and the values changed by record no longer belong to them.
+    const bool sameRows = int(rows_.size()) == count;
+    if (!sameRows) beginResetModel();
+    dropFetched();
+    resetOrder();
+    if (sameRows) {
+        for (auto r = changed.begin(); r != changed.end(); ++r)
+            for (auto f = r->begin(); f != r->end(); ++f) rows_[r.key()][f.key()] = f.value();
+    }
+    if (derived && derivedField >= 0)
+        for (int r = 0; r < int(rows_.size()); ++r) rows_[r][derivedField] = derived(r);
+    footerCache_.clear();
+    if (!sameRows) endResetModel();
+    return true;
+}
+
+void ListGridModel::dropFetched()
+{
+    paged_ = false;
+    count_ = 0;
+    blocks_.clear();
+    recentBlocks_.clear();
+    lastFetched_ = -1;
+    changed_.clear();
+    derivedField_ = -1;
+    derived_ = nullptr;
+    fetchedSums_.clear();
+    cursor_.reset();
+}
+
+// The record was deleted from the database: the blocks fetched from now on
+// no longer hold it.
+void ListGridModel::removeFetchedRecord(int record)
+{
+    beginRemoveRows({}, record, record);
+    cursor_.reset();
+    blocks_.clear();
+    recentBlocks_.clear();
+    lastFetched_ = -1;
+    QHash<int, QHash<int, QVariant>> shifted;
+    for (auto r = changed_.cbegin(); r != changed_.cend(); ++r) {
+        if (r.key() != record) shifted.insert(r.key() < record ? r.key() : r.key() - 1, r.value());
+    }
+    changed_ = shifted;
+    --count_;
+    fetchedSums_.clear();
+    readFooterSums();
+    endRemoveRows();
+}
+
+const QVariantList* ListGridModel::fetchedRow(int record) const
+{
+    const int block = record / blockRows_;
+    auto found = blocks_.constFind(block);
+    if (found == blocks_.constEnd()) {
+        fetchBlock(block);
+        found = blocks_.constFind(block);
+        if (found == blocks_.constEnd()) return nullptr;
+    } else if (recentBlocks_.back() != block) {
+        recentBlocks_.erase(std::find(recentBlocks_.begin(), recentBlocks_.end(), block));
+        recentBlocks_.push_back(block);
+    }
+    const std::size_t i = std::size_t(record % blockRows_);
+    return i < found->size() ? &(*found)[i] : nullptr;
+}
+
+// A block in the query's order: from the open statement when the rows are
+// being read in order, else by its own limit and offset. A block right after
+// the last one fetched opens a statement for the rest of the list.
+void ListGridModel::fetchBlock(int block) const
+{
+    std::vector<QVariantList> rows;
+    if (cursor_ && cursor_->next == block * blockRows_ && readBlockFromCursor(block, rows)) {
+        keepBlock(block, std::move(rows));
+        return;
+    }
+    cursor_.reset();
+    const bool inOrder = block == lastFetched_ + 1;
+    const int limit = inOrder ? count_ - block * blockRows_ : blockRows_;
+    auto cursor = std::make_shared<Cursor>();
+    cursor->query = QSqlQuery(DM().ADOLocal());
+    cursor->query.setForwardOnly(true);
+    cursor->next = block * blockRows_;
+    if (!TDM::read(cursor->query, sql_ + QStringLiteral(" limit ? offset ?"), binds_ + QVariantList{limit, block * blockRows_}))
+        return;
+    cursor_ = cursor;
+    rows.clear();
+    readBlockFromCursor(block, rows);
+    if (!inOrder) cursor_.reset();
+    keepBlock(block, std::move(rows));
+}
+
+// Up to a block of rows from the statement; false (and the statement closed)
+// when it ended before the list did.
+bool ListGridModel::readBlockFromCursor(int block, std::vector<QVariantList>& rows) const
+{
+    const int wanted = std::min(blockRows_, count_ - block * blockRows_);
+    const int n = int(fields_.size());
+    QSqlQuery& q = cursor_->query;
+    while (int(rows.size()) < wanted && q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << q.value(i);
+        rows.push_back(std::move(row));
+    }
+    cursor_->next += int(rows.size());
+    const bool whole = int(rows.size()) == wanted;
+    if (!whole || cursor_->next >= count_) cursor_.reset();
+    else cursorIdle_->start();
+    return whole;
+}
+
+void ListGridModel::keepBlock(int block, std::vector<QVariantList> rows) const
+{
+    blocks_.insert(block, std::move(rows));
+    recentBlocks_.push_back(block);
+    lastFetched_ = block;
+    while (int(recentBlocks_.size()) > kKeptBlocks) {
+        blocks_.remove(recentBlocks_.front());
+        recentBlocks_.erase(recentBlocks_.begin());
+    }
 }
 
 void ListGridModel::setRecords(const QStringList& fields, std::vector<QVariantList> rows)
 {
     beginResetModel();
+    dropFetched();
     fields_ = fields;
     rows_ = std::move(rows);
     for (QVariantList& row : rows_) {
@@ -158,6 +406,7 @@ void ListGridModel::close()
 {
     beginResetModel();
     footerCache_.clear();
+    dropFetched();
     rows_.clear();
     fields_.clear();
     rebuildFieldMap();
@@ -177,18 +426,47 @@ int ListGridModel::fieldIndex(const QString& field) const { return fieldMap_.val
 
 int ListGridModel::recordAt(int displayRow) const
 {
+    if (paged_) return displayRow >= 0 && displayRow < count_ ? displayRow : -1;
     return displayRow >= 0 && displayRow < int(order_.size()) ? order_[displayRow] : -1;
 }
 
 int ListGridModel::displayRowOf(int record) const
 {
+    if (paged_) return record >= 0 && record < count_ ? record : -1;
     return record >= 0 && record < int(position_.size()) ? position_[record] : -1;
 }
 
 QVariant ListGridModel::value(int record, int field) const
 {
-    if (record < 0 || record >= int(rows_.size()) || field < 0) return {};
-    return rows_[record].value(field);
+    if (record < 0 || record >= recordCount() || field < 0) return {};
+    if (!paged_) return rows_[record].value(field);
+    const auto changed = changed_.constFind(record);
+    if (changed != changed_.constEnd() && changed->contains(field)) return changed->value(field);
+    if (field == derivedField_ && derived_) return derived_(record);
+    const QVariantList* row = fetchedRow(record);
+    return row ? row->value(field) : QVariant();
+}
+
+int ListGridModel::findRecord(const QString& field, const QVariant& value) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0) return -1;
+    const QString wanted = value.toString();
+    auto matches = [&](const QVariant& v) { return !v.isNull() && v.toString() == wanted; };
+    if (!paged_ || changed_.size() > 0 || f == derivedField_) {
+        for (int r = 0; r < recordCount(); ++r)
+            if (matches(this->value(r, f))) return r;
+        return -1;
+    }
+    // One column of the query, not every row.
+    cursor_.reset();
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!TDM::read(q, QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(quotedField(fields_[f]), sql_), binds_))
+        return -1;
+    for (int r = 0; q.next() && r < count_; ++r)
+        if (matches(q.value(0))) return r;
+    return -1;
 }
 
 QVariant ListGridModel::value(int record, const QString& field) const { return value(record, fieldIndex(field)); }
@@ -196,8 +474,9 @@ QVariant ListGridModel::value(int record, const QString& field) const { return v
 void ListGridModel::setValue(int record, const QString& field, const QVariant& v)
 {
     const int f = fieldIndex(field);
-    if (record < 0 || record >= int(rows_.size()) || f < 0) return;
-    rows_[record][f] = v;
+    if (record < 0 || record >= recordCount() || f < 0) return;
+    if (paged_) changed_[record][f] = v;
+    else rows_[record][f] = v;
     footerCache_.clear();
     const int row = displayRowOf(record);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -208,7 +487,15 @@ void ListGridModel::setValue(int record, const QString& field, const QVariant& v
 void ListGridModel::fillField(const QString& field, const std::function<QVariant(int)>& valueOf)
 {
     const int f = fieldIndex(field);
-    if (f < 0 || rows_.empty()) return;
+    if (f < 0 || recordCount() == 0) return;
+    if (paged_) {
+        // Worked out as rows are shown; a value set since stays.
+        derivedField_ = f;
+        derived_ = valueOf;
+        for (auto& changed : changed_) changed.remove(f);
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        return;
+    }
     for (int r = 0; r < int(rows_.size()); ++r) rows_[r][f] = valueOf(r);
     footerCache_.clear();
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -216,6 +503,7 @@ void ListGridModel::fillField(const QString& field, const std::function<QVariant
 
 int ListGridModel::appendRecord(const QVariantList& values)
 {
+    if (paged_ && !readEveryRow()) return -1;
     QVariantList row = values;
     while (row.size() < fields_.size()) row << QVariant();
     const int record = int(rows_.size());
@@ -233,6 +521,10 @@ void ListGridModel::removeRecord(int record)
 {
     const int row = displayRowOf(record);
     if (row < 0) return;
+    if (paged_) {
+        removeFetchedRecord(record);
+        return;
+    }
     beginRemoveRows({}, row, row);
     footerCache_.clear();
     rows_.erase(rows_.begin() + record);
@@ -310,6 +602,7 @@ QString ListGridModel::footerText(int column) const
     case FooterKind::Sum: {
         const auto cached = footerCache_.constFind(column);
         if (cached != footerCache_.constEnd()) return *cached;
+        if (paged_) return fetchedSums_.value(column);
         const int f = columnField(column);
         double sum = 0;
         bool any = false;
@@ -335,6 +628,7 @@ bool ListGridModel::hasFooter() const
 
 void ListGridModel::sortByColumn(int column, bool ascending)
 {
+    if (paged_ && !readEveryRow()) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> records;
@@ -385,7 +679,7 @@ void ListGridModel::sortByColumn(int column, bool ascending)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : recordCount(); }
 
 int ListGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
@@ -445,7 +739,8 @@ bool ListGridModel::setData(const QModelIndex& index, const QVariant& v, int rol
     const int f = columnField(index.column());
     if (f < 0) return false;
     const bool checked = v.toInt() == Qt::Checked;
-    rows_[record][f] = checked ? 1 : 0;
+    if (paged_) changed_[record][f] = checked ? 1 : 0;
+    else rows_[record][f] = checked ? 1 : 0;
     footerCache_.clear();
     emit dataChanged(index, index);
     emit checkToggled(record, index.column(), checked);
@@ -770,17 +1065,10 @@ void ListGrid::setCurrentRecord(int record)
 
 bool ListGrid::locate(const QString& field, const QVariant& value)
 {
-    const int f = model_->fieldIndex(field);
-    if (f < 0) return false;
-    const QString wanted = value.toString();
-    for (int r = 0; r < recordCount(); ++r) {
-        const QVariant v = model_->value(r, f);
-        if (!v.isNull() && v.toString() == wanted) {
-            setCurrentRecord(r);
-            return true;
-        }
-    }
-    return false;
+    const int record = model_->findRecord(field, value);
+    if (record < 0) return false;
+    setCurrentRecord(record);
+    return true;
 }
 
 QVariant ListGrid::value(const QString& field) const { return model_->value(currentRecord(), field); }

@@ -26,9 +26,11 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTableView;
+class QTimer;
 
 enum class FooterKind { None, Text, Count, Sum };
 
@@ -74,6 +76,13 @@ struct GridColumn {
 
 // The rows of the query and their presentation. Rows keep the order they were
 // read in; sorting only changes the permutation through which they are shown.
+//
+// A long list is fetched as it is shown: open() reads the first rows and one
+// aggregate (the count and the footer sums) over the same query; further rows
+// come in blocks of the query's own order, and a run over the rows in order
+// (export, print, a search) reads them through one statement. A change of
+// values (a tick, a derived field) is kept beside the fetched rows. What needs
+// every row at once (a title-click sort, an added row) reads them all first.
 class ListGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -85,15 +94,24 @@ public:
     const QList<GridColumn>& columns() const { return columns_; }
     GridColumn& column(int i) { return columns_[i]; }
 
-    // Runs the query on the shared connection and reads every row. On failure the
-    // model is closed and error says why.
+    // Runs the query on the shared connection: a list of up to wholeListRows()
+    // rows is read at once, a longer one fetched as it is shown. On failure
+    // the model is closed and error says why.
     bool open(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
+    // Whether the rows are fetched on demand (a long list).
+    bool fetchesOnDemand() const { return paged_; }
+    // The longest list read at once, and the rows of one fetch.
+    static int wholeListRows();
+    static int blockRows();
+    static void setFetchSizes(int wholeListRows, int blockRows);
     // Rows from memory (a detail cache of an editor, computed statistics).
     void setRecords(const QStringList& fields, std::vector<QVariantList> rows);
     void close();
     bool isOpen() const { return open_; }
 
-    int recordCount() const { return int(rows_.size()); }
+    int recordCount() const { return paged_ ? count_ : int(rows_.size()); }
+    // The first record, in read order, whose field has value's text; -1 when none.
+    int findRecord(const QString& field, const QVariant& value) const;
     const QStringList& fields() const { return fields_; }
     int fieldIndex(const QString& field) const;
     // Records are numbered in the order they were read; display rows follow the sort.
@@ -138,6 +156,18 @@ signals:
     void checkToggled(int record, int column, bool checked);
 
 private:
+    enum class FirstRows { Paged, Whole, Failed };
+    FirstRows openFirstRows(const QString& sql, const QVariantList& binds);
+    bool readAll(const QString& sql, const QVariantList& binds, QString* error);
+    bool readFooterSums();
+    // Reads every row of a list fetched on demand, keeping changed values.
+    bool readEveryRow();
+    void dropFetched();
+    void removeFetchedRecord(int record);
+    const QVariantList* fetchedRow(int record) const;
+    void fetchBlock(int block) const;
+    bool readBlockFromCursor(int block, std::vector<QVariantList>& rows) const;
+    void keepBlock(int block, std::vector<QVariantList> rows) const;
     void rebuildFieldMap();
     void resetOrder();
     void takeRecords();  // after rows_ and fields_ were replaced
@@ -155,6 +185,25 @@ private:
     bool open_ = false;
     RowColors rowColors_;
     mutable QHash<int, QString> footerCache_;  // sums, per column
+
+    // A list fetched on demand: its query, its length, the fetched blocks (the
+    // least recently used go first) and the values changed since it was read.
+    bool paged_ = false;
+    QString sql_;
+    QVariantList binds_;
+    int count_ = 0;
+    int blockRows_ = 256;
+    mutable QHash<int, std::vector<QVariantList>> blocks_;
+    mutable std::vector<int> recentBlocks_;  // most recent last
+    mutable int lastFetched_ = -1;
+    QHash<int, QHash<int, QVariant>> changed_;  // record -> field -> value
+    int derivedField_ = -1;
+    std::function<QVariant(int record)> derived_;
+    QHash<int, QString> fetchedSums_;  // per column
+    // The statement a run in order reads through; closed when idle.
+    struct Cursor;
+    mutable std::shared_ptr<Cursor> cursor_;
+    QTimer* cursorIdle_ = nullptr;
 };
 
 // The widget: the table, its header of one or two title rows, the footer row

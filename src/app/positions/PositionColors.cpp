@@ -32,7 +32,8 @@ void markBookingStatus(ListGrid* grid)
     const int start = model->fieldIndex(QStringLiteral("PubStart"));
     const int end = model->fieldIndex(QStringLiteral("PubEnd"));
     const QDate today = QDate::currentDate();
-    model->fillField(QStringLiteral("ActStu"), [&](int record) {
+    // A long list keeps the function to work out the rows it fetches later.
+    model->fillField(QStringLiteral("ActStu"), [model, start, end, today](int record) {
         return positions::latestBookingStatus(model->value(record, start), model->value(record, end), today);
     });
 }

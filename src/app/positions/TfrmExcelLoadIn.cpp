@@ -19,11 +19,15 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 // The sheet grid's columns are never wider than this.
 constexpr int kMaxSheetColumnWidth = 100;
+// The sheet grid shows the first rows only: a grid item per cell of a large
+// sheet would take far more memory than the sheet itself.
+constexpr int kPreviewRows = 200;
 // The mapping grid's columns; the unique and required flags are kept but not shown.
 enum MappingColumn { Label, Column, Type, Unique, Required, SheetColumn, MappingColumns };
 
@@ -53,6 +57,8 @@ TfrmExcelLoadIn::TfrmExcelLoadIn(QWidget* parent)
     cmbTables->setMinimumWidth(200);
     top->addWidget(new QLabel(QStringLiteral("Excel文件所包含表名称"), Panel1));
     top->addWidget(cmbTables);
+    rowCountLabel = new QLabel(Panel1);
+    top->addWidget(rowCountLabel);
     top->addStretch(1);
     Panel1->setEnabled(false);
     pageLayout->addWidget(Panel1);
@@ -144,18 +150,23 @@ bool TfrmExcelLoadIn::openSheet(int index)
         sheet_.reset();
         Button4->setEnabled(false);
         sheetGrid->setGridSize(1, 0);
+        rowCountLabel->clear();
         buildMapping();
         dialogs().warning(kSheetError + QLatin1Char('\n') + file_->errorString());
         return false;
     }
     sheet_ = std::move(table);
     const int columns = int(sheet_->columns.size());
-    sheetGrid->setGridSize(int(sheet_->rows.size()) + 1, columns);
+    const int total = int(sheet_->rows.size());
+    const int shown = std::min(total, kPreviewRows);
+    sheetGrid->setGridSize(shown + 1, columns);
     for (int c = 0; c < columns; ++c) sheetGrid->setCell(0, c, sheet_->columns[c]);
-    for (int r = 0; r < sheet_->rows.size(); ++r)
+    for (int r = 0; r < shown; ++r)
         for (int c = 0; c < columns; ++c) sheetGrid->setCell(r + 1, c, sheet_->rows[r][c]);
     sheetGrid->resizeColumnsToContents();
     for (int c = 0; c < columns; ++c) sheetGrid->setColWidth(c, qMin(sheetGrid->colWidth(c), kMaxSheetColumnWidth));
+    rowCountLabel->setText(shown < total ? QStringLiteral("共%1行数据，显示前%2行").arg(total).arg(shown)
+                                         : QStringLiteral("共%1行数据").arg(total));
     // Columns of another sheet mean nothing here: map this sheet's by their headers.
     buildMapping();
     Button4->setEnabled(mayImport_);

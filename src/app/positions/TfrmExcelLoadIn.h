@@ -10,6 +10,7 @@
 
 class CellGrid;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QProgressDialog;
 class QPushButton;
@@ -39,6 +40,7 @@ public:
     const QList<int>& mapping() const { return mapping_; }
 
     QWidget* Panel1;
+    QLabel* rowCountLabel;
     QComboBox* cmbTables;
     CellGrid* sheetGrid;
     QTableWidget* Grid;

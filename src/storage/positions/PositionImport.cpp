@@ -6,7 +6,6 @@
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
 
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
@@ -24,9 +23,11 @@ const QString kUnit = QStringLiteral("Unit");
 std::optional<QVariant> numberOf(const QString& text)
 {
     if (text.isEmpty()) return QVariant(QMetaType(QMetaType::Double));
+    // QString's own parsing reads the C locale's form without making a locale
+    // object per cell, which dominated the import of a large sheet.
     bool ok = false;
-    double value = QLocale::c().toDouble(text, &ok);
-    if (!ok) value = QLocale::c().toDouble(QString(text).remove(QLatin1Char(',')).remove(QLatin1Char(' ')), &ok);
+    double value = text.toDouble(&ok);
+    if (!ok) value = QString(text).remove(QLatin1Char(',')).remove(QLatin1Char(' ')).toDouble(&ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return QVariant(value);
 }

@@ -55,6 +55,60 @@ QStringList shownColumn(const ListGrid& grid, int column)
     return out;
 }
 
+// Rows 5..104 after the four of createTable: repeated names and areas, a few
+// empty prices, ticks on every tenth.
+void addManyRows()
+{
+    QVERIFY(DM().execute(QStringLiteral(
+        "INSERT INTO TGridTest WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 104)"
+        " SELECT i, 'X' || (i % 13), CASE i % 4 WHEN 0 THEN '北京' WHEN 1 THEN '上海' WHEN 2 THEN '广州' ELSE '阿坝' END,"
+        " i % 3, CASE WHEN i % 9 = 0 THEN NULL ELSE i * 1.25 END, '2024-03-05 00:00:00',"
+        " CASE WHEN i % 6 < 3 THEN '东区' ELSE '西区' END, CASE WHEN i % 10 = 0 THEN 1 ELSE 0 END FROM n")));
+}
+
+QList<GridColumn> columnsWithTick()
+{
+    QList<GridColumn> columns = declaredColumns();
+    columns << GridColumn("SelectStu", "选中").check();
+    return columns;
+}
+
+// Every cell as shown, the rows read from the last one up (blocks fetched out of order).
+QList<QStringList> cellsBackwards(const ListGrid& grid)
+{
+    QList<QStringList> rows;
+    const ListGridModel* m = grid.model();
+    for (int r = m->rowCount() - 1; r >= 0; --r) {
+        QStringList row;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            row << m->data(m->index(r, c), Qt::DisplayRole).toString()
+                << m->data(m->index(r, c), Qt::CheckStateRole).toString();
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList footers(const ListGrid& grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid.columnCount(); ++c) out << grid.model()->footerText(c);
+    return out;
+}
+
+// What export and print read, row by row.
+QList<QVariantList> tableCells(const ListGrid& grid)
+{
+    const GridTable t = grid.table();
+    QList<QVariantList> rows;
+    for (int r = 0; r < t.rowCount; ++r) {
+        QVariantList row;
+        for (int c = 0; c < t.columns.size(); ++c) row << t.text(r, c) << t.value(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
 QStringList captionsInOrder(const ListGrid& grid)
 {
     QStringList out;
@@ -88,9 +142,17 @@ private slots:
     void modelKeepsQtModelRules();
     void namesInPinyinOrder();
     void columnsNeverNarrowerThanTitles();
+    void longListShowsWhatWholeListShows();
+    void longListKeepsTicksAndSortsLikeWholeList();
+    void longListAfterDeleteAndDerivedField();
 
 private:
+    // Both grids over the same rows: one read whole, one fetched in blocks of 7.
+    void openBoth(ListGrid& whole, ListGrid& paged);
+
     std::unique_ptr<TempApp> app_;
+    int wholeListRows_ = 0;
+    int blockRows_ = 0;
     std::unique_ptr<ScriptedDialogsGuard> ui_;
 };
 
@@ -100,10 +162,13 @@ void TestListGrid::init()
     app_ = std::make_unique<TempApp>();
     createTable();
     GSortAscending = false;
+    wholeListRows_ = ListGridModel::wholeListRows();
+    blockRows_ = ListGridModel::blockRows();
 }
 
 void TestListGrid::cleanup()
 {
+    ListGridModel::setFetchSizes(wholeListRows_, blockRows_);
     app_.reset();
     ui_.reset();
 }
@@ -458,6 +523,88 @@ void TestListGrid::columnsNeverNarrowerThanTitles()
     QVERIFY(titleFits(&grid, 1));
     grid.setColumnWidth(1, 400);
     QCOMPARE(header->sectionSize(1), 400);
+}
+
+void TestListGrid::openBoth(ListGrid& whole, ListGrid& paged)
+{
+    addManyRows();
+    for (ListGrid* g : {&whole, &paged}) g->setColumns(columnsWithTick());
+    QVERIFY(whole.open(kSelect));
+    ListGridModel::setFetchSizes(10, 7);
+    QVERIFY(paged.open(kSelect));
+    QVERIFY(paged.model()->fetchesOnDemand());
+    QVERIFY(!whole.model()->fetchesOnDemand());
+    QCOMPARE(paged.recordCount(), 104);
+}
+
+void TestListGrid::longListShowsWhatWholeListShows()
+{
+    ListGrid whole, paged;
+    openBoth(whole, paged);
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(footers(paged), footers(whole));
+    QCOMPARE(footers(paged).mid(1, 4), (QStringList{"合计", "104条", "", QStringLiteral("6205.50")}));
+    QCOMPARE(tableCells(paged), tableCells(whole));
+    // Found by key or by any field, also far beyond the first rows; a refresh returns there.
+    for (ListGrid* g : {&whole, &paged}) {
+        QVERIFY(g->locate("ID", 97));
+        QCOMPARE(g->currentRecord(), 96);
+        QVERIFY(g->locate("Code", "X12"));
+        QCOMPARE(g->currentRecord(), 11);
+        QVERIFY(!g->locate("Code", "none"));
+        QVERIFY(g->locate("ID", 88));
+        QVERIFY(DM().execute("INSERT INTO TGridTest(ID, Code) VALUES(0, 'Z')"));
+        QVERIFY(g->refresh());
+        QCOMPARE(g->value("ID").toInt(), 88);
+        QVERIFY(DM().execute("DELETE FROM TGridTest WHERE ID=0"));
+    }
+}
+
+void TestListGrid::longListKeepsTicksAndSortsLikeWholeList()
+{
+    ListGrid whole, paged;
+    openBoth(whole, paged);
+    const int check = columnsWithTick().size() - 1;
+    for (ListGrid* g : {&whole, &paged}) {
+        ListGridModel* m = g->model();
+        QVERIFY(m->setData(m->index(2, check), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(m->setData(m->index(99, check), Qt::Unchecked, Qt::CheckStateRole));  // ID 100 was ticked
+    }
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));  // the ticks outlive the blocks
+    const QList<int> ticked = paged.checkedRecords("SelectStu");
+    QCOMPARE(ticked, whole.checkedRecords("SelectStu"));
+    QCOMPARE(ticked.size(), 11);
+    QVERIFY(ticked.contains(2) && !ticked.contains(99));
+    // A title click orders Chinese names by pinyin, ties in read order, ticks kept.
+    for (ListGrid* g : {&whole, &paged}) {
+        GSortAscending = false;
+        QVERIFY(g->locate("ID", 60));
+        g->titleClick(FindColumnByCaption(g, "名称"));
+        QCOMPARE(g->value("ID").toInt(), 60);
+    }
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(shown(&paged, "Name").first(), QStringLiteral("阿坝"));
+    QCOMPARE(paged.checkedRecords("SelectStu"), whole.checkedRecords("SelectStu"));
+}
+
+void TestListGrid::longListAfterDeleteAndDerivedField()
+{
+    ListGrid whole, paged;
+    openBoth(whole, paged);
+    for (ListGrid* g : {&whole, &paged}) {
+        ListGridModel* m = g->model();
+        m->fillField("Area", [m](int record) { return QStringLiteral("区%1").arg(m->value(record, "Unit").toInt()); });
+        cellsBackwards(*g);
+    }
+    QVERIFY(DM().execute("DELETE FROM TGridTest WHERE ID IN (3, 70)"));
+    for (ListGrid* g : {&whole, &paged}) {
+        g->model()->removeRecord(69);
+        g->model()->removeRecord(2);
+    }
+    QCOMPARE(paged.recordCount(), 102);
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(footers(paged), footers(whole));
+    QCOMPARE(shown(&paged, "ID").mid(1, 3), (QStringList{"2", "4", "5"}));
 }
 
 QTEST_MAIN(TestListGrid)

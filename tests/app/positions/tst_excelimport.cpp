@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -77,6 +78,8 @@ class TestExcelImport : public QObject {
 private slots:
     void menuOpensDialog();
     void importXlsx();
+    void largeSheetPreviewsFirstRows_data();
+    void largeSheetPreviewsFirstRows();
     void manualMappingAndCancel();
     void xlsSheets();
     void refusedFiles();
@@ -146,6 +149,37 @@ void TestExcelImport::importXlsx()
     QVERIFY(!w.Button4->isEnabled());
     QCOMPARE(w.Progress->maximum(), 5);
     QCOMPARE(w.Progress->value(), 5);
+}
+
+void TestExcelImport::largeSheetPreviewsFirstRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("gridRows");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("fits") << 200 << 201 << QStringLiteral("共200行数据");
+    QTest::newRow("longer") << 450 << 201 << QStringLiteral("共450行数据，显示前200行");
+}
+
+// The grid shows the first rows; the import still writes every row of the sheet.
+void TestExcelImport::largeSheetPreviewsFirstRows()
+{
+    QFETCH(int, rows);
+    QFETCH(int, gridRows);
+    QFETCH(QString, count);
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    addLeafClass();
+    QList<QStringList> sheet{{"广告位编码", "刊例价"}};
+    for (int r = 1; r <= rows; ++r) sheet << QStringList{QStringLiteral("P%1").arg(r, 4, 10, QLatin1Char('0')), "100"};
+    const QString path = writeXlsx(app, sheet);
+    TfrmExcelLoadIn w;
+    choose(w, *ui, path);
+    QCOMPARE(w.sheetGrid->rows(), gridRows);
+    QCOMPARE(w.sheetGrid->cell(gridRows - 1, 0), QStringLiteral("P%1").arg(gridRows - 1, 4, 10, QLatin1Char('0')));
+    QCOMPARE(w.rowCountLabel->text(), count);
+    importIntoFirstClass(w);
+    QCOMPARE(joined(QStringLiteral("Select count(*) || ':' || max(GGPCode) from TGGP"), " "),
+             QStringLiteral("%1:P%2").arg(rows).arg(rows, 4, 10, QLatin1Char('0')));
 }
 
 void TestExcelImport::manualMappingAndCancel()
