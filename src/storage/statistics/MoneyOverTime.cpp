@@ -96,10 +96,35 @@ struct Days {
     QDate first, last;
     bool valid() const { return first.isValid() && last.isValid() && first <= last; }
 };
+// The day of a stored date (the unset date is 1899-12-30). The stored form is
+// read directly: a date-time in local time costs far more than the day.
+QDate storedDay(const QVariant& v)
+{
+    const QString text = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : QString();
+    const auto digits = [&text](int at, int count) {
+        int n = 0;
+        for (int i = at; i < at + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    QDate day;
+    if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-')
+        day = QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+    else
+        day = sql::readDateTime(v).date();
+    return day;
+}
+
+// A period's days; invalid when either end is unset.
 Days daysOf(const QVariant& start, const QVariant& end)
 {
-    if (sql::isUnsetDate(start) || sql::isUnsetDate(end)) return {};
-    return {sql::readDateTime(start).date(), sql::readDateTime(end).date()};
+    static const QDate firstSetDay(1900, 4, 9);  // what sql::isUnsetDate counts as set
+    const QDate first = storedDay(start), last = storedDay(end);
+    if (first < firstSetDay || last < firstSetDay) return {};
+    return {first, last};
 }
 
 // The documents whose periods could not be spread, said once each.
@@ -163,20 +188,22 @@ struct PositionIndex {
 std::optional<PositionIndex> positionsOf(const ProfitFilter& f, int days)
 {
     QSqlQuery q(DM().ADOLocal());
-    if (!readRows(q, QStringLiteral("SELECT g.ID, g.GGPCode, g.Address, g.UseStu, g.ClassCode, g.SalerID, c.TypeName"
-                                    " FROM TGGP g LEFT JOIN TGGPClass c ON c.TypeCode=g.ClassCode"),
-                  {}))
+    QHash<QString, QString> classNames;
+    if (!readRows(q, QStringLiteral("SELECT TypeCode, TypeName FROM TGGPClass"), {})) return std::nullopt;
+    while (q.next()) classNames.insert(q.value(0).toString(), q.value(1).toString());
+    if (!readRows(q, QStringLiteral("SELECT ID, GGPCode, Address, UseStu, ClassCode, SalerID FROM TGGP"), {}))
         return std::nullopt;
     PositionIndex index;
     while (q.next()) {
-        if (!f.classCode.isEmpty() && !q.value(4).toString().startsWith(f.classCode)) continue;
+        const QString classCode = q.value(4).toString();
+        if (!f.classCode.isEmpty() && !classCode.startsWith(f.classCode)) continue;
         if (f.salerId >= 0 && q.value(5).toInt() != f.salerId) continue;
         PositionProfit p;
         p.positionId = q.value(0).toInt();
         p.code = q.value(1).toString();
         p.address = q.value(2).toString();
         p.useStu = q.value(3).toInt();
-        p.className = q.value(6).toString();
+        p.className = classNames.value(classCode);
         p.days = days;
         index.rowOf.insert(p.positionId, int(index.rows.size()));
         index.rows.append(p);
@@ -416,7 +443,7 @@ std::optional<Forecast> revenueForecast(const Months& months, int salerId, const
                   withSaler({sql::dbDay(months.last().addDays(1)), sql::dbDay(months.first), sql::dbDay(today)})))
         return std::nullopt;
     while (q.next()) {
-        const QDate day = sql::readDateTime(q.value(0)).date();
+        const QDate day = storedDay(q.value(0));
         const qint64 amount = money::cents(q.value(1).toDouble());
         const bool received = q.value(2).toInt() == 1;
         const bool overdue = !received && day < today;
@@ -461,7 +488,7 @@ std::optional<Commitments> leaseCommitments(const Months& months)
                   {sql::dbDay(months.first)}))
         return std::nullopt;
     while (q.next()) {
-        const QDate day = sql::readDateTime(q.value(0)).date();
+        const QDate day = storedDay(q.value(0));
         const qint64 amount = money::cents(q.value(1).toDouble());
         const bool paid = q.value(2).toInt() == 1;
         const int month = months.indexOf(day);
