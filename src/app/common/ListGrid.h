@@ -223,6 +223,8 @@ public:
 
     bool open(const QString& sql, const QVariantList& binds = {});
     bool open(const sql::BoundQuery& query) { return open(query.text, query.binds); }
+    // The query of the last open.
+    sql::BoundQuery query() const { return {sql_, binds_}; }
     // After every open the rows are shown in the name order of field (Chinese
     // by pinyin): a database's ORDER BY puts names in code-point order.
     void setNameOrder(const QString& field) { nameOrder_ = field; }
