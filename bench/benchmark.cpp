@@ -2,7 +2,7 @@
 // that list shows, in the same run:
 //   hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] <database file | folder>
 // --only runs the named areas alone: board, positions, browser, booking,
-// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, lists.
+// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, map, lists.
 // A folder holding DBServer.ini names a PostgreSQL server as the program's
 // folder does (hz-generate fills such a database the same way); the cache
 // options are the file's only.
@@ -15,6 +15,7 @@
 #include "ExportBench.h"
 #include "LeasesBench.h"
 #include "ListsBench.h"
+#include "MapBench.h"
 #include "OccupancyBench.h"
 #include "RemindersBench.h"
 #include "StatisticsBench.h"
@@ -474,6 +475,7 @@ int main(int argc, char** argv)
             [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); });
     if (wanted("statistics")) statisticsbench::run(out, runs, today);
     if (wanted("money")) moneybench::run(out, runs, today);
+    if (wanted("map")) mapbench::run(out, runs);
     if (wanted("lists")) listsbench::run(out, runs);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";

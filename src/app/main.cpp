@@ -1,6 +1,7 @@
 #include "core/Pub.h"
 #include "storage/DM.h"
 #include "core/ProgramFolder.h"
+#include "common/Commands.h"
 #include "common/Dialogs.h"
 #include "shell/AppDialogs.h"
 #include "shell/Commands.h"
@@ -35,7 +36,10 @@ int main(int argc, char** argv)
     main->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main, &TfrmHWGGMain::loginFailed, &app, [] { QCoreApplication::exit(1); });
     main->showAtLastPlace();
-    QTimer::singleShot(0, main, [main] { main->FormShow(); });
+    // The map opens with the program and stays open.
+    QTimer::singleShot(0, main, [main] {
+        if (main->FormShow()) commands::trigger(QStringLiteral("EMap"));
+    });
     QPointer<TfrmHWGGMain> closed = main;
     const int code = app.exec();
     // Its deletion waits for the event loop, which has ended.

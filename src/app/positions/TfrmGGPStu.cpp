@@ -1,5 +1,6 @@
 #include "positions/TfrmGGPStu.h"
 
+#include "positions/PositionDropDowns.h"
 #include "common/Choosers.h"
 #include "common/Commands.h"
 #include "common/Dialogs.h"
@@ -129,16 +130,7 @@ bool TfrmGGPStu::ReadyData()
 
 void TfrmGGPStu::fillDropDowns()
 {
-    const QList<QStringList> values = positions::distinctValues(
-        {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"), QStringLiteral("Size"),
-         QStringLiteral("DPosition"), QStringLiteral("DRoute")});
-    const QList<QComboBox*> boxes{placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox};
-    for (int i = 0; i < boxes.size(); ++i) {
-        const QSignalBlocker quiet(boxes[i]);
-        boxes[i]->clear();
-        boxes[i]->addItems(values.value(i));
-        boxes[i]->setEditText(QString());
-    }
+    positions::fillFilterDropDowns({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox});
 }
 
 positions::BoardFilter TfrmGGPStu::filter() const

@@ -56,6 +56,7 @@
 #include "statistics/PositionProfitWindow.h"
 #include "statistics/RevenueForecastWindow.h"
 #include "statistics/LeaseCommitmentWindow.h"
+#include "positions/TfrmEMap.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -174,6 +175,10 @@ void registerCommands()
     bind(QStringLiteral("ProfitByPosition"), ShowPositionProfit);
     bind(QStringLiteral("RevenueForecast"), ShowRevenueForecast);
     bind(QStringLiteral("LeaseCommitments"), ShowLeaseCommitments);
+
+    // The map.
+    bind(QStringLiteral("EMap"), [] { ShowMap(); });
+    bindForKey(QStringLiteral("MapLocate"), LocateOnMap);
 }
 
 }  // namespace commands

@@ -138,7 +138,7 @@ void TestOccupancyViews::boardFromMenu()
     // The menu brings the open board to the front instead of a second one.
     main.findChild<QAction*>("tbGGPStu")->trigger();
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
-    QVERIFY(!board->mapButton->isVisibleTo(board));  // nobody serves the map yet
+    QVERIFY(board->mapButton->isVisibleTo(board));  // the map serves 地图定位
     board->exitButton->click();
     QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
     QVERIFY(QFileInfo::exists(app.file("DB/GGPStu.Txt")));  // the column order is kept
