@@ -20,16 +20,7 @@ namespace listsbench {
 
 namespace {
 
-// A field of /proc/self/status in KiB.
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
+using benchtiming::statusKiB;
 
 // Reads every value of every row; the number of rows.
 qint64 readRows(const QString& sql, const QVariantList& binds)
