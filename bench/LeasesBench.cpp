@@ -49,19 +49,24 @@ void run(QTextStream& out, const QDate& today, int runs)
     list.today = today;
     list.endDays = 30;
     list.payDays = 10;
+    // The lists show the handler's and the provider's names: the reference
+    // reads them too, as the contract lists' references read theirs.
+    const QString withNames = QStringLiteral(
+        "SELECT TLoan.*, TEmployee.Name AS JBRName, TProvider.ClientName AS ProvName FROM TLoan"
+        " LEFT JOIN TEmployee ON TEmployee.ID=TLoan.JBRID LEFT JOIN TProvider ON TProvider.ID=TLoan.ProvID");
     compare(out, runs, QStringLiteral("lease list"), leases::leaseListSql(list),
-            {QStringLiteral("SELECT * FROM TLoan ORDER BY BillID DESC, ID DESC"), {}});
+            {withNames + QStringLiteral(" ORDER BY TLoan.BillID DESC, TLoan.ID DESC"), {}});
 
     leases::LeaseListFilter open = list;
     open.finStu = 0;
     compare(out, runs, QStringLiteral("payment reminder, in progress"), leases::payHintSql(open),
-            {QStringLiteral("SELECT * FROM TLoan WHERE FinStu=0 ORDER BY BillID DESC, ID DESC"), {}});
+            {withNames + QStringLiteral(" WHERE TLoan.FinStu=0 ORDER BY TLoan.BillID DESC, TLoan.ID DESC"), {}});
 
     leases::LeaseListFilter due = open;
     due.payNow = true;
     compare(out, runs, QStringLiteral("payment reminder, pay now"), leases::payHintSql(due),
-            {QStringLiteral("SELECT * FROM TLoan WHERE FinStu=0 AND BillID IN (SELECT BillID FROM TLoanDetailZF "
-                            "WHERE DealStu<>1 AND ZFDate>=? AND ZFDate<=?) ORDER BY BillID DESC, ID DESC"),
+            {withNames + QStringLiteral(" WHERE TLoan.FinStu=0 AND TLoan.BillID IN (SELECT BillID FROM TLoanDetailZF "
+                                        "WHERE DealStu<>1 AND ZFDate>=? AND ZFDate<=?) ORDER BY TLoan.BillID DESC, TLoan.ID DESC"),
              {sql::dbDay(today), sql::dbDay(today.addDays(due.payDays))}});
 
     QSqlQuery held(DM().ADOLocal());

@@ -52,6 +52,12 @@ public:
     }
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString likeOperator() const override { return QStringLiteral(" LIKE "); }
+    QString leftJoinFirstRow(const QString& table, const QString& alias, const QString& where,
+                             const QString& order) const override
+    {
+        return QStringLiteral(" LEFT JOIN %1 %2 ON %2.ID=(SELECT %2.ID FROM %1 %2 WHERE %3 ORDER BY %4 LIMIT 1)")
+            .arg(table, alias, where, order);
+    }
 
     // IMMEDIATE takes the file's write lock at once: two writers queue up
     // instead of both reading and one failing when it wants to write. The
@@ -140,6 +146,12 @@ public:
     // The session's time zone is the clerk's (set on connecting).
     QString now() const override { return QStringLiteral("to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')"); }
     QString likeOperator() const override { return QStringLiteral(" ILIKE "); }
+    QString leftJoinFirstRow(const QString& table, const QString& alias, const QString& where,
+                             const QString& order) const override
+    {
+        return QStringLiteral(" LEFT JOIN LATERAL (SELECT * FROM %1 %2 WHERE %3 ORDER BY %4 LIMIT 1) %2 ON true")
+            .arg(table, alias, where, order);
+    }
     bool begin(QSqlDatabase& db, QSqlError* error) const override
     {
         QSqlQuery q(db);

@@ -41,6 +41,12 @@ public:
     virtual QString addDays(const QString& expr, int n) const = 0;
     virtual QString now() const = 0;
     virtual QString likeOperator() const = 0;
+    // A left join of the first row of table (as alias) that matches where in
+    // order, for every row of the query: a lateral join on the server (its
+    // planner would otherwise hash the whole table), the row found by key on
+    // a file (whose planner looks it up per row either way).
+    virtual QString leftJoinFirstRow(const QString& table, const QString& alias, const QString& where,
+                                     const QString& order) const = 0;
 
     // Transactions: opening one; taking the writers' lock named key inside it
     // (held until the transaction ends). A writer that has to wait for

@@ -31,6 +31,10 @@ struct Step {
 // that also holds the period. 8: a position's permit (number, issuing office,
 // expiry) and the days its reminder looks ahead. 9: the positions and
 // instalments of one lease, and the leases of one position, found by index.
+// 10: the collection list, the receipt list and the payment reminder read
+// indexes alone for the amounts received or paid, the latest receipt, the next
+// open instalment and a contract's client; each replaces the narrower index it
+// begins with. Receipts are found by the time they were taken.
 const char* const kStep2Sqlite = R"SQL(
 DROP VIEW V_GGPDate;
 CREATE TABLE TContractDetail_new (
@@ -85,6 +89,14 @@ UPDATE TContractDetail SET
     PubEnd = (SELECT TContract.PubEnd FROM TContract WHERE TContract.ID = TContractDetail.MainID);
 )SQL";
 
+const char* const kStep10 = R"SQL(
+DROP INDEX IF EXISTS IX_TContract_BillID;
+DROP INDEX IF EXISTS IX_TContractHK_Bill;
+DROP INDEX IF EXISTS IX_TContractDetailSK_Bill;
+DROP INDEX IF EXISTS IX_TLoanFK_Bill;
+DROP INDEX IF EXISTS IX_TLoanDetailZF_Bill;
+)SQL";
+
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
@@ -97,6 +109,7 @@ const QList<Step>& steps()
         {7, kStep7, kStep7, false, kStep7Fill},
         {8, nullptr, nullptr},
         {9, nullptr, nullptr},
+        {10, kStep10, kStep10},
     };
     return all;
 }

@@ -223,6 +223,10 @@ bool startSession(QSqlDatabase& db, QString* error)
 {
     if (!setClerkTimeZone(db, error)) return false;
     QSqlQuery q(db);
+    // A list reads all rows of a table or two, which the server prices above
+    // its threshold for compiling the plan; compiling took longer than running
+    // the collection list. A server without the setting runs as it is.
+    q.exec(QStringLiteral("SET jit = off"));
     if (q.exec(QStringLiteral("SET lock_timeout = %1").arg(gLockWaitMs))) return true;
     if (error) *error = firstLine(q.lastError().databaseText());
     return false;

@@ -73,6 +73,11 @@ QString sqlDay(const QDate& d) { return quoted(dbDay(d)); }
 
 QString sqlAddDays(const QString& expr, int n) { return engine().addDays(expr, n); }
 
+QString sqlLeftJoinFirstRow(const QString& table, const QString& alias, const QString& where, const QString& order)
+{
+    return engine().leftJoinFirstRow(table, alias, where, order);
+}
+
 QString sqlText(const QString& text)
 {
     return quoted(text);

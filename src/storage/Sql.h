@@ -42,6 +42,9 @@ struct BoundQuery {
 QString sqlDay(const QDate& d);
 // expr shifted by n days, keeping the time of day.
 QString sqlAddDays(const QString& expr, int n);
+// A left join of the first row of table (as alias) matching where in order,
+// per row of the query (storage::Engine::leftJoinFirstRow).
+QString sqlLeftJoinFirstRow(const QString& table, const QString& alias, const QString& where, const QString& order);
 // A quoted text literal: every value typed by a user that is not bound.
 QString sqlText(const QString& text);
 // The pattern for "contains text": the typed % and _ match themselves, and

@@ -133,13 +133,8 @@ const QList<Index>& indexes()
 {
     // Step 3: the receipt and lease-payment series look up the numbers of one day.
     static const QList<Index> all = {
-        {QStringLiteral("IX_TContract_BillID"), QStringLiteral("TContract"), QStringLiteral("BillID"), false, 1},
         {QStringLiteral("IX_TContract_Client"), QStringLiteral("TContract"), QStringLiteral("ClientID, RecDate"), false, 1},
-        {QStringLiteral("IX_TContractHK_Bill"), QStringLiteral("TContractHK"), QStringLiteral("MainBillID, BillID"), false, 1},
-        {QStringLiteral("IX_TContractDetailSK_Bill"), QStringLiteral("TContractDetailSK"), QStringLiteral("BillID, SKDate"), false, 1},
         {QStringLiteral("IX_TChgRec_Bill"), QStringLiteral("TChgRec"), QStringLiteral("MainBillID, ChgDate"), false, 1},
-        {QStringLiteral("IX_TLoanFK_Bill"), QStringLiteral("TLoanFK"), QStringLiteral("MainBillID"), false, 1},
-        {QStringLiteral("IX_TLoanDetailZF_Bill"), QStringLiteral("TLoanDetailZF"), QStringLiteral("BillID, ZFDate"), false, 1},
         {QStringLiteral("IX_TLoan_BillID"), QStringLiteral("TLoan"), QStringLiteral("BillID"), false, 1},
         {QStringLiteral("IX_TPreClientDetail_Main"), QStringLiteral("TPreClientDetail"), QStringLiteral("MainID, TrackDate"), false, 1},
         {QStringLiteral("IX_TPreHoldDetail_GGPID"), QStringLiteral("TPreHoldDetail"), QStringLiteral("GGPID"), false, 1},
@@ -171,6 +166,17 @@ const QList<Index>& indexes()
         {QStringLiteral("IX_TLoanDetailGGP_MainID"), QStringLiteral("TLoanDetailGGP"), QStringLiteral("MainID, GGPID"), false, 9},
         {QStringLiteral("IX_TLoanDetailGGP_Position"), QStringLiteral("TLoanDetailGGP"), QStringLiteral("GGPID, MainID"), false, 9},
         {QStringLiteral("IX_TLoanDetailZF_MainID"), QStringLiteral("TLoanDetailZF"), QStringLiteral("MainID"), false, 9},
+        // The collection list, the receipt list and the payment reminder read
+        // these alone: the sum received or paid and the latest receipt of a
+        // contract or lease, its next open instalment, a contract's client.
+        // Each took the place of the narrower index it begins with. Receipts
+        // are listed in the order they were taken.
+        {QStringLiteral("IX_TContractHK_Time"), QStringLiteral("TContractHK"), QStringLiteral("OcrTime"), false, 10},
+        {QStringLiteral("IX_TContractHK_Received"), QStringLiteral("TContractHK"), QStringLiteral("MainBillID, BillID, ID, HKTotal, ProjectStu"), false, 10},
+        {QStringLiteral("IX_TContractDetailSK_Next"), QStringLiteral("TContractDetailSK"), QStringLiteral("BillID, SKDate, ID, DealStu"), false, 10},
+        {QStringLiteral("IX_TContract_BillClient"), QStringLiteral("TContract"), QStringLiteral("BillID, ClientID"), false, 10},
+        {QStringLiteral("IX_TLoanFK_Paid"), QStringLiteral("TLoanFK"), QStringLiteral("MainBillID, HKTotal"), false, 10},
+        {QStringLiteral("IX_TLoanDetailZF_Next"), QStringLiteral("TLoanDetailZF"), QStringLiteral("BillID, ZFDate, ID, DealStu"), false, 10},
     };
     return all;
 }

@@ -52,12 +52,15 @@ const QString kContractWithNames = QStringLiteral(
     " FROM TContract LEFT JOIN TEmployee ON TEmployee.ID = TContract.SalerID"
     " LEFT JOIN TBuy ON TBuy.ID = TContract.ClientID");
 
-// The earliest unconfirmed instalment of the contract, one column of it.
-QString nextInstalment(const QString& column)
+// The earliest unconfirmed instalment of the contract: one look-up finds the
+// row, its columns come by key.
+const QString kNextInstalmentColumns =
+    QStringLiteral("NextSK.SKDesp AS SKDesp, NextSK.SKDate AS SKDate, NextSK.SKTotal AS SKTotal");
+QString nextInstalmentJoin()
 {
-    return QStringLiteral("(SELECT s.%1 FROM TContractDetailSK s WHERE s.BillID = TContract.BillID AND s.DealStu<>1"
-                          " ORDER BY s.SKDate, s.ID LIMIT 1) AS %1")
-        .arg(column);
+    return sql::sqlLeftJoinFirstRow(QStringLiteral("TContractDetailSK"), QStringLiteral("NextSK"),
+                                    QStringLiteral("NextSK.BillID = TContract.BillID AND NextSK.DealStu<>1"),
+                                    QStringLiteral("NextSK.SKDate, NextSK.ID"));
 }
 
 QString money2(double v) { return QString::number(money::roundCents(v), 'f', 2); }
@@ -75,8 +78,7 @@ sql::BoundQuery trackListSql(const TrackFilter& f)
             + toCents(QStringLiteral("TContract.Total - COALESCE(r.HasRcv, 0)")) + QStringLiteral(" AS NeedRcv, ")
             + QStringLiteral("(SELECT h.ProjectStu FROM TContractHK h WHERE h.MainBillID = TContract.BillID"
                              " ORDER BY h.BillID DESC, h.ID DESC LIMIT 1) AS ProjectStu, ")
-            + nextInstalment(QStringLiteral("SKDesp")) + QStringLiteral(", ") + nextInstalment(QStringLiteral("SKDate"))
-            + QStringLiteral(", ") + nextInstalment(QStringLiteral("SKTotal")) + kContractWithNames
+            + kNextInstalmentColumns + kContractWithNames + nextInstalmentJoin()
             + QStringLiteral(" LEFT JOIN (SELECT MainBillID, SUM(HKTotal) AS HasRcv FROM TContractHK GROUP BY MainBillID) r"
                              " ON r.MainBillID = TContract.BillID WHERE 1=1"),
         {}};

@@ -33,14 +33,18 @@ QString paidColumn()
     return QStringLiteral("(SELECT Sum(HKTotal) FROM TLoanFK WHERE MainBillID=TLoan.BillID) AS HasRcv");
 }
 
-QString nextInstalmentColumns(const QDate& day)
+QString nextInstalmentColumns()
 {
-    QStringList columns;
-    for (const char* column : {"ZFDesp", "ZFDate", "ZFTotal"})
-        columns << QStringLiteral("(SELECT %1 FROM TLoanDetailZF WHERE DealStu<>1 AND BillID=TLoan.BillID AND ZFDate>=%2 "
-                                  "ORDER BY ZFDate, ID LIMIT 1) AS %1")
-                       .arg(QLatin1String(column), sql::sqlDay(day));
-    return columns.join(QStringLiteral(", "));
+    return QStringLiteral("NextZF.ZFDesp AS ZFDesp, NextZF.ZFDate AS ZFDate, NextZF.ZFTotal AS ZFTotal");
+}
+
+QString nextInstalmentJoin(const QDate& day)
+{
+    // One look-up per lease finds the row.
+    return sql::sqlLeftJoinFirstRow(
+        QStringLiteral("TLoanDetailZF"), QStringLiteral("NextZF"),
+        QStringLiteral("NextZF.DealStu<>1 AND NextZF.BillID=TLoan.BillID AND NextZF.ZFDate>=%1").arg(sql::sqlDay(day)),
+        QStringLiteral("NextZF.ZFDate, NextZF.ID"));
 }
 
 int finStuAfterPayment(double amount, double outstanding) { return money::sameCents(amount, outstanding) ? 1 : 0; }

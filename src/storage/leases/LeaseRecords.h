@@ -32,8 +32,10 @@ double rentTotal(double price, double qty);
 // when nothing has been paid).
 QString paidColumn();
 // Select-list columns ZFDesp, ZFDate, ZFTotal of the next instalment of a
-// query on TLoan: the earliest unpaid schedule row due on or after day.
-QString nextInstalmentColumns(const QDate& day);
+// query on TLoan, with the join that finds it: the earliest unpaid schedule
+// row due on or after day.
+QString nextInstalmentColumns();
+QString nextInstalmentJoin(const QDate& day);
 
 // The lease's FinStu after a payment of amount against the outstanding amount
 // it was given: 1 when they agree to the cent, else 0.

@@ -226,11 +226,12 @@ QString endsSoonColumn()
         " WHERE Mine.MainID=TLoan.ID AND Renewal.LoanStart>TLoan.LoanEnd) THEN 1 ELSE 0 END AS EndsSoon");
 }
 
-sql::BoundQuery leaseQuery(const LeaseListFilter& f, const QString& extraColumns)
+sql::BoundQuery leaseQuery(const LeaseListFilter& f, const QString& extraColumns = QString(),
+                           const QString& extraJoins = QString())
 {
     const QVariantList horizon{sql::dbDay(f.today), sql::dbDay(f.today.addDays(f.endDays + 1))};
-    sql::BoundQuery q{QStringLiteral("SELECT TLoan.*, %1, %2%3 FROM TLoan%4 WHERE 1=1")
-                          .arg(kNames, endsSoonColumn(), extraColumns, kNameJoins),
+    sql::BoundQuery q{QStringLiteral("SELECT TLoan.*, %1, %2%3 FROM TLoan%4%5 WHERE 1=1")
+                          .arg(kNames, endsSoonColumn(), extraColumns, kNameJoins, extraJoins),
                       horizon};
     if (f.byDate)
         q.add(QStringLiteral(" AND TLoan.RecDate>=? AND TLoan.RecDate<?"),
@@ -511,13 +512,14 @@ bool deletePayment(int id, QString* error, QSqlDatabase db)
     return deleted;
 }
 
-sql::BoundQuery leaseListSql(const LeaseListFilter& f) { return leaseQuery(f, QString()); }
+sql::BoundQuery leaseListSql(const LeaseListFilter& f) { return leaseQuery(f); }
 
 sql::BoundQuery payHintSql(const LeaseListFilter& f)
 {
     const QString needPay = QStringLiteral(
         "TLoan.Total - COALESCE((SELECT SUM(HKTotal) FROM TLoanFK WHERE MainBillID=TLoan.BillID), 0) AS NeedPay");
-    return leaseQuery(f, QStringLiteral(", %1, %2, %3").arg(paidColumn(), needPay, nextInstalmentColumns(f.today)));
+    return leaseQuery(f, QStringLiteral(", %1, %2, %3").arg(paidColumn(), needPay, nextInstalmentColumns()),
+                      nextInstalmentJoin(f.today));
 }
 
 sql::BoundQuery leasePaymentsSql(const QString& leaseBillId)

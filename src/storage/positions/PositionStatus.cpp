@@ -79,10 +79,11 @@ QString latestBookingColumns(const QString& positionTable)
 
 QString latestBookingJoins(const QString& positionTable)
 {
-    return QStringLiteral(" LEFT JOIN TContractDetail LatestLine ON LatestLine.ID=(SELECT LatestLine.ID %1)"
-                          " LEFT JOIN TContract LatestContract ON LatestContract.ID=LatestLine.MainID"
-                          " LEFT JOIN TBuy LatestClient ON LatestClient.ID=LatestContract.ClientID")
-        .arg(fromLatestLine(positionTable));
+    return sql::sqlLeftJoinFirstRow(QStringLiteral("TContractDetail"), QStringLiteral("LatestLine"),
+                                    QStringLiteral("LatestLine.GGPID=%1.ID").arg(positionTable),
+                                    QStringLiteral("LatestLine.ID DESC"))
+           + QStringLiteral(" LEFT JOIN TContract LatestContract ON LatestContract.ID=LatestLine.MainID"
+                            " LEFT JOIN TBuy LatestClient ON LatestClient.ID=LatestContract.ClientID");
 }
 
 QString latestBookingJoinColumns()

@@ -184,6 +184,8 @@ void TestCollections::trackList()
     QCOMPARE(column(trackListSql({.finStu = 0}), "NeedRcv"), QStringList{"600.2"});
     QCOMPARE(column(trackListSql({.finStu = 0}), "SKDesp"), QStringList{"尾款"});  // the earliest unconfirmed
     QCOMPARE(column(trackListSql({.finStu = 0}), "SKTotal"), QStringList{"600.2"});
+    // A contract without instalments is listed once, with none.
+    QCOMPARE(column(trackListSql(all), "SKDesp"), (QStringList{"", "尾款"}));
     // Without receipts: 已收金额 empty, the whole total owed.
     addContract("HT-3", 99.99);
     const sql::BoundQuery open = trackListSql({.finStu = 0});

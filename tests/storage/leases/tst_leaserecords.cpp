@@ -65,8 +65,8 @@ void TestLeaseRecords::paidAndNextInstalment()
     addLease("L3", 800);
 
     QSqlQuery q(DM().ADOLocal());
-    QVERIFY2(q.exec("SELECT BillID, Total, " + leases::paidColumn() + ", " + leases::nextInstalmentColumns(kToday)
-                    + " FROM TLoan ORDER BY ID"),
+    QVERIFY2(q.exec("SELECT TLoan.BillID, Total, " + leases::paidColumn() + ", " + leases::nextInstalmentColumns()
+                    + " FROM TLoan" + leases::nextInstalmentJoin(kToday) + " ORDER BY TLoan.ID"),
              qPrintable(q.lastError().text()));
     QStringList rows;
     while (q.next()) {
