@@ -45,6 +45,17 @@ inline double cpuMs()
     return serverProcess() > 0 ? own + std::max(0.0, serverProcessCpuMs(serverProcess())) : own;
 }
 
+// A field of /proc/self/status in KiB (VmRSS:, VmHWM:, RssAnon:, RssFile:); -1 when unread.
+inline qint64 statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 // Median processor time of fn over runs, in milliseconds.
 inline double median(int runs, const std::function<void()>& fn)
 {

@@ -46,16 +46,7 @@ QList<GridColumn> contractColumns()
 
 using benchtiming::median;
 
-// VmRSS or VmHWM of this process in KiB.
-qint64 memoryKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
+using benchtiming::statusKiB;
 
 // Starts a new peak: VmHWM becomes the present VmRSS.
 bool resetPeak()
@@ -195,15 +186,15 @@ void run(QTextStream& out, int runs, int rows)
     // Refresh: the rows held at the peak of a second open, next to one copy.
     model.close();
     malloc_trim(0);
-    const qint64 empty = memoryKiB("VmRSS:");
+    const qint64 empty = statusKiB("VmRSS:");
     model.open(sql);
-    const qint64 oneCopy = memoryKiB("VmRSS:") - empty;
+    const qint64 oneCopy = statusKiB("VmRSS:") - empty;
     if (!resetPeak()) {
         out << "  (peak memory cannot be reset here: /proc/self/clear_refs)\n";
         return;
     }
     model.open(sql);
-    const qint64 peak = memoryKiB("VmHWM:") - empty;
+    const qint64 peak = statusKiB("VmHWM:") - empty;
     line("grid rows in memory, one copy", double(oneCopy) / 1024.0, "MiB", double(oneCopy) / 1024.0);
     line("grid refresh, peak", double(peak) / 1024.0, "MiB", double(oneCopy) / 1024.0);
 }

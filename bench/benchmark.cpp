@@ -2,7 +2,7 @@
 // that list shows, in the same run:
 //   hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] <database file | folder>
 // --only runs the named areas alone: board, positions, browser, booking,
-// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, map, proposal.
+// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, map, proposal, lists.
 // A folder holding DBServer.ini names a PostgreSQL server as the program's
 // folder does (hz-generate fills such a database the same way); the cache
 // options are the file's only.
@@ -14,6 +14,7 @@
 #include "DataGenerator.h"
 #include "ExportBench.h"
 #include "LeasesBench.h"
+#include "ListsBench.h"
 #include "MapBench.h"
 #include "OccupancyBench.h"
 #include "RemindersBench.h"
@@ -468,7 +469,7 @@ int main(int argc, char** argv)
             [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
             [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
         });
-    if (wanted("export")) exportbench::run(out, runs);
+    if (wanted("export")) exportbench::run(out, runs, 100000);
     if (wanted("reminders"))
         remindersbench::run(
             out, today, [&](const std::function<void()>& fn) { return median(runs, fn).cpu; },
@@ -477,6 +478,7 @@ int main(int argc, char** argv)
     if (wanted("money")) moneybench::run(out, runs, today);
     if (wanted("map")) mapbench::run(out, runs);
     if (wanted("proposal")) proposalbench::run(out, runs, today);
+    if (wanted("lists")) listsbench::run(out, runs);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;

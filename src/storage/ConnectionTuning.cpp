@@ -7,12 +7,13 @@ namespace database {
 
 namespace {
 // Sizes chosen by measurement on the generated companies (docs/PERFORMANCE.md).
-// The booking columns of the position lists look up contracts all over the file:
-// mapped, those pages are read in place instead of being copied again and again
-// through SQLite's default 2 MB cache. The cache still serves what lies beyond
-// the map. A negative cache size counts KiB.
+// The booking readers take each line's own period, so no list seeks across the
+// file any more: a memory map would only add every page read to the program's
+// resident memory (about 500 MiB for the status board of the five-times-larger
+// company) for no gain in speed. The page cache keeps what is read often.
+// A negative cache size counts KiB.
 constexpr int kPageCacheKiB = 64 * 1024;
-constexpr qint64 kMemoryMapBytes = 1024ll * 1024 * 1024;
+constexpr qint64 kMemoryMapBytes = 0;
 }  // namespace
 
 void tuneConnection(QSqlDatabase& db)

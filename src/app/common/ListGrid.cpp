@@ -139,7 +139,7 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
     binds_ = binds;
     QString why;
     const FirstRows first = openFirstRows(sql, binds);
-    const bool complete = first != FirstRows::Failed || readAll(sql, binds, &why);
+    const bool complete = first != FirstRows::ReadAll || readAll(sql, binds, &why);
     if (!complete) {
         if (error) *error = why;
         std::vector<QVariantList>().swap(rows_);
@@ -153,15 +153,21 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
     return complete;
 }
 
-// The first rows through the query with a limit: all of a short list, or the
-// first blocks of a long one with its count and sums. Failed when the query
-// takes no limit or the aggregate fails: the caller then reads every row.
+// The first block through the query with a limit: all of a short list, or the
+// start of a long one with its count. ReadAll when the list is not long enough
+// to be fetched in blocks, or when the query takes no limit or no count: the
+// caller then reads every row.
 ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
-    if (!TDM::read(q, sql + QStringLiteral(" limit ? offset ?"), binds + QVariantList{gWholeListRows + 1, 0}))
-        return FirstRows::Failed;
+    const QVariantList firstBlock = binds + QVariantList{gBlockRows + 1, 0};
+    // A list query ends in its order; one with a limit of its own is limited around it.
+    pageSql_ = sql + QStringLiteral(" limit ? offset ?");
+    if (!TDM::read(q, pageSql_, firstBlock)) {
+        pageSql_ = QStringLiteral("select * from (%1) hz_list limit ? offset ?").arg(sql);
+        if (!TDM::read(q, pageSql_, firstBlock)) return FirstRows::ReadAll;
+    }
     QStringList fields;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i) fields << record.fieldName(i);
@@ -173,15 +179,17 @@ ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const 
         for (int i = 0; i < n; ++i) row << q.value(i);
         rows.push_back(std::move(row));
     }
-    if (q.lastError().isValid()) return FirstRows::Failed;
-    fields_ = fields;
-    if (int(rows.size()) <= gWholeListRows) {
+    if (q.lastError().isValid()) return FirstRows::ReadAll;
+    if (int(rows.size()) <= gBlockRows) {
+        fields_ = fields;
         rows_ = std::move(rows);
         return FirstRows::Whole;
     }
     QSqlQuery count(DM().ADOLocal());
-    if (!TDM::read(count, QStringLiteral("select count(*) from (%1) hz_list").arg(sql), binds) || !count.next())
-        return FirstRows::Failed;
+    if (!TDM::read(count, QStringLiteral("select count(*) from (%1) hz_list").arg(sql), binds) || !count.next()
+        || count.value(0).toInt() <= gWholeListRows)
+        return FirstRows::ReadAll;
+    fields_ = fields;
     count_ = count.value(0).toInt();
     paged_ = true;
     blockRows_ = gBlockRows;
@@ -340,7 +348,7 @@ void ListGridModel::fetchBlock(int block) const
     cursor->query = QSqlQuery(DM().ADOLocal());
     cursor->query.setForwardOnly(true);
     cursor->next = block * blockRows_;
-    if (!TDM::read(cursor->query, sql_ + QStringLiteral(" limit ? offset ?"), binds_ + QVariantList{limit, block * blockRows_}))
+    if (!TDM::read(cursor->query, pageSql_, binds_ + QVariantList{limit, block * blockRows_}))
         return;
     cursor_ = cursor;
     rows.clear();

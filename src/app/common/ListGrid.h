@@ -95,7 +95,8 @@ public:
     GridColumn& column(int i) { return columns_[i]; }
 
     // Runs the query on the shared connection: a list of up to wholeListRows()
-    // rows is read at once, a longer one fetched as it is shown. On failure
+    // rows is read at once, a longer one fetched as it is shown (its first
+    // block and its count at once). On failure
     // the model is closed and error says why.
     bool open(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
     // Whether the rows are fetched on demand (a long list).
@@ -156,7 +157,7 @@ signals:
     void checkToggled(int record, int column, bool checked);
 
 private:
-    enum class FirstRows { Paged, Whole, Failed };
+    enum class FirstRows { Paged, Whole, ReadAll };
     FirstRows openFirstRows(const QString& sql, const QVariantList& binds);
     bool readAll(const QString& sql, const QVariantList& binds, QString* error);
     bool readFooterSums();
@@ -190,6 +191,7 @@ private:
     // least recently used go first) and the values changed since it was read.
     bool paged_ = false;
     QString sql_;
+    QString pageSql_;  // sql_ with a limit and an offset bound after its own values
     QVariantList binds_;
     int count_ = 0;
     int blockRows_ = 256;
@@ -223,6 +225,8 @@ public:
 
     bool open(const QString& sql, const QVariantList& binds = {});
     bool open(const sql::BoundQuery& query) { return open(query.text, query.binds); }
+    // The query of the last open.
+    sql::BoundQuery query() const { return {sql_, binds_}; }
     // After every open the rows are shown in the name order of field (Chinese
     // by pinyin): a database's ORDER BY puts names in code-point order.
     void setNameOrder(const QString& field) { nameOrder_ = field; }

@@ -558,6 +558,14 @@ void TestListGrid::longListShowsWhatWholeListShows()
         QCOMPARE(g->value("ID").toInt(), 88);
         QVERIFY(DM().execute("DELETE FROM TGridTest WHERE ID=0"));
     }
+    // A query with a limit of its own is fetched in blocks around it.
+    const char* limited = "Select * from TGridTest Order by ID desc limit 60";
+    QVERIFY(paged.open(limited));
+    QVERIFY(paged.model()->fetchesOnDemand());
+    ListGridModel::setFetchSizes(1000, 256);
+    QVERIFY(whole.open(limited));
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(paged.value(59, "ID").toInt(), 45);
 }
 
 void TestListGrid::longListKeepsTicksAndSortsLikeWholeList()
