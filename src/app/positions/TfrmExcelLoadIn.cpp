@@ -69,23 +69,23 @@ TfrmExcelLoadIn::TfrmExcelLoadIn(QWidget* parent)
     middle->addWidget(sheetGrid, 1);
     auto* group = new QGroupBox(QStringLiteral("字段对应设置"), page);
     auto* groupLayout = new QVBoxLayout(group);
-    Grid = new QTableWidget(0, MappingColumns, group);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("指标名称"), QStringLiteral("字段名称"), QStringLiteral("指标类型"),
+    mappingGrid = new QTableWidget(0, MappingColumns, group);
+    mappingGrid->setHorizontalHeaderLabels({QStringLiteral("指标名称"), QStringLiteral("字段名称"), QStringLiteral("指标类型"),
                                      QStringLiteral("唯一性关键字段"), QStringLiteral("必填字段"),
                                      QStringLiteral("对应Excel列")});
-    Grid->setColumnHidden(Unique, true);
-    Grid->setColumnHidden(Required, true);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->verticalHeader()->hide();
-    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
+    mappingGrid->setColumnHidden(Unique, true);
+    mappingGrid->setColumnHidden(Required, true);
+    mappingGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mappingGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mappingGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    mappingGrid->verticalHeader()->hide();
+    mappingGrid->verticalHeader()->setDefaultSectionSize(mappingGrid->fontMetrics().height() + 6);
     // The chosen sheet column is what the user looks for: it takes the room left.
-    Grid->horizontalHeader()->setStretchLastSection(true);
-    Grid->setColumnWidth(Label, 100);
-    Grid->setColumnWidth(Column, 80);
-    Grid->setColumnWidth(Type, 60);
-    groupLayout->addWidget(Grid, 1);
+    mappingGrid->horizontalHeader()->setStretchLastSection(true);
+    mappingGrid->setColumnWidth(Label, 100);
+    mappingGrid->setColumnWidth(Column, 80);
+    mappingGrid->setColumnWidth(Type, 60);
+    groupLayout->addWidget(mappingGrid, 1);
     Button1 = new QPushButton(QStringLiteral("对应设定"), group);
     groupLayout->addWidget(Button1, 0, Qt::AlignLeft);
     middle->addWidget(group, 1);
@@ -176,13 +176,13 @@ bool TfrmExcelLoadIn::openSheet(int index)
 void TfrmExcelLoadIn::buildMapping()
 {
     const QList<positions::ImportField>& fields = positions::importFields();
-    Grid->setRowCount(int(fields.size()));
+    mappingGrid->setRowCount(int(fields.size()));
     for (int r = 0; r < fields.size(); ++r) {
         const positions::ImportField& f = fields[r];
         const QStringList cells = {f.label, f.column, f.type, f.unique ? "Y" : "N", f.required ? "Y" : "N"};
-        for (int c = 0; c < cells.size(); ++c) Grid->setItem(r, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < cells.size(); ++c) mappingGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
-    if (Grid->currentRow() < 0) Grid->setCurrentCell(0, Label);
+    if (mappingGrid->currentRow() < 0) mappingGrid->setCurrentCell(0, Label);
     ColumnMenu->clear();
     const QStringList columns = sheet_ ? sheet_->columns : QStringList();
     for (int c = 0; c < columns.size(); ++c)
@@ -196,7 +196,7 @@ void TfrmExcelLoadIn::showMapping()
 {
     for (int r = 0; r < mapping_.size(); ++r) {
         const int c = mapping_[r];
-        Grid->setItem(r, SheetColumn, new QTableWidgetItem(c >= 0 ? sheet_->columns[c] : QString()));
+        mappingGrid->setItem(r, SheetColumn, new QTableWidgetItem(c >= 0 ? sheet_->columns[c] : QString()));
     }
 }
 
@@ -208,7 +208,7 @@ void TfrmExcelLoadIn::Button1Click()
 
 void TfrmExcelLoadIn::mapCurrentRow(int column)
 {
-    const int row = Grid->currentRow();
+    const int row = mappingGrid->currentRow();
     if (row < 0 || row >= mapping_.size() || !sheet_ || column < 0 || column >= sheet_->columns.size()) return;
     mapping_[row] = column;
     showMapping();

@@ -43,7 +43,7 @@ public:
     QLabel* rowCountLabel;
     QComboBox* cmbTables;
     CellGrid* sheetGrid;
-    QTableWidget* Grid;
+    QTableWidget* mappingGrid;
     QMenu* ColumnMenu;
     QPushButton *Button1, *Button6, *Button3, *Button4;
     // The progress box of the last import (null before one ran).

@@ -69,7 +69,7 @@ void importIntoFirstClass(TfrmExcelLoadIn& w)
     w.Button4->click();
 }
 
-QString mappedText(const TfrmExcelLoadIn& w, int row) { return w.Grid->item(row, 5)->text(); }
+QString mappedText(const TfrmExcelLoadIn& w, int row) { return w.mappingGrid->item(row, 5)->text(); }
 
 }  // namespace
 
@@ -101,10 +101,10 @@ void TestExcelImport::menuOpensDialog()
         QCOMPARE(w->windowTitle(), QStringLiteral("Excel数据导入工具"));
         QVERIFY(!w->Panel1->isEnabled());
         QVERIFY(!w->Button4->isEnabled());
-        QCOMPARE(w->Grid->rowCount(), int(positions::importFields().size()));
-        QCOMPARE(w->Grid->item(0, 0)->text(), QStringLiteral("广告位编码"));
-        QCOMPARE(w->Grid->item(12, 1)->text(), QStringLiteral("Unit"));
-        QVERIFY(w->Grid->isColumnHidden(3) && w->Grid->isColumnHidden(4));
+        QCOMPARE(w->mappingGrid->rowCount(), int(positions::importFields().size()));
+        QCOMPARE(w->mappingGrid->item(0, 0)->text(), QStringLiteral("广告位编码"));
+        QCOMPARE(w->mappingGrid->item(12, 1)->text(), QStringLiteral("Unit"));
+        QVERIFY(w->mappingGrid->isColumnHidden(3) && w->mappingGrid->isColumnHidden(4));
         w->Button3->click();
     });
     item->trigger();
@@ -199,9 +199,9 @@ void TestExcelImport::manualMappingAndCancel()
     QStringList offered;
     for (QAction* a : w.ColumnMenu->actions()) offered << a->text();
     QCOMPARE(offered, (QStringList{"编号", "地址", "单位"}));
-    w.Grid->setCurrentCell(0, 0);
+    w.mappingGrid->setCurrentCell(0, 0);
     w.ColumnMenu->actions()[0]->trigger();
-    w.Grid->setCurrentCell(6, 0);
+    w.mappingGrid->setCurrentCell(6, 0);
     w.ColumnMenu->actions()[1]->trigger();
     QCOMPARE(mappedText(w, 0), QStringLiteral("编号"));
     QCOMPARE(mappedText(w, 6), QStringLiteral("地址"));
