@@ -48,9 +48,9 @@ TfrmGGPZS::TfrmGGPZS(QWidget* parent)
     layout->addWidget(buildTitleBand());
     layout->addWidget(buildPictures(), 3);
     layout->addWidget(buildFacts(), 1);
-    lblStatus = new QLabel(this);
-    lblStatus->setContentsMargins(12, 4, 12, 4);
-    layout->addWidget(lblStatus);
+    statusLabel = new QLabel(this);
+    statusLabel->setContentsMargins(12, 4, 12, 4);
+    layout->addWidget(statusLabel);
     outputTimer_.setInterval(1000);
     connect(&outputTimer_, &QTimer::timeout, this, &TfrmGGPZS::writeSlide);
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
@@ -60,17 +60,17 @@ QWidget* TfrmGGPZS::buildTitleBand()
 {
     auto* band = colouredLabel(QString(), kTitleBand, this);
     auto* row = new QHBoxLayout(band);
-    lblTitle = new QLabel(QStringLiteral("媒体位置"), band);
-    QFont big = lblTitle->font();
+    titleLabel = new QLabel(QStringLiteral("媒体位置"), band);
+    QFont big = titleLabel->font();
     big.setPointSize(24);
     big.setBold(true);
-    lblTitle->setFont(big);
-    lblTitle->setStyleSheet(QStringLiteral("color: white"));
-    lblGGPCode = colouredLabel(QStringLiteral("媒体编码"), kCodeBox, band);
-    lblGGPCode->setFont(big);
-    lblGGPCode->setContentsMargins(12, 4, 12, 4);
-    row->addWidget(lblTitle, 1);
-    row->addWidget(lblGGPCode);
+    titleLabel->setFont(big);
+    titleLabel->setStyleSheet(QStringLiteral("color: white"));
+    codeLabel = colouredLabel(QStringLiteral("媒体编码"), kCodeBox, band);
+    codeLabel->setFont(big);
+    codeLabel->setContentsMargins(12, 4, 12, 4);
+    row->addWidget(titleLabel, 1);
+    row->addWidget(codeLabel);
     return band;
 }
 
@@ -97,10 +97,10 @@ QWidget* TfrmGGPZS::buildFacts()
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(12, 4, 12, 4);
     const QList<std::pair<QString, QLabel**>> facts{
-        {QStringLiteral("媒体位置："), &lblPlace}, {QStringLiteral("媒体类型："), &lblType},
-        {QStringLiteral("媒体规格："), &lblSize},  {QStringLiteral("视野距离："), &lblView},
-        {QStringLiteral("运营时间："), &lblTime},  {QStringLiteral("媒体价格："), &lblPrice},
-        {QStringLiteral("多价格："), &lblMultiPrice}, {QStringLiteral("人流量："), &lblFlow},
+        {QStringLiteral("媒体位置："), &placeLabel}, {QStringLiteral("媒体类型："), &typeLabel},
+        {QStringLiteral("媒体规格："), &sizeLabel},  {QStringLiteral("视野距离："), &viewLabel},
+        {QStringLiteral("运营时间："), &timeLabel},  {QStringLiteral("媒体价格："), &priceLabel},
+        {QStringLiteral("多价格："), &multiPriceLabel}, {QStringLiteral("人流量："), &flowLabel},
     };
     for (int i = 0; i < facts.size(); ++i) {
         grid->addWidget(new QLabel(facts[i].first, area), i / 2, (i % 2) * 2);
@@ -108,10 +108,10 @@ QWidget* TfrmGGPZS::buildFacts()
         grid->addWidget(*facts[i].second, i / 2, (i % 2) * 2 + 1);
     }
     grid->addWidget(new QLabel(QStringLiteral("媒体介绍："), area), 0, 4, Qt::AlignTop);
-    lblIntro = new QLabel(area);
-    lblIntro->setWordWrap(true);
-    lblIntro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(lblIntro, 0, 5, 4, 1);
+    introLabel = new QLabel(area);
+    introLabel->setWordWrap(true);
+    introLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(introLabel, 0, 5, 4, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(5, 2);
@@ -136,9 +136,9 @@ void TfrmGGPZS::startList(const QList<int>& positionIds, const QString& folder)
 
 void TfrmGGPZS::clearSlide(const QString& title)
 {
-    lblTitle->setText(title);
-    for (QLabel* label : {lblGGPCode, lblPlace, lblType, lblSize, lblView, lblTime, lblPrice, lblMultiPrice, lblFlow,
-                          lblIntro, lblStatus})
+    titleLabel->setText(title);
+    for (QLabel* label : {codeLabel, placeLabel, typeLabel, sizeLabel, viewLabel, timeLabel, priceLabel, multiPriceLabel, flowLabel,
+                          introLabel, statusLabel})
         label->clear();
     files_.clear();
     shown_ = 0;
@@ -166,17 +166,17 @@ void TfrmGGPZS::loadPosition(int id)
 {
     positions::Position p;
     if (positions::loadPosition(id, p) != LoadResult::Found) return;
-    lblTitle->setText(p.address);
-    lblGGPCode->setText(p.code);
-    lblPlace->setText(p.address);
-    lblType->setText(p.mideaType + QLatin1Char(' ') + p.mideaStyle + QLatin1Char(' ') + p.zmStyle);
-    lblSize->setText(p.size + QLatin1Char(' ') + number(p.areaCount) + QStringLiteral("㎡"));
-    lblView->setText(p.viewStep);
-    lblTime->setText(p.zsTime);
-    lblPrice->setText(number(p.price) + QLatin1Char('/') + positions::priceUnitText(p.unit));
-    lblMultiPrice->setText(p.multiPrice);
-    lblFlow->setText(p.rll + QStringLiteral("   ") + p.cll);
-    lblIntro->setText(p.js);
+    titleLabel->setText(p.address);
+    codeLabel->setText(p.code);
+    placeLabel->setText(p.address);
+    typeLabel->setText(p.mideaType + QLatin1Char(' ') + p.mideaStyle + QLatin1Char(' ') + p.zmStyle);
+    sizeLabel->setText(p.size + QLatin1Char(' ') + number(p.areaCount) + QStringLiteral("㎡"));
+    viewLabel->setText(p.viewStep);
+    timeLabel->setText(p.zsTime);
+    priceLabel->setText(number(p.price) + QLatin1Char('/') + positions::priceUnitText(p.unit));
+    multiPriceLabel->setText(p.multiPrice);
+    flowLabel->setText(p.rll + QStringLiteral("   ") + p.cll);
+    introLabel->setText(p.js);
 }
 
 void TfrmGGPZS::loadPictures(int id)
@@ -197,7 +197,7 @@ void TfrmGGPZS::loadPictures(int id)
             others << a.fileName;
         }
     }
-    lblStatus->setText(others.isEmpty()
+    statusLabel->setText(others.isEmpty()
                            ? QStringLiteral("本广告位没有其他的介绍图片了")
                            : QStringLiteral("本广告位还有 %1 张其他的介绍图片，请按 Enter(回车)切换").arg(others.size()));
     files_ << others;

@@ -32,8 +32,8 @@ public:
     int currentRow() const { return row_; }
     int lastRow() const { return int(positions_.size()); }
 
-    QLabel *lblTitle, *lblGGPCode, *PanelPaper1, *PanelPaper2, *lblStatus;
-    QLabel *lblPlace, *lblType, *lblSize, *lblView, *lblTime, *lblPrice, *lblMultiPrice, *lblFlow, *lblIntro;
+    QLabel *titleLabel, *codeLabel, *PanelPaper1, *PanelPaper2, *statusLabel;
+    QLabel *placeLabel, *typeLabel, *sizeLabel, *viewLabel, *timeLabel, *priceLabel, *multiPriceLabel, *flowLabel, *introLabel;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -87,7 +87,7 @@ TfrmSaleTA::TfrmSaleTA(QWidget* parent)
             ListFilter::combo(QStringLiteral("预留"), &cmbYL,
                               {QStringLiteral("包含预留"), QStringLiteral("不含预留"), QStringLiteral("仅预留")}, 1),
             ListFilter::dates(QStringLiteral("满足发布日期"), &pubDate, -1),
-            ListFilter::check(QStringLiteral("含下级"), &chkIncludeSon, true),
+            ListFilter::check(QStringLiteral("含下级"), &withSubClasses, true),
         },
         .columns = {
             GridColumn("ID", "ID号").hide(),
@@ -199,7 +199,7 @@ positions::BoardFilter TfrmSaleTA::filter() const
 {
     positions::BoardFilter f;
     f.classCode = chosenClassCode();
-    f.withSubClasses = chkIncludeSon->isChecked();
+    f.withSubClasses = withSubClasses->isChecked();
     f.code = EditGGPCode->text();
     f.place = cmbAddress->currentText();
     f.mideaType = cmbMideaType->currentText();

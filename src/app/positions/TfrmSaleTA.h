@@ -35,8 +35,8 @@ public:
 
     QLineEdit *EditGGPCode, *EditSalerName, *EditAreaCount, *clientBox, *proposerBox;
     QComboBox *cmbAddress, *cmbMideaType, *cmbMideaStyle, *cmbSize, *cmbDPosition, *cmbDRoute, *cmbSQ, *cmbYL;
-    DateRange pubDate;  // 满足发布日期 with dtPubStart 至 dtPubEnd
-    QCheckBox* chkIncludeSon;
+    DateRange pubDate;  // 满足发布日期 with pubStartBox 至 pubEndBox
+    QCheckBox* withSubClasses;
     QPushButton *addButton, *removeButton, *showButton, *picturesButton, *oneButton, *detailButton, *contractButton,
         *scheduleButton, *documentButton, *exitButton;
     CellGrid* proposal;

@@ -90,7 +90,7 @@ void TestPositionShow::picturesAndEnter()
     show.show();
     QCOMPARE(shownPicture(show.PanelPaper1), 21);
     QCOMPARE(shownPicture(show.PanelPaper2), 25);
-    QCOMPARE(show.lblStatus->text(), QString("本广告位还有 3 张其他的介绍图片，请按 Enter(回车)切换"));
+    QCOMPARE(show.statusLabel->text(), QString("本广告位还有 3 张其他的介绍图片，请按 Enter(回车)切换"));
     QTest::keyClick(&show, Qt::Key_Return);
     QCOMPARE(shownPicture(show.PanelPaper1), 31);
     QCOMPARE(shownPicture(show.PanelPaper2), 32);
@@ -110,18 +110,18 @@ void TestPositionShow::factsAndPlaceholders()
     TfrmGGPZS show;
     show.startOne(id);
     show.show();
-    QCOMPARE(show.lblTitle->text(), QString("B1 天府大道"));
-    QCOMPARE(show.lblGGPCode->text(), QString("B1"));
-    QCOMPARE(show.lblType->text(), QString("灯箱 写真灯片 内打光"));
-    QCOMPARE(show.lblSize->text(), QString("6x3 18.00㎡"));
-    QCOMPARE(show.lblPrice->text(), QString("12.50/"));
-    QCOMPARE(show.lblFlow->text(), QString("5万   2万"));
+    QCOMPARE(show.titleLabel->text(), QString("B1 天府大道"));
+    QCOMPARE(show.codeLabel->text(), QString("B1"));
+    QCOMPARE(show.typeLabel->text(), QString("灯箱 写真灯片 内打光"));
+    QCOMPARE(show.sizeLabel->text(), QString("6x3 18.00㎡"));
+    QCOMPARE(show.priceLabel->text(), QString("12.50/"));
+    QCOMPARE(show.flowLabel->text(), QString("5万   2万"));
     QCOMPARE(show.PanelPaper1->text(), QString("在广告位基本信息中添加类型为[实景图]的图片用于展示"));
     QCOMPARE(show.PanelPaper2->text(), QString("在广告位基本信息中添加类型为[位置图]的图片用于展示"));
-    QCOMPARE(show.lblStatus->text(), QString("本广告位没有其他的介绍图片了"));
+    QCOMPARE(show.statusLabel->text(), QString("本广告位没有其他的介绍图片了"));
     DM().execute("UPDATE TGGP SET Unit=2 WHERE ID=?", {id});
     QTest::keyClick(&show, Qt::Key_F5);
-    QCOMPARE(show.lblPrice->text(), QString("12.50/年"));
+    QCOMPARE(show.priceLabel->text(), QString("12.50/年"));
 }
 
 void TestPositionShow::keysOfOneAndList()
@@ -133,10 +133,10 @@ void TestPositionShow::keysOfOneAndList()
         one.startOne(ids[1]);
         one.show();
         QTest::keyClick(&one, Qt::Key_Left);
-        QCOMPARE(one.lblTitle->text(), QString("已到开头"));
-        QCOMPARE(one.lblGGPCode->text(), QString());
+        QCOMPARE(one.titleLabel->text(), QString("已到开头"));
+        QCOMPARE(one.codeLabel->text(), QString());
         QTest::keyClick(&one, Qt::Key_N);
-        QCOMPARE(one.lblGGPCode->text(), QString("K2"));
+        QCOMPARE(one.codeLabel->text(), QString("K2"));
         QTest::keyClick(&one, Qt::Key_Space);
         QVERIFY(!one.isVisible());
     }
@@ -150,10 +150,10 @@ void TestPositionShow::keysOfOneAndList()
     };
     for (const auto& [key, code] : steps) {
         QTest::keyClick(&list, key);
-        QCOMPARE(list.lblGGPCode->text(), code);
+        QCOMPARE(list.codeLabel->text(), code);
     }
-    QCOMPARE(list.lblTitle->text(), QString("已到末尾"));
-    QTest::mouseClick(list.lblIntro, Qt::LeftButton);  // a click anywhere is the next slide
+    QCOMPARE(list.titleLabel->text(), QString("已到末尾"));
+    QTest::mouseClick(list.introLabel, Qt::LeftButton);  // a click anywhere is the next slide
     QVERIFY(!list.isVisible());
 }
 

@@ -159,10 +159,10 @@ void TestSaleProposal::filtersFromMenu()
          [w] {
              w->pubDate.tick->setChecked(false);
              chooseClass(w, "0001");
-             w->chkIncludeSon->setChecked(false);
+             w->withSubClasses->setChecked(false);
          },
          {"ENDS-BEFORE"}},
-        {"class with its sub-classes", [w] { w->chkIncludeSon->setChecked(true); },
+        {"class with its sub-classes", [w] { w->withSubClasses->setChecked(true); },
          {"ENDS-BEFORE", "ENDS-ON-START", "HELD", "HOLD-LAPSED"}},
         {"district", [w] { w->cmbSQ->setCurrentText("盐市"); w->read(); }, {"HELD"}},
         {"area at least",
@@ -214,7 +214,7 @@ void TestSaleProposal::proposalListAndShow()
     QStringList shownTitles;
     whenShown<TfrmGGPZS>([&](TfrmGGPZS* show) {
         for (int i = 0; i < 4; ++i) {
-            shownTitles << show->lblTitle->text();
+            shownTitles << show->titleLabel->text();
             QTest::keyClick(show, Qt::Key_Space);
         }
     });
