@@ -116,7 +116,7 @@ QStringList proposalCodes(const TfrmSaleTA* w)
 }
 }  // namespace
 
-class TestSaleProposal : public QObject {
+class TestSaleTA : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { commands::registerCommands(); }
@@ -125,7 +125,7 @@ private slots:
     void proposalDocument();
 };
 
-void TestSaleProposal::filtersFromMenu()
+void TestSaleTA::filtersFromMenu()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
@@ -187,7 +187,7 @@ void TestSaleProposal::filtersFromMenu()
     }
 }
 
-void TestSaleProposal::proposalListAndShow()
+void TestSaleTA::proposalListAndShow()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
@@ -236,7 +236,7 @@ void TestSaleProposal::proposalListAndShow()
     QCOMPARE(ui->lastMessage(), QString("没有添加用于展示的广告位！"));
 }
 
-void TestSaleProposal::proposalDocument()
+void TestSaleTA::proposalDocument()
 {
     ScriptedDialogsGuard ui;
     TempApp app;
@@ -275,5 +275,5 @@ void TestSaleProposal::proposalDocument()
         QVERIFY2(text.contains(expected), qPrintable(expected));
 }
 
-QTEST_MAIN(TestSaleProposal)
-#include "tst_saleproposal.moc"
+QTEST_MAIN(TestSaleTA)
+#include "tst_saleta.moc"
