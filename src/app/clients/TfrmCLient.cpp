@@ -51,10 +51,10 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<clients::Client>(this, clientFields(), 2);
     layout->addWidget(inputs);
-    EditName = inputs->box<QLineEdit>("客户名称");
-    EditCode = inputs->box<QLineEdit>("客户简码");
-    cmbAreaClass = inputs->box<QComboBox>("区域类别");
-    EditCity = inputs->box<QLineEdit>("总部所在地");
+    nameBox = inputs->box<QLineEdit>("客户名称");
+    codeBox = inputs->box<QLineEdit>("客户简码");
+    districtBox = inputs->box<QComboBox>("区域类别");
+    cityBox = inputs->box<QLineEdit>("总部所在地");
     sbCustCity = inputs->button("总部所在地");
 
     auto* contactsBox = new QGroupBox(QStringLiteral("联系人资料(至少有一条联系人记录)"), this);
@@ -91,10 +91,10 @@ TfrmCLient::TfrmCLient(int id, QWidget* parent)
     // The short code follows the name; typing in the contact boxes refreshes it too.
     for (const char* source : {"客户名称", "联 系 人", "联系电话", "联系手机", "电子邮件"})
         connect(inputs->box<QLineEdit>(source), &QLineEdit::textChanged, this,
-                [this] { EditCode->setText(PinyinCode(EditName->text())); });
-    connect(cmbAreaClass, &QComboBox::currentIndexChanged, this, &TfrmCLient::updateAreaButton);
+                [this] { codeBox->setText(PinyinCode(nameBox->text())); });
+    connect(districtBox, &QComboBox::currentIndexChanged, this, &TfrmCLient::updateAreaButton);
     connect(sbCustCity, &QToolButton::clicked, this, &TfrmCLient::sbCustCityClick);
-    editorparts::onDoubleClick(EditCity, [this] {
+    editorparts::onDoubleClick(cityBox, [this] {
         if (sbCustCity->isEnabled()) sbCustCityClick();
     });
     connect(contactsGrid, &ListGrid::recordActivated, this, &TfrmCLient::onEditClicked);
@@ -135,12 +135,12 @@ void TfrmCLient::showContacts(int current)
     contactsGrid->setCurrentRecord(current);
 }
 
-void TfrmCLient::updateAreaButton() { sbCustCity->setEnabled(cmbAreaClass->currentIndex() == 1); }
+void TfrmCLient::updateAreaButton() { sbCustCity->setEnabled(districtBox->currentIndex() == 1); }
 
 void TfrmCLient::sbCustCityClick()
 {
     const QString area = SelectCustArea();
-    if (!area.isEmpty()) EditCity->setText(area);
+    if (!area.isEmpty()) cityBox->setText(area);
 }
 
 void TfrmCLient::onAddClicked()

@@ -24,8 +24,8 @@ public:
     const QList<clients::Contact>& contacts() const { return contacts_; }
 
     form::EditorForm<clients::Client>* inputs;
-    QLineEdit *EditName, *EditCode, *EditCity;
-    QComboBox* cmbAreaClass;
+    QLineEdit *nameBox, *codeBox, *cityBox;
+    QComboBox* districtBox;
     QToolButton* sbCustCity;
     ListGrid* contactsGrid;  // the contacts, as edited so far
     QPushButton *addButton, *editButton, *deleteButton, *okButton, *cancelButton;

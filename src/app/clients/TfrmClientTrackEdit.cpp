@@ -76,12 +76,12 @@ TfrmClientTrackEdit::TfrmClientTrackEdit(int id, int clientType, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<Prospect>(this, prospectFields(), 3);
     layout->addWidget(inputs);
-    EditName = inputs->box<QLineEdit>(QStringLiteral("客户名称"));
-    EditCode = inputs->box<QLineEdit>(QStringLiteral("客户简码"));
-    EditMobile = inputs->box<QLineEdit>(QStringLiteral("手    机"));
-    cmbJsStu1 = inputs->box<QComboBox>(QStringLiteral("跟踪状态"));
+    nameBox = inputs->box<QLineEdit>(QStringLiteral("客户名称"));
+    codeBox = inputs->box<QLineEdit>(QStringLiteral("客户简码"));
+    mobileBox = inputs->box<QLineEdit>(QStringLiteral("手    机"));
+    trackStateBox = inputs->box<QComboBox>(QStringLiteral("跟踪状态"));
     // The state follows the follow-ups; the registration day is the first visit's.
-    cmbJsStu1->setEnabled(false);
+    trackStateBox->setEnabled(false);
     inputs->box(QStringLiteral("接待日期"))->setEnabled(false);
 
     auto* followUpBox = new QGroupBox(QStringLiteral("历次跟踪详情"), this);
@@ -138,8 +138,8 @@ TfrmClientTrackEdit::TfrmClientTrackEdit(int id, int clientType, QWidget* parent
     for (const QString& source : {QStringLiteral("客户名称"), QStringLiteral("身份证号"), QStringLiteral("组织机构代码证号"),
                                   QStringLiteral("联 系 人")})
         connect(inputs->box<QLineEdit>(source), &QLineEdit::textEdited, this,
-                [this] { EditCode->setText(PinyinCode(EditName->text())); });
-    connect(EditName, &QLineEdit::editingFinished, this, &TfrmClientTrackEdit::EditNameExit);
+                [this] { codeBox->setText(PinyinCode(nameBox->text())); });
+    connect(nameBox, &QLineEdit::editingFinished, this, &TfrmClientTrackEdit::EditNameExit);
     connect(inputs->button(QStringLiteral("客户名称")), &QToolButton::clicked, this,
             &TfrmClientTrackEdit::chooseFormalClient);
     connect(followUpsGrid, &ListGrid::recordActivated, this, &TfrmClientTrackEdit::editFollowUpClick);
@@ -186,7 +186,7 @@ void TfrmClientTrackEdit::takeOver(int id)
 
 void TfrmClientTrackEdit::EditNameExit()
 {
-    const QString name = EditName->text();
+    const QString name = nameBox->text();
     if (prospect_.id >= 0 || name.trimmed().isEmpty() || name == declinedName_) return;
     const int existing = prospects::partyNamed(name);
     if (existing < 0) return;
@@ -203,7 +203,7 @@ void TfrmClientTrackEdit::chooseFormalClient()
     if (client) takeOver(client->id);
 }
 
-void TfrmClientTrackEdit::setState(int state) { cmbJsStu1->setCurrentIndex(state); }
+void TfrmClientTrackEdit::setState(int state) { trackStateBox->setCurrentIndex(state); }
 
 void TfrmClientTrackEdit::showFollowUps(int current)
 {
@@ -244,7 +244,7 @@ void TfrmClientTrackEdit::editFollowUpClick()
     if (row < 0 || row >= followUps_.size()) return;
     if (!EditFollowUp(followUps_[row])) return;
     inputs->touch();
-    setState(prospects::stateFrom(followUps_, cmbJsStu1->currentIndex()));
+    setState(prospects::stateFrom(followUps_, trackStateBox->currentIndex()));
     showFollowUps(row);
 }
 
@@ -331,8 +331,8 @@ void TfrmClientTrackEdit::SaveData()
         break;
     }
     switch (result.refusal) {
-    case prospects::Refusal::Name: EditName->setFocus(); break;
-    case prospects::Refusal::Mobile: EditMobile->setFocus(); break;
+    case prospects::Refusal::Name: nameBox->setFocus(); break;
+    case prospects::Refusal::Mobile: mobileBox->setFocus(); break;
     case prospects::Refusal::NextDate: inputs->box(QStringLiteral("计划下次跟踪时间"))->setFocus(); break;
     case prospects::Refusal::HoldPeriod: holdPeriod->box(QStringLiteral("至"))->setFocus(); break;
     case prospects::Refusal::DuplicateHold: holdsGrid->setFocus(); break;

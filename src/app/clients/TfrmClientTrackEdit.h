@@ -35,8 +35,8 @@ public:
 
     form::EditorForm<prospects::Prospect>* inputs;
     form::EditorForm<prospects::Prospect>* holdPeriod;
-    QLineEdit *EditName, *EditCode, *EditMobile;
-    QComboBox* cmbJsStu1;
+    QLineEdit *nameBox, *codeBox, *mobileBox;
+    QComboBox* trackStateBox;
     ListGrid *followUpsGrid, *holdsGrid;
     QPushButton *addFollowUpButton, *editFollowUpButton, *deleteFollowUpButton;
     QPushButton *addHoldButton, *addMarkedHoldsButton, *deleteHoldButton;

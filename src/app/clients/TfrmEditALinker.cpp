@@ -34,8 +34,8 @@ TfrmEditALinker::TfrmEditALinker(const Contact& contact, QWidget* parent)
     inputs = new form::EditorForm<Contact>(this, contactFields());
     layout->addWidget(inputs);
     inputs->fill(contact);
-    EditLinkName = inputs->box<QLineEdit>("姓    名");
-    EditDuty = inputs->box<QLineEdit>("职    务");
+    contactBox = inputs->box<QLineEdit>("姓    名");
+    dutyBox = inputs->box<QLineEdit>("职    务");
     okButton = new QPushButton(QStringLiteral("确认"), this);
     cancelButton = new QPushButton(QStringLiteral("取消"), this);
     editorparts::buttonRow(layout, {okButton, cancelButton});

@@ -17,7 +17,7 @@ public:
     clients::Contact contact() const;
 
     form::EditorForm<clients::Contact>* inputs;
-    QLineEdit *EditLinkName, *EditDuty;
+    QLineEdit *contactBox, *dutyBox;
     QPushButton *okButton, *cancelButton;
 
 private:

@@ -44,8 +44,8 @@ TfrmLoanPayEdit::TfrmLoanPayEdit(PayWording wording, const PayAgreement& agreeme
     descriptionLabel = inputs->label(QString::fromUtf8(w.desp));
     dateLabel = inputs->label(QString::fromUtf8(w.date));
     totalLabel = inputs->label(QString::fromUtf8(w.total));
-    cmbPayDesp = inputs->box<QComboBox>(descriptionLabel->text());
-    EditPayTotal = inputs->box<AmountEdit>(totalLabel->text());
+    payTermsBox = inputs->box<QComboBox>(descriptionLabel->text());
+    payTotalBox = inputs->box<AmountEdit>(totalLabel->text());
     remainLabel = new QLabel(QString::fromUtf8(w.remain) + QString::number(remaining, 'f', 2), this);
     layout->addWidget(remainLabel);
     okButton = new QPushButton(QStringLiteral("保存(&S)"), this);

@@ -29,8 +29,8 @@ public:
 
     QLabel *descriptionLabel, *dateLabel, *totalLabel, *remainLabel;
     form::EditorForm<PayAgreement>* inputs;
-    QComboBox* cmbPayDesp;
-    AmountEdit* EditPayTotal;
+    QComboBox* payTermsBox;
+    AmountEdit* payTotalBox;
     QPushButton *okButton, *cancelButton;
 };
 

@@ -33,7 +33,7 @@ TfrmContractCBEdit::TfrmContractCBEdit(int contractId, QWidget* parent) : Editor
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<ContractCost>(this, costFields());
     layout->addWidget(inputs);
-    EditCBTotal = inputs->box<QLineEdit>(QStringLiteral("成本合计"));
+    costTotalBox = inputs->box<QLineEdit>(QStringLiteral("成本合计"));
     saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {saveButton, cancelButton});
@@ -62,7 +62,7 @@ void TfrmContractCBEdit::showTotal()
 {
     ContractCost c;
     inputs->read(c);
-    EditCBTotal->setText(QString::number(c.total(), 'f', 2));
+    costTotalBox->setText(QString::number(c.total(), 'f', 2));
 }
 
 bool TfrmContractCBEdit::SaveData()

@@ -17,7 +17,7 @@ public:
     void showTotal();
 
     form::EditorForm<collections::ContractCost>* inputs;
-    QLineEdit* EditCBTotal;
+    QLineEdit* costTotalBox;
     QPushButton *saveButton, *cancelButton;
 
 private:

@@ -121,32 +121,32 @@ form::Fields<contracts::Contract> headerFields()
 QWidget* TfrmContractEdit::buildHeader()
 {
     inputs = new form::EditorForm<contracts::Contract>(this, headerFields(), 3);
-    EditBillID = inputs->box<QLineEdit>("业 务 号");
+    billBox = inputs->box<QLineEdit>("业 务 号");
     recordDateBox = inputs->box<DateEdit>("签定日期");
     EditTrueContractNo = inputs->box<QLineEdit>("工商批号");
-    EditClientName = inputs->box<QLineEdit>("客户名称");
+    clientBox = inputs->box<QLineEdit>("客户名称");
     sbClient = inputs->button("客户名称");
-    EditLinkName = inputs->box<QLineEdit>("联系人");
+    contactBox = inputs->box<QLineEdit>("联系人");
     EditTele = inputs->box<QLineEdit>("联系电话");
-    EditSalerName = inputs->box<QLineEdit>("业 务 员");
+    salerBox = inputs->box<QLineEdit>("业 务 员");
     sbSaler = inputs->button("业 务 员");
     pubStartBox = inputs->box<DateEdit>("发布时间");
     pubEndBox = inputs->box<DateEdit>("结束时间");
     EditPubContent = inputs->box<QLineEdit>("发布内容简述");
-    cmbStoreAdd = inputs->box<QComboBox>("合同存放点");
-    EditPreTotal = inputs->box<AmountEdit>("应收费用");
-    EditOtherCust = inputs->box<AmountEdit>("其他费用");
-    EditZK = inputs->box<AmountEdit>("优惠金额");
-    EditTotal = inputs->box<AmountEdit>("实收费用");
+    storedAtBox = inputs->box<QComboBox>("合同存放点");
+    receivableBox = inputs->box<AmountEdit>("应收费用");
+    otherCostBox = inputs->box<AmountEdit>("其他费用");
+    discountBox = inputs->box<AmountEdit>("优惠金额");
+    totalBox = inputs->box<AmountEdit>("实收费用");
     EditZKTotalDesp = inputs->box<QLineEdit>("折扣合计=单价折扣合计+优惠");
-    cmbNeedFP = inputs->box<QComboBox>("需要开票");
-    EditDesp = inputs->box<QLineEdit>("备    注");
+    invoiceBox = inputs->box<QComboBox>("需要开票");
+    descriptionBox = inputs->box<QLineEdit>("备    注");
     connect(inputs, &form::FormPanel::chosen, this, [this](const QString& caption, int id) {
         if (caption == QStringLiteral("客户名称")) showClientContact(id);
     });
     // Typed amounts only: loading shows the stored totals as they are.
-    connect(EditOtherCust, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
-    connect(EditZK, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
+    connect(otherCostBox, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
+    connect(discountBox, &QLineEdit::textEdited, this, &TfrmContractEdit::AutoCalc2);
     return inputs;
 }
 
@@ -245,7 +245,7 @@ bool TfrmContractEdit::ReadyData()
                                                    QStringLiteral("新增广告发布合同信息"),
                                                    QStringLiteral("修改广告发布合同信息"));
     if (editing == editorparts::Editing::Failed) return false;
-    cmbStoreAdd->addItems(contracts::storeAddresses());
+    storedAtBox->addItems(contracts::storeAddresses());
     if (editing == editorparts::Editing::New) {
         startNew();
     } else {
@@ -362,7 +362,7 @@ void TfrmContractEdit::sbClientClick() { inputs->choose(QStringLiteral("客户�
 void TfrmContractEdit::showClientContact(int clientId)
 {
     const std::optional<contracts::ClientContact> contact = contracts::clientContact(clientId);
-    EditLinkName->setText(contact ? contact->linkName : QString());
+    contactBox->setText(contact ? contact->linkName : QString());
     EditTele->setText(contact ? contact->tele : QString());
 }
 
@@ -370,9 +370,9 @@ void TfrmContractEdit::sbSalerClick() { inputs->choose(QStringLiteral("业 务 �
 
 void TfrmContractEdit::AutoCalc2()
 {
-    const contracts::ContractTotals t = contracts::contractTotals(c_.lines, EditOtherCust->value(), EditZK->value());
-    EditPreTotal->setValue(t.preTotal);
-    EditTotal->setValue(t.total);
+    const contracts::ContractTotals t = contracts::contractTotals(c_.lines, otherCostBox->value(), discountBox->value());
+    receivableBox->setValue(t.preTotal);
+    totalBox->setValue(t.total);
     EditZKTotalDesp->setText(money2(t.zkTotal));
 }
 
@@ -563,7 +563,7 @@ void TfrmContractEdit::onAddPlanClicked()
 {
     QList<double> planned;
     for (const contracts::PlanRow& p : c_.plan) planned << p.amount;
-    const double remaining = money::roundCents(EditTotal->text().toDouble() - money::sum(planned));
+    const double remaining = money::roundCents(totalBox->text().toDouble() - money::sum(planned));
     if (money::cents(remaining) < 1) {
         dialogs().warning(QStringLiteral("各个收款约定的合计已经大于等于实收费用，请仔细检验！"));
         return;
@@ -670,7 +670,7 @@ bool TfrmContractEdit::SaveData()
         return true;
     case contracts::SaveOutcome::NumberTaken:
         c_.billId = c.billId;
-        EditBillID->setText(c_.billId);
+        billBox->setText(c_.billId);
         dialogs().warning(result.message);
         return false;
     case contracts::SaveOutcome::Conflicts:

@@ -77,12 +77,12 @@ public:
     void done(int result) override;
 
     form::EditorForm<contracts::Contract>* inputs;  // the header: the boxes of headerFields()
-    QLineEdit *EditBillID, *EditClientName, *EditLinkName, *EditTele, *EditSalerName, *EditPubContent,
-        *EditTrueContractNo, *EditZKTotalDesp, *EditDesp;
+    QLineEdit *billBox, *clientBox, *contactBox, *EditTele, *salerBox, *EditPubContent,
+        *EditTrueContractNo, *EditZKTotalDesp, *descriptionBox;
     QToolButton *sbClient, *sbSaler;
     DateEdit *recordDateBox, *pubStartBox, *pubEndBox;
-    QComboBox *cmbStoreAdd, *cmbNeedFP;
-    AmountEdit *EditPreTotal, *EditTotal, *EditOtherCust, *EditZK;
+    QComboBox *storedAtBox, *invoiceBox;
+    AmountEdit *receivableBox, *totalBox, *otherCostBox, *discountBox;
     ListGrid *linesGrid, *planGrid, *attachmentsGrid;
     QPushButton *deleteButton, *addButton, *editButton, *classImportButton, *batchAddButton, *batchModifyButton, *discountButton;
     QMenu* PopupMenu1;  // 批量修改

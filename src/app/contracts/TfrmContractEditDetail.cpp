@@ -51,25 +51,25 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const ContractLine& lin
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<ContractLine>(this, lineFields(), 2);
     layout->addWidget(inputs);
-    EditGGPCode = inputs->box<QLineEdit>("广告牌编号");
+    positionCodeBox = inputs->box<QLineEdit>("广告牌编号");
     SBGetCode = inputs->button("广告牌编号");
-    EditSouPrice = inputs->box<AmountEdit>("原单价");
-    EditPriceZK = inputs->box<AmountEdit>("折扣");
-    EditPrice = inputs->box<AmountEdit>("单价");
-    EditQty = inputs->box<AmountEdit>("数量");
-    EditPubCust = inputs->box<AmountEdit>("发布费");
-    EditMakeCust = inputs->box<AmountEdit>("制作费");
-    EditTotal = inputs->box<AmountEdit>("总金额");
-    cmbIsZS = inputs->box<QComboBox>("赠送");
+    listPriceBox = inputs->box<AmountEdit>("原单价");
+    discountedPriceBox = inputs->box<AmountEdit>("折扣");
+    priceBox = inputs->box<AmountEdit>("单价");
+    quantityBox = inputs->box<AmountEdit>("数量");
+    publishCostBox = inputs->box<AmountEdit>("发布费");
+    makeCostBox = inputs->box<AmountEdit>("制作费");
+    totalBox = inputs->box<AmountEdit>("总金额");
+    giftBox = inputs->box<QComboBox>("赠送");
     okButton = new QPushButton(QStringLiteral("保存(&S)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {okButton, cancelButton});
 
     connect(SBGetCode, &QToolButton::clicked, this, &TfrmContractEditDetail::SBGetCodeClick);
-    editorparts::onDoubleClick(EditGGPCode, [this] { SBGetCodeClick(); });
-    connect(EditPriceZK, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceZKExit);
-    connect(EditPrice, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceExit);
-    for (AmountEdit* box : {EditQty, EditPubCust, EditMakeCust})
+    editorparts::onDoubleClick(positionCodeBox, [this] { SBGetCodeClick(); });
+    connect(discountedPriceBox, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceZKExit);
+    connect(priceBox, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceExit);
+    for (AmountEdit* box : {quantityBox, publishCostBox, makeCostBox})
         connect(box, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::calcTotal);
     connect(okButton, &QPushButton::clicked, this, &TfrmContractEditDetail::SaveData);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -95,10 +95,10 @@ void TfrmContractEditDetail::choosePosition(int positionId)
         dialogs().warning(QStringLiteral("读取数据库发生错误！"));
         return;
     }
-    ContractLine chosen = contracts::lineFromPosition(facts, EditQty->value());
-    chosen.isZS = cmbIsZS->currentIndex();
-    chosen.pubCust = EditPubCust->value();
-    chosen.makeCust = EditMakeCust->value();
+    ContractLine chosen = contracts::lineFromPosition(facts, quantityBox->value());
+    chosen.isZS = giftBox->currentIndex();
+    chosen.pubCust = publishCostBox->value();
+    chosen.makeCust = makeCostBox->value();
     if (newLine_ && days_ > 0) chosen.qty = contracts::lineQuantity(days_, chosen.unit);
     contracts::recalcLine(chosen);
     chosen.id = line_.id;
@@ -112,26 +112,26 @@ void TfrmContractEditDetail::refreshListPrice()
     contracts::PositionFacts facts;
     if (contracts::loadPositionFacts(line_.positionId, facts) != LoadResult::Found) return;
     const double listPrice = facts.price.value_or(0);
-    showAmount(EditSouPrice, listPrice);
-    showAmount(EditPriceZK, contracts::linePriceZK(EditPrice->value(), listPrice));
+    showAmount(listPriceBox, listPrice);
+    showAmount(discountedPriceBox, contracts::linePriceZK(priceBox->value(), listPrice));
 }
 
 void TfrmContractEditDetail::EditPriceZKExit()
 {
     // Without a list price a rate has nothing to apply to: the agreed price stays.
-    if (EditSouPrice->value() > 0) showAmount(EditPrice, EditSouPrice->value() * EditPriceZK->value());
+    if (listPriceBox->value() > 0) showAmount(priceBox, listPriceBox->value() * discountedPriceBox->value());
     calcTotal();
 }
 
 void TfrmContractEditDetail::EditPriceExit()
 {
-    showAmount(EditPriceZK, contracts::linePriceZK(EditPrice->value(), EditSouPrice->value()));
+    showAmount(discountedPriceBox, contracts::linePriceZK(priceBox->value(), listPriceBox->value()));
     calcTotal();
 }
 
 void TfrmContractEditDetail::calcTotal()
 {
-    showAmount(EditTotal, contracts::lineTotal(EditPrice->value(), EditQty->value(), EditPubCust->value(), EditMakeCust->value()));
+    showAmount(totalBox, contracts::lineTotal(priceBox->value(), quantityBox->value(), publishCostBox->value(), makeCostBox->value()));
 }
 
 ContractLine TfrmContractEditDetail::line() const

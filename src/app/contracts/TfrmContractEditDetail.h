@@ -31,10 +31,10 @@ public:
     bool isNewLine() const { return newLine_; }
 
     form::EditorForm<contracts::ContractLine>* inputs;
-    QLineEdit* EditGGPCode;
+    QLineEdit* positionCodeBox;
     QToolButton* SBGetCode;
-    AmountEdit *EditSouPrice, *EditPriceZK, *EditPrice, *EditQty, *EditPubCust, *EditMakeCust, *EditTotal;
-    QComboBox* cmbIsZS;
+    AmountEdit *listPriceBox, *discountedPriceBox, *priceBox, *quantityBox, *publishCostBox, *makeCostBox, *totalBox;
+    QComboBox* giftBox;
     QPushButton *okButton, *cancelButton;
 
 protected:

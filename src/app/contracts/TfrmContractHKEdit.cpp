@@ -52,15 +52,15 @@ TfrmContractHKEdit::TfrmContractHKEdit(int receiptId, const QString& contractBil
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<Receipt>(this, receiptFields(), 2);
     layout->addWidget(inputs);
-    EditBillID = inputs->box<QLineEdit>(QStringLiteral("回款单号"));
-    EditDX = inputs->box<QLineEdit>(QStringLiteral("金额大写"));
-    EditTotal = inputs->box<AmountEdit>(QStringLiteral("回款金额"));
+    billBox = inputs->box<QLineEdit>(QStringLiteral("回款单号"));
+    amountInWordsBox = inputs->box<QLineEdit>(QStringLiteral("金额大写"));
+    totalBox = inputs->box<AmountEdit>(QStringLiteral("回款金额"));
     saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     printButton = new QPushButton(QStringLiteral("打印(&P)"), this);
     editorparts::buttonRow(layout, {saveButton, cancelButton, printButton});
     saveButton->setVisible(!viewOnly);
-    connect(EditTotal, &QLineEdit::textChanged, this, &TfrmContractHKEdit::showCapitals);
+    connect(totalBox, &QLineEdit::textChanged, this, &TfrmContractHKEdit::showCapitals);
     connect(saveButton, &QPushButton::clicked, this, &TfrmContractHKEdit::onSaveClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(printButton, &QPushButton::clicked, this, &TfrmContractHKEdit::onPrintClicked);
@@ -99,7 +99,7 @@ bool TfrmContractHKEdit::ReadyData()
     return true;
 }
 
-void TfrmContractHKEdit::showCapitals() { EditDX->setText(receiptCapitals(EditTotal->value())); }
+void TfrmContractHKEdit::showCapitals() { amountInWordsBox->setText(receiptCapitals(totalBox->value())); }
 
 bool TfrmContractHKEdit::SaveData()
 {
@@ -114,7 +114,7 @@ bool TfrmContractHKEdit::SaveData()
     case collections::ReceiptOutcome::NoAmount:
     case collections::ReceiptOutcome::OverLimit:
         dialogs().warning(result.message);
-        EditTotal->setFocus();
+        totalBox->setFocus();
         return false;
     case collections::ReceiptOutcome::Gone:
     case collections::ReceiptOutcome::Failed:

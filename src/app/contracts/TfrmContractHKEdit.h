@@ -36,8 +36,8 @@ public:
     std::function<void(int contractId)> confirmPlan;
 
     form::EditorForm<collections::Receipt>* inputs;
-    QLineEdit *EditBillID, *EditDX;
-    AmountEdit* EditTotal;
+    QLineEdit *billBox, *amountInWordsBox;
+    AmountEdit* totalBox;
     QPushButton *saveButton, *cancelButton, *printButton;
 
 private:

@@ -35,7 +35,7 @@ TfrmHHHIntEdit::TfrmHHHIntEdit(int changeId, const QString& contractBillId, QWid
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<PictureChange>(this, changeFields());
     layout->addWidget(inputs);
-    EditDesp = inputs->box<QPlainTextEdit>(QStringLiteral("换画内容"));
+    descriptionBox = inputs->box<QPlainTextEdit>(QStringLiteral("换画内容"));
     okButton = new QPushButton(QStringLiteral("确认(&E)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {okButton, cancelButton});

@@ -17,7 +17,7 @@ public:
     bool SaveData();
 
     form::EditorForm<picturechanges::PictureChange>* inputs;
-    QPlainTextEdit* EditDesp;
+    QPlainTextEdit* descriptionBox;
     QPushButton *okButton, *cancelButton;
 
 private:

@@ -28,12 +28,12 @@ TfrmInputAFloat::TfrmInputAFloat(const QString& prompt, const QString& mask, dou
 {
     setWindowTitle(prompt);
     auto* layout = new QVBoxLayout(this);
-    Label1 = new QLabel(prompt, this);
-    Label1->setWordWrap(true);
-    EditFloat = new QLineEdit(QString::number(value, 'f', 2), this);
-    EditFloat->setValidator(maskValidator(mask, EditFloat));
-    layout->addWidget(Label1);
-    layout->addWidget(EditFloat);
+    promptLabel = new QLabel(prompt, this);
+    promptLabel->setWordWrap(true);
+    valueBox = new QLineEdit(QString::number(value, 'f', 2), this);
+    valueBox->setValidator(maskValidator(mask, valueBox));
+    layout->addWidget(promptLabel);
+    layout->addWidget(valueBox);
     okButton = new QPushButton(QStringLiteral("确认"), this);
     cancelButton = new QPushButton(QStringLiteral("取消"), this);
     okButton->setDefault(true);
@@ -41,10 +41,10 @@ TfrmInputAFloat::TfrmInputAFloat(const QString& prompt, const QString& mask, dou
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(qMax(320, captionWidth(this, prompt)));
-    EditFloat->selectAll();
+    valueBox->selectAll();
 }
 
-double TfrmInputAFloat::value() const { return TrimNumberText(EditFloat->text()).toDouble(); }
+double TfrmInputAFloat::value() const { return TrimNumberText(valueBox->text()).toDouble(); }
 
 bool InputAFloat(const QString& prompt, const QString& mask, double& value)
 {

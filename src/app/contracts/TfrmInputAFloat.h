@@ -17,8 +17,8 @@ public:
     // The box read through TrimNumberText (a blank box is 0).
     double value() const;
 
-    QLabel* Label1;
-    QLineEdit* EditFloat;
+    QLabel* promptLabel;
+    QLineEdit* valueBox;
     QPushButton *okButton, *cancelButton;
 };
 

@@ -43,18 +43,18 @@ TfrmLoadEditDetail::TfrmLoadEditDetail(int days, const LeaseLine& line, QWidget*
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<LeaseLine>(this, lineFields(), 1);
     layout->addWidget(inputs);
-    EditGGPCode = inputs->box<QLineEdit>("广告牌编号");
+    positionCodeBox = inputs->box<QLineEdit>("广告牌编号");
     sbSelCWJB = inputs->button("广告牌编号");
-    EditPrice = inputs->box<AmountEdit>("租金");
-    EditQty = inputs->box<AmountEdit>("数量");
-    EditTotal = inputs->box<AmountEdit>("总金额");
+    priceBox = inputs->box<AmountEdit>("租金");
+    quantityBox = inputs->box<AmountEdit>("数量");
+    totalBox = inputs->box<AmountEdit>("总金额");
     okButton = new QPushButton(QStringLiteral("保存(&S)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {okButton, cancelButton});
 
     connect(sbSelCWJB, &QToolButton::clicked, this, &TfrmLoadEditDetail::sbSelCWJBClick);
-    editorparts::onDoubleClick(EditGGPCode, [this] { sbSelCWJBClick(); });
-    for (AmountEdit* box : {EditPrice, EditQty})
+    editorparts::onDoubleClick(positionCodeBox, [this] { sbSelCWJBClick(); });
+    for (AmountEdit* box : {priceBox, quantityBox})
         connect(box, &QLineEdit::editingFinished, this, &TfrmLoadEditDetail::calcTotal);
     connect(okButton, &QPushButton::clicked, this, &TfrmLoadEditDetail::SaveData);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -74,14 +74,14 @@ void TfrmLoadEditDetail::choosePosition(int positionId)
         dialogs().warning(QStringLiteral("读取数据库发生错误！"));
         return;
     }
-    const double qty = newLine_ ? leases::leaseQuantity(days_, facts.unit) : EditQty->value();
+    const double qty = newLine_ ? leases::leaseQuantity(days_, facts.unit) : quantityBox->value();
     LeaseLine chosen = leases::lineFromPosition(facts, qty, true);
     chosen.id = line_.id;
     line_ = chosen;
     inputs->show(line_);
 }
 
-void TfrmLoadEditDetail::calcTotal() { EditTotal->setValue(leases::rentTotal(EditPrice->value(), EditQty->value())); }
+void TfrmLoadEditDetail::calcTotal() { totalBox->setValue(leases::rentTotal(priceBox->value(), quantityBox->value())); }
 
 LeaseLine TfrmLoadEditDetail::line() const
 {

@@ -27,9 +27,9 @@ public:
     bool isNewLine() const { return newLine_; }
 
     form::EditorForm<leases::LeaseLine>* inputs;
-    QLineEdit* EditGGPCode;
+    QLineEdit* positionCodeBox;
     QToolButton* sbSelCWJB;
-    AmountEdit *EditPrice, *EditQty, *EditTotal;
+    AmountEdit *priceBox, *quantityBox, *totalBox;
     QPushButton *okButton, *cancelButton;
 
 private:

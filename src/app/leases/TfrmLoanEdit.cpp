@@ -75,22 +75,22 @@ TfrmLoanEdit::TfrmLoanEdit(const Opening& opening, QWidget* parent)
 QWidget* TfrmLoanEdit::buildHeader()
 {
     inputs = new form::EditorForm<Lease>(this, headerFields(), 3);
-    EditBillID = inputs->box<QLineEdit>("业 务 号");
+    billBox = inputs->box<QLineEdit>("业 务 号");
     recordDateBox = inputs->box<DateEdit>("签定日期");
-    EditClientName = inputs->box<QLineEdit>("供 应 商");
+    clientBox = inputs->box<QLineEdit>("供 应 商");
     sbProvider = inputs->button("供 应 商");
-    EditSalerName = inputs->box<QLineEdit>("经办人");
+    salerBox = inputs->box<QLineEdit>("经办人");
     sbSelCWJB = inputs->button("经办人");
     pubStartBox = inputs->box<DateEdit>("租赁时间");
     pubEndBox = inputs->box<DateEdit>("截止时间");
-    EditPreTotal = inputs->box<AmountEdit>("应付费用");
-    EditOtherCust = inputs->box<AmountEdit>("其他费用");
-    EditZK = inputs->box<AmountEdit>("折扣金额");
-    EditTotal = inputs->box<AmountEdit>("实付费用");
-    EditDesp = inputs->box<QLineEdit>("备    注");
+    receivableBox = inputs->box<AmountEdit>("应付费用");
+    otherCostBox = inputs->box<AmountEdit>("其他费用");
+    discountBox = inputs->box<AmountEdit>("折扣金额");
+    totalBox = inputs->box<AmountEdit>("实付费用");
+    descriptionBox = inputs->box<QLineEdit>("备    注");
     // Typed amounts only: loading shows the stored totals as they are.
-    connect(EditOtherCust, &QLineEdit::textEdited, this, &TfrmLoanEdit::AutoCalc2);
-    connect(EditZK, &QLineEdit::textEdited, this, &TfrmLoanEdit::AutoCalc2);
+    connect(otherCostBox, &QLineEdit::textEdited, this, &TfrmLoanEdit::AutoCalc2);
+    connect(discountBox, &QLineEdit::textEdited, this, &TfrmLoanEdit::AutoCalc2);
     return inputs;
 }
 
@@ -221,9 +221,9 @@ void TfrmLoanEdit::showSchedule(int current)
 
 void TfrmLoanEdit::AutoCalc2()
 {
-    const leases::LeaseTotals t = leases::leaseTotals(lease_.lines, EditOtherCust->value(), EditZK->value());
-    EditPreTotal->setValue(t.needTotal);
-    EditTotal->setValue(t.total);
+    const leases::LeaseTotals t = leases::leaseTotals(lease_.lines, otherCostBox->value(), discountBox->value());
+    receivableBox->setValue(t.needTotal);
+    totalBox->setValue(t.total);
 }
 
 int TfrmLoanEdit::leaseDays() const
@@ -335,7 +335,7 @@ void TfrmLoanEdit::batchDelete()
 
 void TfrmLoanEdit::onAddPaymentClicked()
 {
-    const double remaining = leases::unscheduled(EditTotal->value(), lease_.schedule);
+    const double remaining = leases::unscheduled(totalBox->value(), lease_.schedule);
     if (money::cents(remaining) < 1) {
         dialogs().warning(QStringLiteral("各个支付约定的合计已经大于等于实付费用，请仔细检验！"));
         return;

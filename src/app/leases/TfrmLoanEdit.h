@@ -54,10 +54,10 @@ public:
     const leases::Lease& lease() const { return lease_; }
 
     form::EditorForm<leases::Lease>* inputs;
-    QLineEdit *EditBillID, *EditClientName, *EditSalerName, *EditDesp;
+    QLineEdit *billBox, *clientBox, *salerBox, *descriptionBox;
     QToolButton *sbProvider, *sbSelCWJB;
     DateEdit *recordDateBox, *pubStartBox, *pubEndBox;
-    AmountEdit *EditPreTotal, *EditOtherCust, *EditZK, *EditTotal;
+    AmountEdit *receivableBox, *otherCostBox, *discountBox, *totalBox;
     ListGrid *linesGrid, *scheduleGrid;
     QPushButton *deleteButton, *addButton, *editButton, *batchAddButton, *batchModifyButton;
     QMenu* batchMenu;  // 批量修改

@@ -39,8 +39,8 @@ TfrmLoanFKEdit::TfrmLoanFKEdit(int paymentId, const QString& leaseBillId, QWidge
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<Payment>(this, paymentFields(), 1);
     layout->addWidget(inputs);
-    EditBillID = inputs->box<QLineEdit>("付款单号");
-    EditTotal = inputs->box<AmountEdit>("付款金额");
+    billBox = inputs->box<QLineEdit>("付款单号");
+    totalBox = inputs->box<AmountEdit>("付款金额");
     saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {saveButton, cancelButton});

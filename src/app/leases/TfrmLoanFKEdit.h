@@ -23,8 +23,8 @@ public:
     const leases::Payment& payment() const { return payment_; }
 
     form::EditorForm<leases::Payment>* inputs;
-    QLineEdit* EditBillID;
-    AmountEdit* EditTotal;
+    QLineEdit* billBox;
+    AmountEdit* totalBox;
     QPushButton *saveButton, *cancelButton;
 
 private:

@@ -13,8 +13,8 @@ TfrmLoanFKList::TfrmLoanFKList(QWidget* parent)
     declare({
         .filters = {
             ListFilter::dates(QStringLiteral("付款时间"), &paid, 90),
-            ListFilter::text(QStringLiteral("合同号"), &EditBillID),
-            ListFilter::text(QStringLiteral("供应商名称"), &EditClientName),
+            ListFilter::text(QStringLiteral("合同号"), &billBox),
+            ListFilter::text(QStringLiteral("供应商名称"), &clientBox),
         },
         .columns = {
             GridColumn("ID", "ID").hide(),
@@ -44,8 +44,8 @@ leases::PaymentListFilter TfrmLoanFKList::filter() const
     f.byDate = paid.on();
     f.start = paid.from();
     f.end = paid.to();
-    f.leaseBillId = EditBillID->text();
-    f.provider = EditClientName->text();
+    f.leaseBillId = billBox->text();
+    f.provider = clientBox->text();
     return f;
 }
 

@@ -15,7 +15,7 @@ public:
     void viewPayment();
 
     DateRange paid;
-    QLineEdit *EditBillID, *EditClientName;
+    QLineEdit *billBox, *clientBox;
 };
 
 bool ShowLoanPayList();

@@ -19,8 +19,8 @@ TfrmLoanList::TfrmLoanList(QWidget* parent)
     declare({
         .filters = {
             ListFilter::dates(QStringLiteral("登记时间"), &registered, 90),
-            ListFilter::text(QStringLiteral("业务号"), &EditBillID),
-            ListFilter::text(QStringLiteral("供应商"), &EditClientName),
+            ListFilter::text(QStringLiteral("业务号"), &billBox),
+            ListFilter::text(QStringLiteral("供应商"), &clientBox),
             ListFilter::check(QStringLiteral("即将到期"), &endingOnly),
         },
         .columns = {
@@ -65,8 +65,8 @@ leases::LeaseListFilter TfrmLoanList::filter() const
     f.byDate = registered.on();
     f.start = registered.from();
     f.end = registered.to();
-    f.billId = EditBillID->text();
-    f.provider = EditClientName->text();
+    f.billId = billBox->text();
+    f.provider = clientBox->text();
     f.endingOnly = endingOnly->isChecked();
     f.endDays = GDQHintDays;
     return f;

@@ -26,7 +26,7 @@ public:
     void renewLease();
 
     DateRange registered;
-    QLineEdit *EditBillID, *EditClientName;
+    QLineEdit *billBox, *clientBox;
     QCheckBox* endingOnly;
     QPushButton *addButton, *editButton, *copyButton, *renewButton, *deleteButton, *exportButton, *exitButton;
 

@@ -29,9 +29,9 @@ TfrmLoanPayHint::TfrmLoanPayHint(bool payNow, QWidget* parent)
     declare({
         .filters = {
             ListFilter::dates(QStringLiteral("登记时间"), &registered, 90),
-            ListFilter::text(QStringLiteral("业务号"), &EditBillID),
-            ListFilter::text(QStringLiteral("供应商"), &EditClientName),
-            ListFilter::combo(QStringLiteral("执行状态"), &cmbFinStu, kFinStuTexts + QStringList{QStringLiteral("全部")}),
+            ListFilter::text(QStringLiteral("业务号"), &billBox),
+            ListFilter::text(QStringLiteral("供应商"), &clientBox),
+            ListFilter::combo(QStringLiteral("执行状态"), &financeStateBox, kFinStuTexts + QStringList{QStringLiteral("全部")}),
             ListFilter::check(QStringLiteral("需要马上付款"), &payNowOnly, payNow),
         },
         .columns = {
@@ -93,9 +93,9 @@ leases::LeaseListFilter TfrmLoanPayHint::filter() const
     f.byDate = registered.on();
     f.start = registered.from();
     f.end = registered.to();
-    f.billId = EditBillID->text();
-    f.provider = EditClientName->text();
-    f.finStu = cmbFinStu->currentIndex() < 2 ? cmbFinStu->currentIndex() : -1;
+    f.billId = billBox->text();
+    f.provider = clientBox->text();
+    f.finStu = financeStateBox->currentIndex() < 2 ? financeStateBox->currentIndex() : -1;
     f.payNow = payNowOnly->isChecked();
     f.payDays = GFKHintDays;
     f.endDays = GDQHintDays;

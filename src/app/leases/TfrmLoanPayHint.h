@@ -29,8 +29,8 @@ public:
     std::function<bool(int, const QString&)> editPaymentDialog;
 
     DateRange registered;
-    QLineEdit *EditBillID, *EditClientName;
-    QComboBox* cmbFinStu;
+    QLineEdit *billBox, *clientBox;
+    QComboBox* financeStateBox;
     QCheckBox* payNowOnly;
     QGroupBox* paymentsBox;
     ListGrid* paymentsGrid;

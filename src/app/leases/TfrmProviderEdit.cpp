@@ -45,13 +45,13 @@ TfrmProviderEdit::TfrmProviderEdit(const QString& typeCode, const QString& typeN
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<Provider>(this, providerFields());
     layout->addWidget(inputs);
-    EditName = inputs->box<QLineEdit>("供应商名称");
-    EditCode = inputs->box<QLineEdit>("供应商简码");
+    nameBox = inputs->box<QLineEdit>("供应商名称");
+    codeBox = inputs->box<QLineEdit>("供应商简码");
     saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {saveButton, cancelButton});
 
-    EditName->installEventFilter(this);
+    nameBox->installEventFilter(this);
     connect(saveButton, &QPushButton::clicked, this, &TfrmProviderEdit::SaveData);
     connect(cancelButton, &QPushButton::clicked, this, &TfrmProviderEdit::reject);
     setMinimumWidth(420);
@@ -60,8 +60,8 @@ TfrmProviderEdit::TfrmProviderEdit(const QString& typeCode, const QString& typeN
 
 bool TfrmProviderEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == EditName && event->type() == QEvent::FocusOut && EditCode->text().isEmpty())
-        EditCode->setText(PinyinInitialsFull(EditName->text()));
+    if (watched == nameBox && event->type() == QEvent::FocusOut && codeBox->text().isEmpty())
+        codeBox->setText(PinyinInitialsFull(nameBox->text()));
     return EditorDialog::eventFilter(watched, event);
 }
 

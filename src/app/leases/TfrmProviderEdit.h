@@ -15,7 +15,7 @@ public:
     void SaveData();
 
     form::EditorForm<providers::Provider>* inputs;
-    QLineEdit *EditName, *EditCode;
+    QLineEdit *nameBox, *codeBox;
     QPushButton *saveButton, *cancelButton;
 
 private:

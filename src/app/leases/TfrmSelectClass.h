@@ -13,7 +13,7 @@ public:
     bool ReadyData() override;
 
     // The shared chooser's controls under this window's names.
-    QTreeWidget* TreeView1 = tree_;
+    QTreeWidget* classTree = tree_;
     QPushButton* selectButton = select_;
     QPushButton* exitButton = close_;
 };

@@ -50,18 +50,18 @@ TfrmExcelLoadIn::TfrmExcelLoadIn(QWidget* parent)
     layout->addWidget(tabs, 1);
     auto* pageLayout = new QVBoxLayout(page);
 
-    Panel1 = new QWidget(page);
-    auto* top = new QHBoxLayout(Panel1);
+    sheetPanel = new QWidget(page);
+    auto* top = new QHBoxLayout(sheetPanel);
     top->setContentsMargins(0, 0, 0, 0);
-    cmbTables = new QComboBox(Panel1);
-    cmbTables->setMinimumWidth(200);
-    top->addWidget(new QLabel(QStringLiteral("Excel文件所包含表名称"), Panel1));
-    top->addWidget(cmbTables);
-    rowCountLabel = new QLabel(Panel1);
+    tableBox = new QComboBox(sheetPanel);
+    tableBox->setMinimumWidth(200);
+    top->addWidget(new QLabel(QStringLiteral("Excel文件所包含表名称"), sheetPanel));
+    top->addWidget(tableBox);
+    rowCountLabel = new QLabel(sheetPanel);
     top->addWidget(rowCountLabel);
     top->addStretch(1);
-    Panel1->setEnabled(false);
-    pageLayout->addWidget(Panel1);
+    sheetPanel->setEnabled(false);
+    pageLayout->addWidget(sheetPanel);
 
     auto* middle = new QHBoxLayout;
     sheetGrid = new CellGrid(page);
@@ -86,23 +86,23 @@ TfrmExcelLoadIn::TfrmExcelLoadIn(QWidget* parent)
     mappingGrid->setColumnWidth(Column, 80);
     mappingGrid->setColumnWidth(Type, 60);
     groupLayout->addWidget(mappingGrid, 1);
-    Button1 = new QPushButton(QStringLiteral("对应设定"), group);
-    groupLayout->addWidget(Button1, 0, Qt::AlignLeft);
+    matchButton = new QPushButton(QStringLiteral("对应设定"), group);
+    groupLayout->addWidget(matchButton, 0, Qt::AlignLeft);
     middle->addWidget(group, 1);
     pageLayout->addLayout(middle, 1);
     ColumnMenu = new QMenu(this);
 
-    Button6 = new QPushButton(QStringLiteral("选择来源Excel数据"), this);
-    Button4 = new QPushButton(QStringLiteral("导入数据"), this);
-    Button3 = new QPushButton(QStringLiteral("退出(&X)"), this);
-    Button4->setEnabled(false);
-    editorparts::buttonRow(layout, {Button6, Button4, Button3});
+    chooseFileButton = new QPushButton(QStringLiteral("选择来源Excel数据"), this);
+    importButton = new QPushButton(QStringLiteral("导入数据"), this);
+    exitButton = new QPushButton(QStringLiteral("退出(&X)"), this);
+    importButton->setEnabled(false);
+    editorparts::buttonRow(layout, {chooseFileButton, importButton, exitButton});
 
-    connect(Button6, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button6Click);
-    connect(Button4, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button4Click);
-    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button1Click);
-    connect(cmbTables, &QComboBox::activated, this, &TfrmExcelLoadIn::cmbTablesChange);
+    connect(chooseFileButton, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button6Click);
+    connect(importButton, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button4Click);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(matchButton, &QPushButton::clicked, this, &TfrmExcelLoadIn::Button1Click);
+    connect(tableBox, &QComboBox::activated, this, &TfrmExcelLoadIn::onTableChanged);
     buildMapping();
     resize(950, 446);
 }
@@ -127,18 +127,18 @@ bool TfrmExcelLoadIn::openFile(const QString& path)
     }
     file_ = std::move(file);
     mayImport_ = true;
-    cmbTables->clear();
-    cmbTables->addItems(file_->sheetNames());
-    cmbTables->setCurrentIndex(0);
+    tableBox->clear();
+    tableBox->addItems(file_->sheetNames());
+    tableBox->setCurrentIndex(0);
     // Open even when the first sheet cannot be read: another one may serve.
-    Panel1->setEnabled(true);
+    sheetPanel->setEnabled(true);
     if (!openSheet(0)) return false;
     dialogs().information(
         QStringLiteral("请首先在广告位基本信息中建立好广告位分类，导入之前，要指定广告位所属分类！"));
     return true;
 }
 
-void TfrmExcelLoadIn::cmbTablesChange(int index)
+void TfrmExcelLoadIn::onTableChanged(int index)
 {
     if (file_ && index >= 0) openSheet(index);
 }
@@ -148,7 +148,7 @@ bool TfrmExcelLoadIn::openSheet(int index)
     std::optional<SheetTable> table = file_->table(index);
     if (!table) {
         sheet_.reset();
-        Button4->setEnabled(false);
+        importButton->setEnabled(false);
         sheetGrid->setGridSize(1, 0);
         rowCountLabel->clear();
         buildMapping();
@@ -169,7 +169,7 @@ bool TfrmExcelLoadIn::openSheet(int index)
                                          : QStringLiteral("共%1行数据").arg(total));
     // Columns of another sheet mean nothing here: map this sheet's by their headers.
     buildMapping();
-    Button4->setEnabled(mayImport_);
+    importButton->setEnabled(mayImport_);
     return true;
 }
 
@@ -203,7 +203,7 @@ void TfrmExcelLoadIn::showMapping()
 void TfrmExcelLoadIn::Button1Click()
 {
     if (ColumnMenu->isEmpty()) return;
-    ColumnMenu->popup(Button1->mapToGlobal(QPoint(0, Button1->height())));
+    ColumnMenu->popup(matchButton->mapToGlobal(QPoint(0, matchButton->height())));
 }
 
 void TfrmExcelLoadIn::mapCurrentRow(int column)
@@ -250,7 +250,7 @@ void TfrmExcelLoadIn::Button4Click()
     // A second import needs the file chosen again, as importing twice would
     // create every position twice.
     mayImport_ = false;
-    Button4->setEnabled(false);
+    importButton->setEnabled(false);
     const QString counts =
         QStringLiteral("共导入 %1 条，跳过 %2 条。").arg(result.imported).arg(result.skipped.size());
     QStringList details = positions::describeSkips(result.skipped);

@@ -27,8 +27,8 @@ public:
     void Button6Click();
     // Opens a file; false (with a message) when it is no readable spreadsheet.
     bool openFile(const QString& path);
-    // Another sheet chosen in cmbTables.
-    void cmbTablesChange(int index);
+    // Another sheet chosen in tableBox.
+    void onTableChanged(int index);
     // 对应设定: the menu of sheet columns pops up at the button.
     void Button1Click();
     // What choosing sheet column `column` in that menu does for the current mapping row.
@@ -39,13 +39,13 @@ public:
     // The sheet column of each mapping row (-1: none).
     const QList<int>& mapping() const { return mapping_; }
 
-    QWidget* Panel1;
+    QWidget* sheetPanel;
     QLabel* rowCountLabel;
-    QComboBox* cmbTables;
+    QComboBox* tableBox;
     CellGrid* sheetGrid;
     QTableWidget* mappingGrid;
     QMenu* ColumnMenu;
-    QPushButton *Button1, *Button6, *Button3, *Button4;
+    QPushButton *matchButton, *chooseFileButton, *exitButton, *importButton;
     // The progress box of the last import (null before one ran).
     QProgressDialog* Progress = nullptr;
 

@@ -122,15 +122,15 @@ TfrmGGPEdit::TfrmGGPEdit(const QString& classCode, int id, int copyId, QWidget* 
 
 void TfrmGGPEdit::connectInputs()
 {
-    EditGGPCode = inputs->box<QLineEdit>("广告位编码");
+    positionCodeBox = inputs->box<QLineEdit>("广告位编码");
     SBGetCode = inputs->button("广告位编码");
     SBGetCode->setText(QStringLiteral("编码"));
-    EditGWidth = inputs->box<AmountEdit>("宽    度");
-    EditGHeight = inputs->box<AmountEdit>("m 高度");
-    EditAreaCount = inputs->box<AmountEdit>("m  面积");
-    cmbProvince = inputs->box<QLineEdit>("所在省");
-    cmbCity = inputs->box<QLineEdit>("市");
-    EditArea = inputs->box<QLineEdit>("区县");
+    widthBox = inputs->box<AmountEdit>("宽    度");
+    heightBox = inputs->box<AmountEdit>("m 高度");
+    minAreaBox = inputs->box<AmountEdit>("m  面积");
+    provinceBox = inputs->box<QLineEdit>("所在省");
+    cityBox = inputs->box<QLineEdit>("市");
+    areaBox = inputs->box<QLineEdit>("区县");
     SpeedButton1 = inputs->button("区县");
     for (int n = 0; n < positions::kCustomColumnCount; ++n) {
         const QString caption = QStringLiteral("自定义%1").arg(n + 1);
@@ -138,12 +138,12 @@ void TfrmGGPEdit::connectInputs()
         customEdits[n] = inputs->box<QLineEdit>(caption);
         customEdits[n]->setEnabled(false);
     }
-    for (QLineEdit* e : {cmbProvince, cmbCity, EditArea}) editorparts::onDoubleClick(e, [this] { SpeedButton1Click(); });
-    EditGGPCode->installEventFilter(this);
+    for (QLineEdit* e : {provinceBox, cityBox, areaBox}) editorparts::onDoubleClick(e, [this] { SpeedButton1Click(); });
+    positionCodeBox->installEventFilter(this);
     connect(SBGetCode, &QToolButton::clicked, this, &TfrmGGPEdit::SBGetCodeClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmGGPEdit::SpeedButton1Click);
-    connect(EditGWidth, &QLineEdit::editingFinished, this, &TfrmGGPEdit::updateArea);
-    connect(EditGHeight, &QLineEdit::editingFinished, this, &TfrmGGPEdit::updateArea);
+    connect(widthBox, &QLineEdit::editingFinished, this, &TfrmGGPEdit::updateArea);
+    connect(heightBox, &QLineEdit::editingFinished, this, &TfrmGGPEdit::updateArea);
 }
 
 QWidget* TfrmGGPEdit::buildAttachments()
@@ -163,15 +163,15 @@ QWidget* TfrmGGPEdit::buildAttachments()
     appendButton = new QPushButton(QStringLiteral("新增(&A)"), group);
     editButton = new QPushButton(QStringLiteral("修改(&E)"), group);
     deleteButton = new QPushButton(QStringLiteral("删除(&D)"), group);
-    Button2 = new QPushButton(QStringLiteral("新增文档"), group);
-    for (QPushButton* b : {appendButton, editButton, deleteButton, Button2}) {
+    newDocumentButton = new QPushButton(QStringLiteral("新增文档"), group);
+    for (QPushButton* b : {appendButton, editButton, deleteButton, newDocumentButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(appendButton, &QPushButton::clicked, this, &TfrmGGPEdit::onAppendClicked);
-    connect(Button2, &QPushButton::clicked, this, &TfrmGGPEdit::Button2Click);
+    connect(newDocumentButton, &QPushButton::clicked, this, &TfrmGGPEdit::Button2Click);
     connect(editButton, &QPushButton::clicked, this, &TfrmGGPEdit::onEditClicked);
     connect(deleteButton, &QPushButton::clicked, this, &TfrmGGPEdit::onDeleteClicked);
     connect(attachmentsGrid, &ListGrid::recordActivated, this, &TfrmGGPEdit::onEditClicked);
@@ -262,12 +262,12 @@ void TfrmGGPEdit::showAttachments(int current)
 
 void TfrmGGPEdit::updateArea()
 {
-    EditAreaCount->setValue(EditGWidth->value() * EditGHeight->value());
+    minAreaBox->setValue(widthBox->value() * heightBox->value());
 }
 
 bool TfrmGGPEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == EditGGPCode && event->type() == QEvent::KeyPress) {
+    if (watched == positionCodeBox && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
             SBGetCodeClick();
@@ -279,7 +279,7 @@ bool TfrmGGPEdit::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmGGPEdit::SBGetCodeClick()
 {
-    EditGGPCode->setText(positions::nextPositionCode(EditGGPCode->text().trimmed()));
+    positionCodeBox->setText(positions::nextPositionCode(positionCodeBox->text().trimmed()));
 }
 
 void TfrmGGPEdit::SpeedButton1Click()
@@ -287,9 +287,9 @@ void TfrmGGPEdit::SpeedButton1Click()
     const QString region = SelectCustArea();
     if (region.isEmpty()) return;
     const QStringList parts = region.split(QLatin1Char('\\'));
-    cmbProvince->setText(parts.value(0));
-    cmbCity->setText(parts.value(1));
-    EditArea->setText(parts.size() > 2 ? QStringList(parts.mid(2)).join(QLatin1Char('\\')) : QString());
+    provinceBox->setText(parts.value(0));
+    cityBox->setText(parts.value(1));
+    areaBox->setText(parts.size() > 2 ? QStringList(parts.mid(2)).join(QLatin1Char('\\')) : QString());
 }
 
 void TfrmGGPEdit::replaceFile(const QString& oldName, const QString& newName)

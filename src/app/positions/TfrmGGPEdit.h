@@ -36,13 +36,13 @@ public:
 
     form::EditorForm<positions::Position>* inputs;  // the boxes of positionFields()
     // The boxes and buttons the editor's own code works with.
-    QLineEdit *EditGGPCode, *cmbProvince, *cmbCity, *EditArea;
+    QLineEdit *positionCodeBox, *provinceBox, *cityBox, *areaBox;
     QToolButton *SBGetCode, *SpeedButton1;
-    AmountEdit *EditGWidth, *EditGHeight, *EditAreaCount;
+    AmountEdit *widthBox, *heightBox, *minAreaBox;
     QLabel* customLabels[positions::kCustomColumnCount];
     QLineEdit* customEdits[positions::kCustomColumnCount];
     ListGrid* attachmentsGrid;
-    QPushButton *appendButton, *editButton, *deleteButton, *Button2, *okButton, *cancelButton;
+    QPushButton *appendButton, *editButton, *deleteButton, *newDocumentButton, *okButton, *cancelButton;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

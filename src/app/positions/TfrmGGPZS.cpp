@@ -80,9 +80,9 @@ QWidget* TfrmGGPZS::buildPictures()
     auto* row = new QHBoxLayout(area);
     placeholders_[0] = QStringLiteral("在广告位基本信息中添加类型为[实景图]的图片用于展示");
     placeholders_[1] = QStringLiteral("在广告位基本信息中添加类型为[位置图]的图片用于展示");
-    PanelPaper1 = new QLabel(placeholders_[0], area);
-    PanelPaper2 = new QLabel(placeholders_[1], area);
-    for (QLabel* paper : {PanelPaper1, PanelPaper2}) {
+    sitePictureLabel = new QLabel(placeholders_[0], area);
+    placePictureLabel = new QLabel(placeholders_[1], area);
+    for (QLabel* paper : {sitePictureLabel, placePictureLabel}) {
         paper->setAlignment(Qt::AlignCenter);
         paper->setMinimumSize(1, 1);
         paper->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -221,7 +221,7 @@ void TfrmGGPZS::showMorePictures()
 
 void TfrmGGPZS::fitPictures()
 {
-    QLabel* papers[2] = {PanelPaper1, PanelPaper2};
+    QLabel* papers[2] = {sitePictureLabel, placePictureLabel};
     for (int side = 0; side < 2; ++side) {
         if (pictures_[side].isNull()) {
             papers[side]->setPixmap(QPixmap());

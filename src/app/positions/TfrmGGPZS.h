@@ -32,7 +32,7 @@ public:
     int currentRow() const { return row_; }
     int lastRow() const { return int(positions_.size()); }
 
-    QLabel *titleLabel, *codeLabel, *PanelPaper1, *PanelPaper2, *statusLabel;
+    QLabel *titleLabel, *codeLabel, *sitePictureLabel, *placePictureLabel, *statusLabel;
     QLabel *placeLabel, *typeLabel, *sizeLabel, *viewLabel, *timeLabel, *priceLabel, *multiPriceLabel, *flowLabel, *introLabel;
 
 protected:

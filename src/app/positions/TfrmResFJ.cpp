@@ -31,25 +31,25 @@ TfrmResFJ::TfrmResFJ(int id, const QString& name, const QString& fileName, int m
     setWindowTitle(QStringLiteral("新增/修改广告牌附件"));
     auto* layout = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    EditPath = new QLineEdit(name, this);
-    EditPath->setToolTip(QStringLiteral("鼠标双击选择图片文件"));
-    editorparts::onDoubleClick(EditPath, [this] { choosePicture(); });
+    pathBox = new QLineEdit(name, this);
+    pathBox->setToolTip(QStringLiteral("鼠标双击选择图片文件"));
+    editorparts::onDoubleClick(pathBox, [this] { choosePicture(); });
     SpeedButton2 = new QToolButton(this);
     SpeedButton2->setText(QStringLiteral("..."));
-    PanelPIC = new QLabel(this);
-    PanelPIC->setAlignment(Qt::AlignCenter);
-    PanelPIC->setMinimumSize(360, 260);
-    PanelPIC->setFrameShape(QFrame::StyledPanel);
-    cmbMapType = new QComboBox(this);
-    cmbMapType->addItems({QStringLiteral("其他图片"), QStringLiteral("实景照片"), QStringLiteral("位置图")});
-    cmbMapType->setCurrentIndex(id < 0 ? 0 : qBound(0, mapType, 2));
+    pictureLabel = new QLabel(this);
+    pictureLabel->setAlignment(Qt::AlignCenter);
+    pictureLabel->setMinimumSize(360, 260);
+    pictureLabel->setFrameShape(QFrame::StyledPanel);
+    mapTypeBox = new QComboBox(this);
+    mapTypeBox->addItems({QStringLiteral("其他图片"), QStringLiteral("实景照片"), QStringLiteral("位置图")});
+    mapTypeBox->setCurrentIndex(id < 0 ? 0 : qBound(0, mapType, 2));
     g->addWidget(new QLabel(QStringLiteral("附件名称"), this), 0, 0);
-    g->addWidget(EditPath, 0, 1);
+    g->addWidget(pathBox, 0, 1);
     g->addWidget(SpeedButton2, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("附件图片"), this), 1, 0, Qt::AlignTop);
-    g->addWidget(PanelPIC, 1, 1, 1, 2);
+    g->addWidget(pictureLabel, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("应用类型"), this), 2, 0);
-    g->addWidget(cmbMapType, 2, 1, 1, 2);
+    g->addWidget(mapTypeBox, 2, 1, 1, 2);
     g->setRowStretch(1, 1);
     layout->addLayout(g, 1);
     saveButton = new QPushButton(QStringLiteral("确认(&E)"), this);
@@ -68,9 +68,9 @@ bool TfrmResFJ::ReadyData()
     return true;
 }
 
-QString TfrmResFJ::name() const { return EditPath->text(); }
+QString TfrmResFJ::name() const { return pathBox->text(); }
 
-int TfrmResFJ::mapType() const { return cmbMapType->currentIndex(); }
+int TfrmResFJ::mapType() const { return mapTypeBox->currentIndex(); }
 
 void TfrmResFJ::resizeEvent(QResizeEvent* event)
 {
@@ -81,11 +81,11 @@ void TfrmResFJ::resizeEvent(QResizeEvent* event)
 void TfrmResFJ::showPicture()
 {
     if (picture_.isNull()) {
-        PanelPIC->clear();
+        pictureLabel->clear();
         return;
     }
-    const QSize size = fittedSize(picture_.size(), PanelPIC->contentsRect().size());
-    PanelPIC->setPixmap(QPixmap::fromImage(picture_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QSize size = fittedSize(picture_.size(), pictureLabel->contentsRect().size());
+    pictureLabel->setPixmap(QPixmap::fromImage(picture_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool TfrmResFJ::choosePicture()
@@ -106,7 +106,7 @@ bool TfrmResFJ::loadSource(const QString& path)
     }
     picture_ = image;
     source_ = path;
-    EditPath->setText(QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0));
+    pathBox->setText(QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0));
     showPicture();
     return true;
 }
@@ -117,9 +117,9 @@ void TfrmResFJ::onSaveClicked()
         dialogs().warning(QStringLiteral("请选择附件图片！"));
         return;
     }
-    if (EditPath->text().isEmpty()) {
+    if (pathBox->text().isEmpty()) {
         dialogs().warning(QStringLiteral("请输入附件名称。"));
-        EditPath->setFocus();
+        pathBox->setFocus();
         return;
     }
     if (!source_.isEmpty()) {

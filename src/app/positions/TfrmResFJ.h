@@ -28,10 +28,10 @@ public:
     const QString& fileName() const { return fileName_; }
     int mapType() const;
 
-    QLineEdit* EditPath;
+    QLineEdit* pathBox;
     QToolButton* SpeedButton2;
-    QLabel* PanelPIC;
-    QComboBox* cmbMapType;
+    QLabel* pictureLabel;
+    QComboBox* mapTypeBox;
     QPushButton *saveButton, *cancelButton;
 
 protected:

@@ -128,7 +128,7 @@ TfrmResFJDocEdit::TfrmResFJDocEdit(int id, const QString& name, const QString& f
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<DocumentName>(this, nameFields());
     inputs->fill({name});
-    EditPath = inputs->box<QLineEdit>("附件名称");
+    pathBox = inputs->box<QLineEdit>("附件名称");
     layout->addWidget(inputs);
     auto* group = new QGroupBox(QStringLiteral("附件文档内容："), this);
     auto* groupLayout = new QVBoxLayout(group);
@@ -193,25 +193,25 @@ void TfrmResFJDocEdit::buildTools()
     connect(tools->addAction(QStringLiteral("插入分页符号")), &QAction::triggered, this,
             &TfrmResFJDocEdit::insertPageBreak);
     // The font row below the tool row.
-    cmbFont = new QFontComboBox(fontTools);
-    cmbFont->setToolTip(QStringLiteral("字体"));
+    fontBox = new QFontComboBox(fontTools);
+    fontBox->setToolTip(QStringLiteral("字体"));
     fontTools->addWidget(new QLabel(QStringLiteral("字体"), fontTools));
-    fontTools->addWidget(cmbFont);
-    cmbFontSize = new QComboBox(fontTools);
-    cmbFontSize->setToolTip(QStringLiteral("字体大小"));
-    cmbFontSize->setEditable(true);
+    fontTools->addWidget(fontBox);
+    fontSizeBox = new QComboBox(fontTools);
+    fontSizeBox->setToolTip(QStringLiteral("字体大小"));
+    fontSizeBox->setEditable(true);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-        cmbFontSize->addItem(QString::number(size));
-    cmbFontSize->setEditText(QString::number(RichViewEdit1->font().pointSize()));
+        fontSizeBox->addItem(QString::number(size));
+    fontSizeBox->setEditText(QString::number(RichViewEdit1->font().pointSize()));
     fontTools->addWidget(new QLabel(QStringLiteral("字体大小"), fontTools));
-    fontTools->addWidget(cmbFontSize);
+    fontTools->addWidget(fontSizeBox);
     fontTools->addSeparator();
     connect(fontTools->addAction(QStringLiteral("设置背景图")), &QAction::triggered, this,
             &TfrmResFJDocEdit::setBackgroundClick);
-    connect(cmbFont, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
+    connect(fontBox, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         mergeFormat([&font](QTextCharFormat& f) { f.setFontFamilies({font.family()}); });
     });
-    connect(cmbFontSize, &QComboBox::textActivated, this, [this](const QString& text) {
+    connect(fontSizeBox, &QComboBox::textActivated, this, [this](const QString& text) {
         const double size = text.toDouble();
         if (size > 0) mergeFormat([size](QTextCharFormat& f) { f.setFontPointSize(size); });
     });
@@ -226,7 +226,7 @@ bool TfrmResFJDocEdit::ReadyData()
     return true;
 }
 
-QString TfrmResFJDocEdit::name() const { return EditPath->text(); }
+QString TfrmResFJDocEdit::name() const { return pathBox->text(); }
 
 bool TfrmResFJDocEdit::hasChanges() const
 {
@@ -251,9 +251,9 @@ void TfrmResFJDocEdit::followCursor()
         if (a->objectName() == QLatin1String("italic")) a->setChecked(f.fontItalic());
         if (a->objectName() == QLatin1String("underline")) a->setChecked(f.fontUnderline());
     }
-    const QSignalBlocker quietFont(cmbFont), quietSize(cmbFontSize);
-    if (!f.fontFamilies().toStringList().isEmpty()) cmbFont->setCurrentFont(QFont(f.fontFamilies().toStringList().first()));
-    if (f.fontPointSize() > 0) cmbFontSize->setEditText(QString::number(f.fontPointSize()));
+    const QSignalBlocker quietFont(fontBox), quietSize(fontSizeBox);
+    if (!f.fontFamilies().toStringList().isEmpty()) fontBox->setCurrentFont(QFont(f.fontFamilies().toStringList().first()));
+    if (f.fontPointSize() > 0) fontSizeBox->setEditText(QString::number(f.fontPointSize()));
 }
 
 void TfrmResFJDocEdit::indent(int delta)

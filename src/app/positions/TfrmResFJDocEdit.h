@@ -50,10 +50,10 @@ public:
     const QString& fileName() const { return fileName_; }
 
     form::EditorForm<DocumentName>* inputs;
-    QLineEdit* EditPath;
+    QLineEdit* pathBox;
     QToolBar *tools, *fontTools;
-    QFontComboBox* cmbFont;
-    QComboBox* cmbFontSize;
+    QFontComboBox* fontBox;
+    QComboBox* fontSizeBox;
     QTextEdit* RichViewEdit1;
     QPushButton *saveButton, *cancelButton, *printButton, *exportWordButton;
 

@@ -74,17 +74,17 @@ TfrmSaleTA::TfrmSaleTA(QWidget* parent)
     declare({
         .classTree = {.load = classtree::loadPositionClasses, .readOnChange = false},
         .filters = {
-            ListFilter::text(QStringLiteral("编码"), &EditGGPCode, positions::columnLength(QStringLiteral("GGPCode"))),
-            valuesFilter(QStringLiteral("位置"), &cmbAddress),
-            valuesFilter(QStringLiteral("类型"), &cmbMideaType),
-            valuesFilter(QStringLiteral("样式"), &cmbMideaStyle),
-            valuesFilter(QStringLiteral("尺寸"), &cmbSize),
-            valuesFilter(QStringLiteral("方位"), &cmbDPosition),
-            valuesFilter(QStringLiteral("线路"), &cmbDRoute),
-            valuesFilter(QStringLiteral("商圈"), &cmbSQ),
-            ListFilter::text(QStringLiteral("业务员"), &EditSalerName),
-            ListFilter::text(QStringLiteral("面积>="), &EditAreaCount, 8),
-            ListFilter::combo(QStringLiteral("预留"), &cmbYL,
+            ListFilter::text(QStringLiteral("编码"), &positionCodeBox, positions::columnLength(QStringLiteral("GGPCode"))),
+            valuesFilter(QStringLiteral("位置"), &addressBox),
+            valuesFilter(QStringLiteral("类型"), &typeBox),
+            valuesFilter(QStringLiteral("样式"), &styleBox),
+            valuesFilter(QStringLiteral("尺寸"), &sizeBox),
+            valuesFilter(QStringLiteral("方位"), &facingBox),
+            valuesFilter(QStringLiteral("线路"), &routeBox),
+            valuesFilter(QStringLiteral("商圈"), &businessAreaBox),
+            ListFilter::text(QStringLiteral("业务员"), &salerBox),
+            ListFilter::text(QStringLiteral("面积>="), &minAreaBox, 8),
+            ListFilter::combo(QStringLiteral("预留"), &holdBox,
                               {QStringLiteral("包含预留"), QStringLiteral("不含预留"), QStringLiteral("仅预留")}, 1),
             ListFilter::dates(QStringLiteral("满足发布日期"), &pubDate, -1),
             ListFilter::check(QStringLiteral("含下级"), &withSubClasses, true),
@@ -189,7 +189,7 @@ bool TfrmSaleTA::ReadyData()
 
 void TfrmSaleTA::fillDropDowns()
 {
-    fillValueBoxes({cmbAddress, cmbMideaType, cmbMideaStyle, cmbSize, cmbDPosition, cmbDRoute, cmbSQ},
+    fillValueBoxes({addressBox, typeBox, styleBox, sizeBox, facingBox, routeBox, businessAreaBox},
                    {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"),
                     QStringLiteral("Size"), QStringLiteral("DPosition"), QStringLiteral("DRoute"), QStringLiteral("SQ")},
                    {{}, kTypes, kStyles, {}, kFacings});  // the usual entries first
@@ -200,18 +200,18 @@ positions::BoardFilter TfrmSaleTA::filter() const
     positions::BoardFilter f;
     f.classCode = chosenClassCode();
     f.withSubClasses = withSubClasses->isChecked();
-    f.code = EditGGPCode->text();
-    f.place = cmbAddress->currentText();
-    f.mideaType = cmbMideaType->currentText();
-    f.mideaStyle = cmbMideaStyle->currentText();
-    f.size = cmbSize->currentText();
-    f.dPosition = cmbDPosition->currentText();
-    f.dRoute = cmbDRoute->currentText();
-    f.sq = cmbSQ->currentText();
-    f.saler = EditSalerName->text();
-    f.minArea = TrimNumberText(EditAreaCount->text()).toDouble();
+    f.code = positionCodeBox->text();
+    f.place = addressBox->currentText();
+    f.mideaType = typeBox->currentText();
+    f.mideaStyle = styleBox->currentText();
+    f.size = sizeBox->currentText();
+    f.dPosition = facingBox->currentText();
+    f.dRoute = routeBox->currentText();
+    f.sq = businessAreaBox->currentText();
+    f.saler = salerBox->text();
+    f.minArea = TrimNumberText(minAreaBox->text()).toDouble();
     if (pubDate.on()) f.freeFrom = pubDate.from();
-    f.hold = static_cast<positions::HoldStatus>(cmbYL->currentIndex());
+    f.hold = static_cast<positions::HoldStatus>(holdBox->currentIndex());
     return f;
 }
 

@@ -33,8 +33,8 @@ public:
     // The positions of the proposal list in order.
     QList<int> proposedPositions() const;
 
-    QLineEdit *EditGGPCode, *EditSalerName, *EditAreaCount, *clientBox, *proposerBox;
-    QComboBox *cmbAddress, *cmbMideaType, *cmbMideaStyle, *cmbSize, *cmbDPosition, *cmbDRoute, *cmbSQ, *cmbYL;
+    QLineEdit *positionCodeBox, *salerBox, *minAreaBox, *clientBox, *proposerBox;
+    QComboBox *addressBox, *typeBox, *styleBox, *sizeBox, *facingBox, *routeBox, *businessAreaBox, *holdBox;
     DateRange pubDate;  // 满足发布日期 with pubStartBox 至 pubEndBox
     QCheckBox* withSubClasses;
     QPushButton *addButton, *removeButton, *showButton, *picturesButton, *oneButton, *detailButton, *contractButton,

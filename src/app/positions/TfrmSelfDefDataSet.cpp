@@ -23,13 +23,13 @@ TfrmSelfDefDataSet::TfrmSelfDefDataSet(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("列宽度"), this), 0, 2);
     g->addWidget(new QLabel(QStringLiteral("显示状态"), this), 0, 4);
     for (int n = 0; n < positions::kCustomColumnCount; ++n) {
-        EditName[n] = editorparts::textBox(this, 50);
-        EditName[n]->setText(QStringLiteral("自定义%1").arg(n + 1));
+        nameBox[n] = editorparts::textBox(this, 50);
+        nameBox[n]->setText(QStringLiteral("自定义%1").arg(n + 1));
         EditWidth[n] = new QLineEdit(QString::number(positions::kDefaultCustomWidth), this);
         EditWidth[n]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), this));
         CheckBox[n] = new QCheckBox(QStringLiteral("显示"), this);
         g->addWidget(new QLabel(QStringLiteral("自定义列%1").arg(n + 1), this), n + 1, 0);
-        g->addWidget(EditName[n], n + 1, 1);
+        g->addWidget(nameBox[n], n + 1, 1);
         g->addWidget(EditWidth[n], n + 1, 2);
         g->addWidget(new QLabel(QStringLiteral("像素"), this), n + 1, 3);
         g->addWidget(CheckBox[n], n + 1, 4);
@@ -49,7 +49,7 @@ bool TfrmSelfDefDataSet::ReadyData()
     if (!settings.stored) return true;
     for (int n = 0; n < positions::kCustomColumnCount; ++n) {
         CheckBox[n]->setChecked(settings.columns[n].shown);
-        EditName[n]->setText(settings.columns[n].name);
+        nameBox[n]->setText(settings.columns[n].name);
         EditWidth[n]->setText(QString::number(settings.columns[n].width));
     }
     return true;
@@ -60,7 +60,7 @@ void TfrmSelfDefDataSet::onOkClicked()
     positions::CustomColumns settings;
     for (int n = 0; n < positions::kCustomColumnCount; ++n) {
         if (EditWidth[n]->text().isEmpty()) EditWidth[n]->setText(QString::number(positions::kDefaultCustomWidth));
-        settings.columns[n] = {CheckBox[n]->isChecked(), EditName[n]->text(), EditWidth[n]->text().toInt()};
+        settings.columns[n] = {CheckBox[n]->isChecked(), nameBox[n]->text(), EditWidth[n]->text().toInt()};
     }
     if (!positions::saveCustomColumns(settings)) {
         dialogs().warning(QStringLiteral("存储数据发生错误！"));

@@ -15,7 +15,7 @@ public:
     bool ReadyData() override;
     void onOkClicked();
 
-    QLineEdit* EditName[5];
+    QLineEdit* nameBox[5];
     QLineEdit* EditWidth[5];
     QCheckBox* CheckBox[5];
     QPushButton *okButton, *cancelButton;

@@ -42,8 +42,8 @@ TfrmXZEdit::TfrmXZEdit(int id, int defaultPositionId, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<Renovation>(this, renovationFields());
     layout->addWidget(inputs, 1);
-    EditGGPCode = inputs->box<QLineEdit>("广告位编码");
-    EditXZContent = inputs->box<QPlainTextEdit>("休整内容");
+    positionCodeBox = inputs->box<QLineEdit>("广告位编码");
+    contentBox = inputs->box<QPlainTextEdit>("休整内容");
     okButton = new QPushButton(QStringLiteral("保存(&S)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {okButton, cancelButton});

@@ -19,8 +19,8 @@ public:
     const positions::Renovation& record() const { return record_; }
 
     form::EditorForm<positions::Renovation>* inputs;
-    QLineEdit* EditGGPCode;
-    QPlainTextEdit* EditXZContent;
+    QLineEdit* positionCodeBox;
+    QPlainTextEdit* contentBox;
     QPushButton *okButton, *cancelButton;
 
 private:

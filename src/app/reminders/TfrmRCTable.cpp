@@ -51,20 +51,20 @@ TfrmRCTable::TfrmRCTable(QWidget* parent)
     setWindowTitle(QStringLiteral("日程表"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    cmbYear = new QComboBox(this);
+    yearBox = new QComboBox(this);
     const int year = today.year();
-    for (int y = year - 50; y <= year + 50; ++y) cmbYear->addItem(QString::number(y));
-    cmbYear->setCurrentText(QString::number(year));
-    cmbMonth = new QComboBox(this);
-    for (int m = 1; m <= 12; ++m) cmbMonth->addItem(QString::number(m));
-    cmbMonth->setCurrentIndex(today.month() - 1);
+    for (int y = year - 50; y <= year + 50; ++y) yearBox->addItem(QString::number(y));
+    yearBox->setCurrentText(QString::number(year));
+    monthBox = new QComboBox(this);
+    for (int m = 1; m <= 12; ++m) monthBox->addItem(QString::number(m));
+    monthBox->setCurrentIndex(today.month() - 1);
     previousButton = new QPushButton(QStringLiteral("前一月"), this);
     nextButton = new QPushButton(QStringLiteral("下一月"), this);
     thisMonthButton = new QPushButton(QStringLiteral("本月"), this);
     refreshButton = new QPushButton(QStringLiteral("刷新"), this);
-    bar->addWidget(cmbYear);
+    bar->addWidget(yearBox);
     bar->addWidget(new QLabel(QStringLiteral("年"), this));
-    bar->addWidget(cmbMonth);
+    bar->addWidget(monthBox);
     bar->addWidget(new QLabel(QStringLiteral("月"), this));
     for (QPushButton* b : {previousButton, nextButton, thisMonthButton, refreshButton}) bar->addWidget(b);
     bar->addStretch();
@@ -79,8 +79,8 @@ TfrmRCTable::TfrmRCTable(QWidget* parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(grid, 1);
 
-    connect(cmbYear, &QComboBox::activated, this, &TfrmRCTable::ReadyMonthD);
-    connect(cmbMonth, &QComboBox::activated, this, &TfrmRCTable::ReadyMonthD);
+    connect(yearBox, &QComboBox::activated, this, &TfrmRCTable::ReadyMonthD);
+    connect(monthBox, &QComboBox::activated, this, &TfrmRCTable::ReadyMonthD);
     connect(previousButton, &QPushButton::clicked, this, &TfrmRCTable::previousMonth);
     connect(nextButton, &QPushButton::clicked, this, &TfrmRCTable::nextMonth);
     connect(thisMonthButton, &QPushButton::clicked, this, &TfrmRCTable::thisMonth);
@@ -102,22 +102,22 @@ bool TfrmRCTable::ReadyData()
 
 void TfrmRCTable::showMonth(int year, int month)
 {
-    const int index = cmbYear->findText(QString::number(year));
+    const int index = yearBox->findText(QString::number(year));
     if (index < 0 || month < 1 || month > 12) return;
-    cmbYear->setCurrentIndex(index);
-    cmbMonth->setCurrentIndex(month - 1);
+    yearBox->setCurrentIndex(index);
+    monthBox->setCurrentIndex(month - 1);
     ReadyMonthD();
 }
 
 void TfrmRCTable::previousMonth()
 {
-    const QDate d = QDate(cmbYear->currentText().toInt(), cmbMonth->currentIndex() + 1, 1).addMonths(-1);
+    const QDate d = QDate(yearBox->currentText().toInt(), monthBox->currentIndex() + 1, 1).addMonths(-1);
     showMonth(d.year(), d.month());
 }
 
 void TfrmRCTable::nextMonth()
 {
-    const QDate d = QDate(cmbYear->currentText().toInt(), cmbMonth->currentIndex() + 1, 1).addMonths(1);
+    const QDate d = QDate(yearBox->currentText().toInt(), monthBox->currentIndex() + 1, 1).addMonths(1);
     showMonth(d.year(), d.month());
 }
 
@@ -160,7 +160,7 @@ void TfrmRCTable::ReadyMonthD()
         grid->setCellAlignment(0, 2 * pair + 1, Qt::AlignCenter);
     }
 
-    shownMonth_ = QDate(cmbYear->currentText().toInt(), cmbMonth->currentIndex() + 1, 1);
+    shownMonth_ = QDate(yearBox->currentText().toInt(), monthBox->currentIndex() + 1, 1);
     entries_ = reminders::monthEntries(shownMonth_.year(), shownMonth_.month(), today, reminders::currentLookAhead());
     const QColor highlight = colorFromStored(GScheduleHighlightColor);
     for (QDate day = shownMonth_; day.month() == shownMonth_.month(); day = day.addDays(1)) {

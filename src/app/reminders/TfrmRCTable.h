@@ -37,7 +37,7 @@ public:
     // Today as the calendar sees it (tests set another day).
     QDate today = QDate::currentDate();
 
-    QComboBox *cmbYear, *cmbMonth;
+    QComboBox *yearBox, *monthBox;
     QPushButton *previousButton, *nextButton, *thisMonthButton, *refreshButton;
     CellGrid* grid;
 

@@ -83,13 +83,13 @@ TfrmParaSet::TfrmParaSet(QWidget* parent)
     parts = {group(this, layout, QStringLiteral("企业信息"), companyFields()),
              group(this, layout, QStringLiteral("提醒设置"), hintFields()),
              group(this, layout, QStringLiteral("地图设置"), mapFields())};
-    EditSysTitle = parts[0]->box<QLineEdit>("系统名称");
-    EditGetBillID = parts[0]->box<QLineEdit>("合同单号格式");
-    EditSHHintDays = parts[1]->box<QSpinBox>("上画提醒提前天数");
-    EditDQHintDays = parts[1]->box<QSpinBox>("到期提醒提前天数");
-    cmbMapVer = parts[2]->box<QComboBox>("地图版本");
-    EditFontColor = parts[2]->box<QLineEdit>(kFontColor);
-    EditBackColor = parts[2]->box<QLineEdit>(kBackColor);
+    systemTitleBox = parts[0]->box<QLineEdit>("系统名称");
+    billFormatBox = parts[0]->box<QLineEdit>("合同单号格式");
+    startHintDaysBox = parts[1]->box<QSpinBox>("上画提醒提前天数");
+    dueHintDaysBox = parts[1]->box<QSpinBox>("到期提醒提前天数");
+    mapVersionBox = parts[2]->box<QComboBox>("地图版本");
+    fontColorBox = parts[2]->box<QLineEdit>(kFontColor);
+    backColorBox = parts[2]->box<QLineEdit>(kBackColor);
     for (const QString& caption : {kFontColor, kBackColor}) {
         auto* swatch = parts[2]->box<QLineEdit>(caption);
         swatch->setFixedWidth(60);
@@ -115,8 +115,8 @@ bool TfrmParaSet::ReadyData()
     }
     // An empty table gives the design defaults; saving creates the row.
     for (auto* part : parts) part->fill(*row);
-    setSwatch(EditFontColor, row->fontColor);
-    setSwatch(EditBackColor, row->backColor);
+    setSwatch(fontColorBox, row->fontColor);
+    setSwatch(backColorBox, row->backColor);
     return true;
 }
 
@@ -124,8 +124,8 @@ void TfrmParaSet::SaveData()
 {
     ParaSettings s;
     for (auto* part : parts) part->read(s);
-    s.fontColor = swatchColor(EditFontColor);
-    s.backColor = swatchColor(EditBackColor);
+    s.fontColor = swatchColor(fontColorBox);
+    s.backColor = swatchColor(backColorBox);
     if (!saveParaSettings(s)) {
         dialogs().warning(QStringLiteral("存储数据发生错误！"));
         return;

@@ -20,10 +20,10 @@ public:
 
     // 企业信息, 提醒设置 and 地图设置, each a form over the same settings.
     QList<form::EditorForm<ParaSettings>*> parts;
-    QLineEdit *EditSysTitle, *EditGetBillID;
-    QComboBox* cmbMapVer;
-    QSpinBox *EditSHHintDays, *EditDQHintDays;
-    QLineEdit *EditFontColor, *EditBackColor;  // read-only colour swatches
+    QLineEdit *systemTitleBox, *billFormatBox;
+    QComboBox* mapVersionBox;
+    QSpinBox *startHintDaysBox, *dueHintDaysBox;
+    QLineEdit *fontColorBox, *backColorBox;  // read-only colour swatches
     QPushButton *saveButton, *cancelButton;
 
 private:

@@ -17,9 +17,9 @@ TfrmPassInput::TfrmPassInput(const QString& caption, const QString& prompt, QWid
     setMinimumWidth(captionWidth(this, caption));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(prompt, this));
-    EditPass = new QLineEdit(this);
-    EditPass->setEchoMode(QLineEdit::Password);
-    layout->addWidget(EditPass);
+    passwordBox = new QLineEdit(this);
+    passwordBox->setEchoMode(QLineEdit::Password);
+    layout->addWidget(passwordBox);
     auto* ok = new QPushButton(QStringLiteral("确认(&E)"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
     ok->setDefault(true);  // Enter confirms
@@ -29,7 +29,7 @@ TfrmPassInput::TfrmPassInput(const QString& caption, const QString& prompt, QWid
     editorparts::buttonRow(layout, {ok, cancel});
 }
 
-QString TfrmPassInput::text() const { return EditPass->text(); }
+QString TfrmPassInput::text() const { return passwordBox->text(); }
 
 QString TfrmPassInput::Ask(const QString& caption, const QString& prompt)
 {

@@ -10,7 +10,7 @@ class TfrmPassInput : public ModalDialog {
 public:
     TfrmPassInput(const QString& caption, const QString& prompt, QWidget* parent = nullptr);
     QString text() const;
-    QLineEdit* EditPass = nullptr;
+    QLineEdit* passwordBox = nullptr;
 
     static QString Ask(const QString& caption, const QString& prompt);
 };

@@ -28,15 +28,15 @@ TfrmPassSet::TfrmPassSet(QWidget* parent)
     setWindowTitle(QStringLiteral("参数修改密码设置"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    EditOld = masked(this);
-    EditNew = masked(this);
-    EditNewEnsure = masked(this);
+    oldPasswordBox = masked(this);
+    newPasswordBox = masked(this);
+    confirmPasswordBox = masked(this);
     auto* oldRow = new QHBoxLayout;
-    oldRow->addWidget(EditOld);
+    oldRow->addWidget(oldPasswordBox);
     oldRow->addWidget(new QLabel(QStringLiteral("初始密码为908"), this));
     form->addRow(QStringLiteral("原密码"), oldRow);
-    form->addRow(QStringLiteral("新密码"), EditNew);
-    form->addRow(QStringLiteral("确认新密码"), EditNewEnsure);
+    form->addRow(QStringLiteral("新密码"), newPasswordBox);
+    form->addRow(QStringLiteral("确认新密码"), confirmPasswordBox);
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("提示"), this));
     auto* hint = new QPlainTextEdit(this);
@@ -63,19 +63,19 @@ TfrmPassSet::TfrmPassSet(QWidget* parent)
 
 bool TfrmPassSet::CheckPass()
 {
-    switch (password::change(EditOld->text(), EditNew->text(), EditNewEnsure->text())) {
+    switch (password::change(oldPasswordBox->text(), newPasswordBox->text(), confirmPasswordBox->text())) {
     case password::ChangeResult::ConfirmMismatch:
         dialogs().warning(QStringLiteral("新密码与确认输入的新密码不一致！"));
-        EditNew->clear();
-        EditNewEnsure->clear();
+        newPasswordBox->clear();
+        confirmPasswordBox->clear();
         return false;
     case password::ChangeResult::ReadError:
         dialogs().warning(QStringLiteral("读取数据文件发生错误！"));
         return false;
     case password::ChangeResult::WrongOld:
         dialogs().warning(QStringLiteral("要修改密码，必须输入正确的原密码！"));
-        EditOld->clear();
-        EditOld->setFocus();
+        oldPasswordBox->clear();
+        oldPasswordBox->setFocus();
         return false;
     case password::ChangeResult::UnusableStored:
         dialogs().warning(kUnusablePasswordMessage);

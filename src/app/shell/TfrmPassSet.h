@@ -17,6 +17,6 @@ public:
     // Checks the three boxes and saves; true when the dialog may close.
     bool CheckPass();
 
-    QLineEdit *EditOld, *EditNew, *EditNewEnsure;
+    QLineEdit *oldPasswordBox, *newPasswordBox, *confirmPasswordBox;
     QPushButton *okButton, *cancelButton;
 };

@@ -47,13 +47,13 @@ TfrmOperatorEdit::TfrmOperatorEdit(int id, int departId, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     inputs = new form::EditorForm<Employee>(this, employeeFields());
     layout->addWidget(inputs);
-    EditName = inputs->box<QLineEdit>("姓名");
-    EditCode = inputs->box<QLineEdit>("简码");
+    nameBox = inputs->box<QLineEdit>("姓名");
+    codeBox = inputs->box<QLineEdit>("简码");
     okButton = new QPushButton(QStringLiteral("确认(&E)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {okButton, cancelButton});
 
-    connect(EditName, &QLineEdit::textChanged, this, [this](const QString& text) { EditCode->setText(codeFor(text)); });
+    connect(nameBox, &QLineEdit::textChanged, this, [this](const QString& text) { codeBox->setText(codeFor(text)); });
     connect(okButton, &QPushButton::clicked, this, &TfrmOperatorEdit::SaveData);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(420);
@@ -77,7 +77,7 @@ void TfrmOperatorEdit::SaveData()
     if (!inputs->readChecked(e)) return;
     if (e.code.trimmed().isEmpty()) {
         e.code = codeFor(e.name);
-        EditCode->setText(e.code);
+        codeBox->setText(e.code);
     }
     e.departId = departId_;
     if (!staff::saveEmployee(e)) {

@@ -16,7 +16,7 @@ public:
     void SaveData();
 
     form::EditorForm<staff::Employee>* inputs;  // the boxes of employeeFields()
-    QLineEdit *EditName, *EditCode;
+    QLineEdit *nameBox, *codeBox;
     QPushButton *okButton, *cancelButton;
 
 private:

@@ -50,7 +50,7 @@ void setTitles(CellGrid* grid, const QString& first)
 TfrmFBLCount::TfrmFBLCount(QWidget* parent)
     : ReleaseWindow(parent, QStringLiteral("发布率统计"))
 {
-    EditCWJB = editorparts::readOnlyBox(this);
+    classNameBox = editorparts::readOnlyBox(this);
     classButton = editorparts::pickButton(this, QStringLiteral("选择广告位分类"));
     clearButton = new QToolButton(this);
     clearButton->setText(QStringLiteral("X"));
@@ -59,7 +59,7 @@ TfrmFBLCount::TfrmFBLCount(QWidget* parent)
     classRow->setSpacing(0);
     classRow->addWidget(new QLabel(QStringLiteral("广告位分类"), this));
     classRow->addSpacing(4);
-    classRow->addWidget(EditCWJB);
+    classRow->addWidget(classNameBox);
     classRow->addWidget(classButton);
     classRow->addWidget(clearButton);
     bar->insertLayout(bar->indexOf(commandRow), classRow);
@@ -83,7 +83,7 @@ TfrmFBLCount::TfrmFBLCount(QWidget* parent)
     body->addWidget(tabs);
 
     connect(classButton, &QToolButton::clicked, this, &TfrmFBLCount::chooseClass);
-    editorparts::onDoubleClick(EditCWJB, [this] { chooseClass(); });
+    editorparts::onDoubleClick(classNameBox, [this] { chooseClass(); });
     connect(clearButton, &QToolButton::clicked, this, &TfrmFBLCount::clearClass);
     connect(saveChartButton, &QPushButton::clicked, this, &TfrmFBLCount::saveChart);
 }
@@ -122,14 +122,14 @@ void TfrmFBLCount::chooseClass()
     QString code;
     if (!SelectPositionClassAny(code)) return;
     classCode = code;
-    EditCWJB->setText(DM().GetDataBySQL(QStringLiteral("SELECT TypeName FROM TGGPClass WHERE TypeCode=?"), {code}));
+    classNameBox->setText(DM().GetDataBySQL(QStringLiteral("SELECT TypeName FROM TGGPClass WHERE TypeCode=?"), {code}));
     compute();
 }
 
 void TfrmFBLCount::clearClass()
 {
     classCode.clear();
-    EditCWJB->clear();
+    classNameBox->clear();
     compute();
 }
 

@@ -25,7 +25,7 @@ public:
     void saveChart();
 
     QString classCode;  // empty: every class
-    QLineEdit* EditCWJB;
+    QLineEdit* classNameBox;
     QToolButton* classButton;
     QToolButton* clearButton;
     QPushButton* saveChartButton;

@@ -251,10 +251,10 @@ void TestClients::editorCreatesClientWithContact()
     d.SaveData();
     QCOMPARE(ui->lastMessage(), QString("受让人名称不能为空！"));
     // The name holds 150 places: an emoji across the last one is left out whole.
-    d.EditName->setText(QString(149, u'名') + "😀");
-    QCOMPARE(d.EditName->text(), QString(149, u'名'));
-    d.EditName->setText("恒展传媒");
-    QCOMPARE(d.EditCode->text(), QString("HZCM"));
+    d.nameBox->setText(QString(149, u'名') + "😀");
+    QCOMPARE(d.nameBox->text(), QString(149, u'名'));
+    d.nameBox->setText("恒展传媒");
+    QCOMPARE(d.codeBox->text(), QString("HZCM"));
     d.SaveData();
     QCOMPARE(ui->lastMessage(), QString("至少需要录入一条联系人记录！"));
     QCOMPARE(DM().GetDataBySQL("select count(*) from TBuy"), QString("0"));
@@ -262,15 +262,15 @@ void TestClients::editorCreatesClientWithContact()
     whenShown<TfrmEditALinker>([&](TfrmEditALinker* c) {
         c->okButton->click();
         QCOMPARE(ui->lastMessage(), QString("请输入联系人姓名！"));
-        c->EditLinkName->setText("O'Neil");
-        c->EditDuty->setText("经理");
+        c->contactBox->setText("O'Neil");
+        c->dutyBox->setText("经理");
         c->okButton->click();
     });
     d.addButton->click();
     QCOMPARE(shown(d.contactsGrid, "Name"), QStringList{"O'Neil"});
     // A contact added and deleted again never reaches the database.
     whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
-        c->EditLinkName->setText("临时");
+        c->contactBox->setText("临时");
         c->okButton->click();
     });
     d.addButton->click();
@@ -307,8 +307,8 @@ void TestClients::editorCodeOnOpening()
     TfrmCLient d(id);
     QVERIFY(d.ReadyData());
     QCOMPARE(d.windowTitle(), QString("查看/修改客户信息"));
-    QCOMPARE(d.EditCode->text(), shownCode);
-    QCOMPARE(d.cmbAreaClass->currentIndex(), 2);
+    QCOMPARE(d.codeBox->text(), shownCode);
+    QCOMPARE(d.districtBox->currentIndex(), 2);
     QCOMPARE(d.inputs->box<QComboBox>("客户类型")->currentIndex(), 1);
 }
 
@@ -320,7 +320,7 @@ void TestClients::editorAreaButton()
     TfrmCLient d(-1);
     QVERIFY(d.ReadyData());
     QVERIFY(!d.sbCustCity->isEnabled());
-    d.cmbAreaClass->setCurrentIndex(1);
+    d.districtBox->setCurrentIndex(1);
     QVERIFY(d.sbCustCity->isEnabled());
     whenShown<TfrmCustAreaSelect>([](TfrmCustAreaSelect* p) {
         QVERIFY(pick(p->gridProvince, "province", "广东省"));
@@ -328,12 +328,12 @@ void TestClients::editorAreaButton()
         p->cityButton->click();
     });
     d.sbCustCity->click();
-    QCOMPARE(d.EditCity->text(), QString("广东省\\深圳市"));
+    QCOMPARE(d.cityBox->text(), QString("广东省\\深圳市"));
     // Cancelling the picker keeps the text.
     whenShown<TfrmCustAreaSelect>([](TfrmCustAreaSelect* p) { p->cancelButton->click(); });
     d.sbCustCity->click();
-    QCOMPARE(d.EditCity->text(), QString("广东省\\深圳市"));
-    d.cmbAreaClass->setCurrentIndex(2);
+    QCOMPARE(d.cityBox->text(), QString("广东省\\深圳市"));
+    d.districtBox->setCurrentIndex(2);
     QVERIFY(!d.sbCustCity->isEnabled());
 }
 
@@ -429,10 +429,10 @@ void TestClients::listWindowFiltersAndEdits()
     w.areaBox->setCurrentIndex(2);
     QVERIFY(w.read());
     whenShown<TfrmCLient>([](TfrmCLient* d) {
-        QCOMPARE(d->EditName->text(), QString("O'Hara 广告"));
+        QCOMPARE(d->nameBox->text(), QString("O'Hara 广告"));
         d->inputs->box<QLineEdit>("备    注")->setText("改过");
         whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
-            c->EditLinkName->setText("张三");
+            c->contactBox->setText("张三");
             c->okButton->click();
         });
         d->addButton->click();

@@ -79,19 +79,19 @@ void TestProspectWindows::followUpsSetTheState()
     });
     editor.addFollowUpButton->click();
     QCOMPARE(ui->messages(), QStringList{"您选择了放弃跟踪，请输入放弃理由！"});
-    QCOMPARE(editor.cmbJsStu1->currentIndex(), int(prospects::GivenUp));
+    QCOMPARE(editor.trackStateBox->currentIndex(), int(prospects::GivenUp));
     addFollowUp(editor, prospects::Tracking, "又有预算了");
-    QCOMPARE(editor.cmbJsStu1->currentIndex(), int(prospects::Tracking));
+    QCOMPARE(editor.trackStateBox->currentIndex(), int(prospects::Tracking));
     // Deleting the latest gives the state of the one that remains.
     ui->confirms << true;
     editor.deleteFollowUpButton->click();
     QCOMPARE(ui->log.last(), "confirm:您确认删除最新的跟踪记录吗？");
     QCOMPARE(editor.followUps().size(), 1);
     QCOMPARE(editor.followUps()[0].desp, "预算不够");
-    QCOMPARE(editor.cmbJsStu1->currentIndex(), int(prospects::GivenUp));
+    QCOMPARE(editor.trackStateBox->currentIndex(), int(prospects::GivenUp));
 
-    editor.EditName->setText("远航商场");
-    editor.EditMobile->setText("13900000000");
+    editor.nameBox->setText("远航商场");
+    editor.mobileBox->setText("13900000000");
     editor.SaveData();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QCOMPARE(stored("SELECT TrackStu || '/' || ClientType || '/' || Code FROM TBuy"), "2/0/");
@@ -108,14 +108,14 @@ void TestProspectWindows::takesOverAFormalClientByName()
                               "Values ('远航广告',1,0,'浙江\\杭州','139',1)");
     TfrmClientTrackEdit editor(-1);
     QVERIFY(editor.ReadyData());
-    editor.EditName->setText("远航广告");
+    editor.nameBox->setText("远航广告");
     ui->confirms << true;
     editor.EditNameExit();
     QCOMPARE(ui->log, QStringList{"confirm:名称为：远航广告的顾客已经存在，是否立即调入修改？"});
     QCOMPARE(editor.prospectId(), client);
     QCOMPARE(editor.windowTitle(), "修改潜在顾客档案");
     QVERIFY(editor.saveButton->isVisibleTo(&editor));
-    QCOMPARE(editor.EditMobile->text(), "139");
+    QCOMPARE(editor.mobileBox->text(), "139");
     editor.SaveData();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QCOMPARE(stored("SELECT COUNT(*) FROM TBuy"), "1");
@@ -129,10 +129,10 @@ void TestProspectWindows::refusalWritesNothing()
     TempApp app;
     TfrmClientTrackEdit editor(-1);
     QVERIFY(editor.ReadyData());
-    editor.EditName->setText("甲");
+    editor.nameBox->setText("甲");
     editor.SaveData();
     QCOMPARE(ui->messages(), QStringList{"顾客手机号务必输入！"});
-    QCOMPARE(editor.focusWidget(), editor.EditMobile);
+    QCOMPARE(editor.focusWidget(), editor.mobileBox);
     QCOMPARE(editor.result(), 0);
     QCOMPARE(stored("SELECT COUNT(*) FROM TBuy"), "0");
 }

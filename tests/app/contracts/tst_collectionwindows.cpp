@@ -115,8 +115,8 @@ void TestCollectionWindows::receiptChecks()
     w.confirmPlan = [&](int id) { plans << id; };
     QVERIFY(w.ReadyData());
     QCOMPARE(w.inputs->box<QLineEdit>("客户名称")->text(), QStringLiteral("远航广告"));
-    QVERIFY(w.EditBillID->text().startsWith("I" + QDate::currentDate().toString("yyyyMMdd")));
-    w.EditTotal->setText(typed);
+    QVERIFY(w.billBox->text().startsWith("I" + QDate::currentDate().toString("yyyyMMdd")));
+    w.totalBox->setText(typed);
     w.saveButton->click();
     QCOMPARE(ui->messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(w.result(), message.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
@@ -135,17 +135,17 @@ void TestCollectionWindows::capitalsOnScreenAndPrintout()
     {
         TfrmContractHKEdit w(-1, "HT-1");
         QVERIFY(w.ReadyData());
-        w.EditTotal->setText("1005");
-        QCOMPARE(w.EditDX->text(), QStringLiteral("壹仟零伍元"));
-        w.EditTotal->setText("100.5");
-        QCOMPARE(w.EditDX->text(), QStringLiteral("壹佰元伍角"));
+        w.totalBox->setText("1005");
+        QCOMPARE(w.amountInWordsBox->text(), QStringLiteral("壹仟零伍元"));
+        w.totalBox->setText("100.5");
+        QCOMPARE(w.amountInWordsBox->text(), QStringLiteral("壹佰元伍角"));
         w.printButton->click();
         QCOMPARE(ui->lastMessage(), QStringLiteral("打印之前，请首先保存当前单据！"));
     }
     TfrmContractHKEdit w(f.first, QString(), true);
     QVERIFY(w.ReadyData());
     QVERIFY(!w.saveButton->isVisibleTo(&w));
-    QCOMPARE(w.EditDX->text(), QStringLiteral("肆仟元"));
+    QCOMPARE(w.amountInWordsBox->text(), QStringLiteral("肆仟元"));
     const std::optional<ReceiptPrintout> p = w.printout();
     QVERIFY(p);
     const QString text = receiptDocument(*p)->toPlainText();
@@ -272,13 +272,13 @@ void TestCollectionWindows::costBoxes()
     Fixture f;
     TfrmContractCBEdit w(f.open);
     QVERIFY(w.ReadyData());
-    QCOMPARE(w.EditCBTotal->text(), QStringLiteral("0.00"));
+    QCOMPARE(w.costTotalBox->text(), QStringLiteral("0.00"));
     w.inputs->box<AmountEdit>("租    金")->setText("1.5");
     w.inputs->box<AmountEdit>("税    款")->setText("2.25");
     w.inputs->box<AmountEdit>("画面制作")->setText("");
-    QCOMPARE(w.EditCBTotal->text(), QStringLiteral("3.75"));
+    QCOMPARE(w.costTotalBox->text(), QStringLiteral("3.75"));
     w.inputs->box<AmountEdit>("其他成本")->setText("996.25");
-    QCOMPARE(w.EditCBTotal->text(), QStringLiteral("1000.00"));
+    QCOMPARE(w.costTotalBox->text(), QStringLiteral("1000.00"));
     w.saveButton->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     TfrmContractCB list;
@@ -299,8 +299,8 @@ void TestCollectionWindows::pictureChangeConfirmation()
     QCOMPARE(w.windowTitle(), QStringLiteral("新增换画登记信息"));
     w.okButton->click();
     QCOMPARE(ui->lastMessage(), QStringLiteral("换画内容信息不能为空！"));
-    w.EditDesp->setPlainText(QString(250, QChar(u'画')));
-    QCOMPARE(w.EditDesp->toPlainText().size(), 200);
+    w.descriptionBox->setPlainText(QString(250, QChar(u'画')));
+    QCOMPARE(w.descriptionBox->toPlainText().size(), 200);
     w.inputs->box<QComboBox>("执行状态")->setCurrentIndex(1);
     ui->confirms << false;
     w.okButton->click();

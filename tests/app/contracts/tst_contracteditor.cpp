@@ -163,8 +163,8 @@ QStringList lineTexts(const TfrmContractEdit& e)
 void answerNumber(const QString& text, QString* prompt = nullptr)
 {
     whenShown<TfrmInputAFloat>([text, prompt](TfrmInputAFloat* d) {
-        if (prompt) *prompt = d->Label1->text();
-        d->EditFloat->setText(text);
+        if (prompt) *prompt = d->promptLabel->text();
+        d->valueBox->setText(text);
         d->okButton->click();
     });
 }
@@ -256,11 +256,11 @@ void TestContractEditor::totals()
         l.total = c.price * c.qty + c.pubCust + c.makeCust;
         QVERIFY(e->addLine(l));
     }
-    e->EditOtherCust->setValue(other);
-    e->EditZK->setValue(zk);
+    e->otherCostBox->setValue(other);
+    e->discountBox->setValue(zk);
     e->AutoCalc2();
-    QTEST(e->EditPreTotal->text(), "preTotal");
-    QTEST(e->EditTotal->text(), "total");
+    QTEST(e->receivableBox->text(), "preTotal");
+    QTEST(e->totalBox->text(), "total");
     QTEST(e->EditZKTotalDesp->text(), "zkTotal");
 }
 
@@ -299,7 +299,7 @@ void TestContractEditor::saveChecks()
     if (client) {
         whenShown<TfrmCLientList>([](TfrmCLientList* d) { d->chooseButton->click(); });
         e->sbClientClick();
-        QCOMPARE(e->EditLinkName->text(), QString("李四"));
+        QCOMPARE(e->contactBox->text(), QString("李四"));
     }
     if (saler) {
         whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
@@ -327,18 +327,18 @@ void TestContractEditor::numberTakenAndSaveAgain()
     insert("Insert into TPreHoldDetail (MainID, GGPID, DealStu) Values (?,?,0)", {prospect, p});
     auto e = editor(Opening{.clientId = prospect});
     QVERIFY(e);
-    QCOMPARE(e->EditClientName->text(), QString("潜在客户"));
+    QCOMPARE(e->clientBox->text(), QString("潜在客户"));
     whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
     e->sbSalerClick();
     setPeriod(*e, kMarch1, kMarch1.addDays(9));
     QVERIFY(e->addLine(lineFor(p, "P1", 100, 10)));
-    const QString drawn = e->EditBillID->text();
+    const QString drawn = e->billBox->text();
     QVERIFY(!drawn.isEmpty());
     // Another clerk saved a contract with the same number meanwhile.
     addBooking(drawn, QDate(2020, 1, 1), QDate(2020, 1, 2), {});
     QVERIFY(!e->SaveData());
     QVERIFY(!ui->lastMessage().isEmpty());
-    QVERIFY(e->EditBillID->text() != drawn);
+    QVERIFY(e->billBox->text() != drawn);
     QCOMPARE(count("Select count(*) from TContract"), 1);
     QVERIFY(e->SaveData());
     QVERIFY(e->SaveData());  // a second save updates what the first wrote
@@ -352,7 +352,7 @@ void TestContractEditor::numberTakenAndSaveAgain()
     QVERIFY(empty);
     chooseParties(*empty);
     QVERIFY(empty->addLine(lineFor(addPosition("P2"), "P2", 100, 1)));
-    empty->EditBillID->clear();
+    empty->billBox->clear();
     ui->log.clear();
     QVERIFY(!empty->SaveData());
     QVERIFY(!ui->lastMessage().isEmpty());
@@ -376,7 +376,7 @@ void TestContractEditor::lineFromPosition()
     QCOMPARE(l.priceZK, 1.0);
     QCOMPARE(l.total, 618.0);
     QCOMPARE(l.areaClass, QString("成都"));
-    QCOMPARE(e->EditPreTotal->text(), QString("618.00"));
+    QCOMPARE(e->receivableBox->text(), QString("618.00"));
 }
 
 void TestContractEditor::lineDialog()
@@ -394,24 +394,24 @@ void TestContractEditor::lineDialog()
     d.choosePosition(listed);
     QCOMPARE(d.inputs->box<QLineEdit>("广告牌类别")->text(), QString("灯箱"));
     QCOMPARE(d.inputs->box<QComboBox>("单位")->currentText(), QString("月"));
-    QCOMPARE(d.EditQty->text(), QString("1.03"));
-    QCOMPARE(d.EditTotal->text(), QString("1030.00"));
-    d.EditPriceZK->setText("0.8");
+    QCOMPARE(d.quantityBox->text(), QString("1.03"));
+    QCOMPARE(d.totalBox->text(), QString("1030.00"));
+    d.discountedPriceBox->setText("0.8");
     d.EditPriceZKExit();
-    QCOMPARE(d.EditPrice->text(), QString("800.00"));
-    QCOMPARE(d.EditTotal->text(), QString("824.00"));
-    d.EditMakeCust->setText("100.5");
+    QCOMPARE(d.priceBox->text(), QString("800.00"));
+    QCOMPARE(d.totalBox->text(), QString("824.00"));
+    d.makeCostBox->setText("100.5");
     d.calcTotal();
     QCOMPARE(d.line().total, 924.5);
 
     d.choosePosition(unlisted);
-    QCOMPARE(d.EditQty->text(), QString("0.08"));  // by the year
-    d.EditPrice->setText("300");
+    QCOMPARE(d.quantityBox->text(), QString("0.08"));  // by the year
+    d.priceBox->setText("300");
     d.EditPriceExit();
-    QCOMPARE(d.EditPriceZK->text(), QString("1.00"));
-    d.EditPriceZK->setText("0.5");
+    QCOMPARE(d.discountedPriceBox->text(), QString("1.00"));
+    d.discountedPriceBox->setText("0.5");
     d.EditPriceZKExit();
-    QCOMPARE(d.EditPrice->text(), QString("300"));  // no list price: the agreed price stays
+    QCOMPARE(d.priceBox->text(), QString("300"));  // no list price: the agreed price stays
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
 }
@@ -432,7 +432,7 @@ void TestContractEditor::duplicateLine()
     QCOMPARE(e->contract().lines.size(), 2);
     QCOMPARE(e->contract().lines[1].code, QString("B"));
     QVERIFY(e->changeLine(0, lineFor(a, "A", 300, 2)));  // the line itself may stay on its position
-    QCOMPARE(e->EditPreTotal->text(), QString("700.00"));
+    QCOMPARE(e->receivableBox->text(), QString("700.00"));
 }
 
 void TestContractEditor::conflicts_data()
@@ -492,7 +492,7 @@ void TestContractEditor::failedSaveKeepsEverything()
     auto e = readyEditor(500, 2);
     QVERIFY(e);
     whenShown<TfrmLoanPayEdit>([](TfrmLoanPayEdit* d) {
-        d->EditPayTotal->setText("300");
+        d->payTotalBox->setText("300");
         d->okButton->click();
     });
     e->onAddPlanClicked();
@@ -527,12 +527,12 @@ void TestContractEditor::editAndDeleteLine()
     DM().execute("Update TGGP Set Price=1250");  // the list price changed meanwhile
     e->linesGrid->setCurrentRecord(0);
     whenShown<TfrmContractEditDetail>([](TfrmContractEditDetail* d) {
-        QCOMPARE(d->EditSouPrice->text(), QString("1250.00"));
-        QCOMPARE(d->EditQty->text(), QString("1.00"));  // not recomputed from days
-        d->EditPrice->setText("1000");
+        QCOMPARE(d->listPriceBox->text(), QString("1250.00"));
+        QCOMPARE(d->quantityBox->text(), QString("1.00"));  // not recomputed from days
+        d->priceBox->setText("1000");
         d->EditPriceExit();
-        QCOMPARE(d->EditPriceZK->text(), QString("0.80"));
-        d->EditPubCust->setText("60");
+        QCOMPARE(d->discountedPriceBox->text(), QString("0.80"));
+        d->publishCostBox->setText("60");
         d->calcTotal();
         d->okButton->click();
     });
@@ -547,7 +547,7 @@ void TestContractEditor::editAndDeleteLine()
     e->onDeleteClicked();
     QCOMPARE(ui->lastMessage(), QString("您确认取消对指定广告牌的发布吗？"));
     QVERIFY(e->contract().lines.isEmpty());
-    QCOMPARE(e->EditPreTotal->text(), QString("0.00"));
+    QCOMPARE(e->receivableBox->text(), QString("0.00"));
     e->onSaveClicked();
     QCOMPARE(ui->lastMessage(), QString("您需要选择至少一个广告位！"));
 }
@@ -652,7 +652,7 @@ void TestContractEditor::batchModify()
     QTEST(lineTexts(*e), "expected");
     double sum = 0;
     for (const contracts::ContractLine& l : e->contract().lines) sum += l.total;
-    QCOMPARE(e->EditPreTotal->text(), QString::number(sum, 'f', 2));
+    QCOMPARE(e->receivableBox->text(), QString::number(sum, 'f', 2));
 }
 
 void TestContractEditor::priceDiscount_data()
@@ -704,14 +704,14 @@ void TestContractEditor::numberPrompt()
     QFETCH(bool, accepted);
     TfrmInputAFloat d("批量修改数量", mask, 1);
     QCOMPARE(d.windowTitle(), QString("批量修改数量"));
-    QCOMPARE(d.EditFloat->text(), QString("1.00"));
+    QCOMPARE(d.valueBox->text(), QString("1.00"));
     QString text = typed;
     int pos = int(text.size());
-    QCOMPARE(d.EditFloat->validator()->validate(text, pos) == QValidator::Acceptable, accepted);
+    QCOMPARE(d.valueBox->validator()->validate(text, pos) == QValidator::Acceptable, accepted);
 
     // The box is read back also when the prompt is cancelled.
     whenShown<TfrmInputAFloat>([](TfrmInputAFloat* p) {
-        p->EditFloat->setText("2.5");
+        p->valueBox->setText("2.5");
         p->cancelButton->click();
     });
     double value = 7;
@@ -725,12 +725,12 @@ void TestContractEditor::paymentPlan()
     TempApp app;
     auto e = readyEditor(500, 2);
     QVERIFY(e);
-    QCOMPARE(e->EditTotal->text(), QString("1000.00"));
+    QCOMPARE(e->totalBox->text(), QString("1000.00"));
     for (const auto& [amount, remaining] : QList<std::pair<QString, QString>>{{"600", "1000.00"}, {"400", "400.00"}}) {
         whenShown<TfrmLoanPayEdit>([amount, remaining](TfrmLoanPayEdit* d) {
             QCOMPARE(d->remainLabel->text(), "剩余待分解支付金额：" + remaining);
-            d->cmbPayDesp->setEditText("首期款");
-            d->EditPayTotal->setText(amount);
+            d->payTermsBox->setEditText("首期款");
+            d->payTotalBox->setText(amount);
             d->okButton->click();
         });
         e->onAddPlanClicked();
@@ -750,7 +750,7 @@ void TestContractEditor::paymentPlan()
     again->planGrid->setCurrentRecord(0);
     whenShown<TfrmLoanPayEdit>([](TfrmLoanPayEdit* d) {
         QCOMPARE(d->remainLabel->text(), QString("剩余待分解支付金额：0.00"));
-        d->EditPayTotal->setText("550");
+        d->payTotalBox->setText("550");
         d->okButton->click();
     });
     again->onEditPlanClicked();
@@ -877,16 +877,16 @@ void TestContractEditor::copyRechecksOnSave()
 
     auto copy = editor(Opening{.copyFrom = number});
     QVERIFY(copy);
-    QVERIFY(copy->EditBillID->text() != number);
-    QCOMPARE(copy->EditClientName->text(), QString("本市商场"));
-    QCOMPARE(copy->EditSalerName->text(), QString("张三"));
+    QVERIFY(copy->billBox->text() != number);
+    QCOMPARE(copy->clientBox->text(), QString("本市商场"));
+    QCOMPARE(copy->salerBox->text(), QString("张三"));
     QCOMPARE(copy->EditPubContent->text(), QString("春季促销"));
     QCOMPARE(copy->pubStartBox->date(), kMarch1);
     QCOMPARE(copy->contract().lines.size(), 2);
     QCOMPARE(copy->contract().lines[0].price, 800.0);
     QCOMPARE(copy->contract().lines[0].total, 1600.0);
     QCOMPARE(copy->contract().lines[0].souPrice, 0.0);
-    QCOMPARE(copy->EditPreTotal->text(), QString("2100.00"));
+    QCOMPARE(copy->receivableBox->text(), QString("2100.00"));
     QVERIFY(copy->contract().plan.isEmpty());
 
     ui->log.clear();
@@ -930,11 +930,11 @@ void TestContractEditor::headerKeys()
         return f == box || box->isAncestorOf(f);
     };
     // Row by row, 工商批号 included; a date box with its tick is one stop.
-    const QList<QWidget*> path{e->recordDateBox, e->EditTrueContractNo, e->EditClientName, e->sbClient, e->EditLinkName,
-                               e->EditTele, e->EditSalerName, e->sbSaler, e->pubStartBox, e->pubEndBox,
-                               e->EditPubContent, e->cmbStoreAdd, e->EditPreTotal, e->EditOtherCust, e->EditZK,
-                               e->EditTotal, e->EditZKTotalDesp, e->cmbNeedFP, e->EditDesp};
-    e->EditBillID->setFocus();
+    const QList<QWidget*> path{e->recordDateBox, e->EditTrueContractNo, e->clientBox, e->sbClient, e->contactBox,
+                               e->EditTele, e->salerBox, e->sbSaler, e->pubStartBox, e->pubEndBox,
+                               e->EditPubContent, e->storedAtBox, e->receivableBox, e->otherCostBox, e->discountBox,
+                               e->totalBox, e->EditZKTotalDesp, e->invoiceBox, e->descriptionBox};
+    e->billBox->setFocus();
     for (QWidget* next : path) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY2(holdsFocus(next), qPrintable(QApplication::focusWidget()->metaObject()->className()));
@@ -942,7 +942,7 @@ void TestContractEditor::headerKeys()
     // Enter moves on the same way: from 发布内容简述 to 合同存放点, not back up.
     e->EditPubContent->setFocus();
     QTest::keyClick(e->EditPubContent, Qt::Key_Return);
-    QVERIFY(holdsFocus(e->cmbStoreAdd));
+    QVERIFY(holdsFocus(e->storedAtBox));
     // Enter on a date box or a chooser button moves on too and never saves.
     for (QWidget* w : QList<QWidget*>{e->pubStartBox->editor(), e->sbClient}) {
         w->setFocus();

@@ -61,8 +61,8 @@ LeaseLine lineFor(int positionId, double price)
 std::unique_ptr<TfrmLoanEdit> readyEditor()
 {
     auto e = editor();
-    form::setChosen(e->EditClientName, addProvider(), "房东甲");
-    form::setChosen(e->EditSalerName, addEmployee(), "张三");
+    form::setChosen(e->clientBox, addProvider(), "房东甲");
+    form::setChosen(e->salerBox, addEmployee(), "张三");
     e->changeLine(-1, lineFor(addPosition("A"), 300));
     return e;
 }
@@ -117,7 +117,7 @@ void TestLeaseEditor::quantities()
     e->addMarkedPositions();
     QCOMPARE(e->lease().lines.size(), 1);
     QCOMPARE(e->lease().lines[0].qty, qty);
-    QCOMPARE(e->EditPreTotal->value(), money::roundCents(300.0 * qty));
+    QCOMPARE(e->receivableBox->value(), money::roundCents(300.0 * qty));
     e->addMarkedPositions();  // the same position again: refused, rows unchanged
     QCOMPARE(e->lease().lines.size(), 1);
     QCOMPARE(dialogs->messages(), QStringList{"您选择的广告位：[A:A路口]已经添加！\r"});
@@ -132,11 +132,11 @@ void TestLeaseEditor::totalsWithBlankBoxes()
     e->changeLine(-1, lineFor(addPosition("C"), 0.2));
     for (const auto& [other, discount, total] : {std::tuple{"", "", "300.30"}, std::tuple{"  ", "50", "250.30"},
                                                  std::tuple{"10.5", "", "310.80"}}) {
-        e->EditOtherCust->setText(other);
-        e->EditZK->setText(discount);
+        e->otherCostBox->setText(other);
+        e->discountBox->setText(discount);
         e->AutoCalc2();
-        QCOMPARE(e->EditPreTotal->text(), "300.30");
-        QCOMPARE(e->EditTotal->text(), QString(total));
+        QCOMPARE(e->receivableBox->text(), "300.30");
+        QCOMPARE(e->totalBox->text(), QString(total));
     }
 }
 
@@ -159,8 +159,8 @@ void TestLeaseEditor::saveChecksInOrder()
     ScriptedDialogsGuard dialogs;
     auto e = readyEditor();
     setPeriod(*e, kMarch1, kMarch1.addDays(-1));  // ends before it starts
-    if (broken >= 4) form::setChosen(e->EditClientName, 0, "");
-    if (broken >= 3) form::setChosen(e->EditSalerName, 0, "");
+    if (broken >= 4) form::setChosen(e->clientBox, 0, "");
+    if (broken >= 3) form::setChosen(e->salerBox, 0, "");
     if (broken < 2) e->pubEndBox->setChecked(false);  // an open end is not compared
     if (broken >= 1) {
         dialogs->confirms.enqueue(true);
@@ -209,8 +209,8 @@ void TestLeaseEditor::copyWithPaidInstalment()
 
     auto copy = editor({.copyFrom = source.billId});
     QVERIFY(copy);
-    QVERIFY(copy->EditBillID->text() != source.billId);
-    QCOMPARE(copy->EditClientName->text(), "房东甲");
+    QVERIFY(copy->billBox->text() != source.billId);
+    QCOMPARE(copy->clientBox->text(), "房东甲");
     QCOMPARE(copy->pubEndBox->date(), kMarch1.addDays(59));
     QCOMPARE(copy->lease().schedule.size(), 1);
     QCOMPARE(copy->lease().schedule[0].dealStu, 0);

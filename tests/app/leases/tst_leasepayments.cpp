@@ -54,7 +54,7 @@ bool pay(int paymentId, const QString& lease, double amount, ScriptedDialogs& di
 {
     TfrmLoanFKEdit d(paymentId, lease);
     if (!d.ReadyData()) return false;
-    d.EditTotal->setValue(amount);
+    d.totalBox->setValue(amount);
     dialogs.confirms.enqueue(markPaid);
     d.onSaveClicked();
     if (d.payment().id < 0) dialogs.confirms.clear();  // refused: nobody was asked
@@ -91,10 +91,10 @@ void TestLeasePayments::paymentDialog()
     TfrmLoanFKEdit d(-1, "L1");
     QVERIFY(d.ReadyData());
     QVERIFY(DM().execute("DELETE FROM TLoanFK WHERE HKTotal=6000"));
-    d.EditTotal->setValue(1000);
+    d.totalBox->setValue(1000);
     dialogs->confirms.enqueue(false);
     d.onSaveClicked();
-    d.EditTotal->setValue(1500);
+    d.totalBox->setValue(1500);
     dialogs->confirms.enqueue(false);
     d.onSaveClicked();
     QCOMPARE(count("SELECT COUNT(*) FROM TLoanFK"), 2);
@@ -128,7 +128,7 @@ void TestLeasePayments::reminderPaysAndDeletes()
     // Settled, then reopened when a payment goes.
     QVERIFY(DM().execute("UPDATE TLoanFK SET HKTotal=10000"));
     QVERIFY(DM().execute("UPDATE TLoan SET FinStu=1 WHERE BillID='L1'"));
-    hint.cmbFinStu->setCurrentIndex(2);
+    hint.financeStateBox->setCurrentIndex(2);
     QVERIFY(hint.read());
     QVERIFY(hint.grid->locate("BillID", "L1"));
     hint.deleteLease();
@@ -156,7 +156,7 @@ void TestLeasePayments::historyViewsOnly()
     QVERIFY(list.ReadyData());
     QCOMPARE(list.grid->recordCount(), 1);
     QCOMPARE(list.grid->value("ClientName").toString(), "房东甲");
-    list.EditBillID->setText("L'1");
+    list.billBox->setText("L'1");
     QVERIFY(list.read());
     QCOMPARE(list.grid->recordCount(), 0);
     TfrmLoanFKEdit view(count("SELECT ID FROM TLoanFK"), QString());

@@ -176,14 +176,14 @@ void TestProviders::editorCreatesWithCodeFromName()
     d.SaveData();
     QCOMPARE(ui->messages(), QStringList{"供应商名称必须输入！"});
 
-    d.EditName->setText("北京长城物业");
+    d.nameBox->setText("北京长城物业");
     QFocusEvent leave(QEvent::FocusOut);
-    QApplication::sendEvent(d.EditName, &leave);
-    QCOMPARE(d.EditCode->text(), QString("BJCCWY"));
+    QApplication::sendEvent(d.nameBox, &leave);
+    QCOMPARE(d.codeBox->text(), QString("BJCCWY"));
     // A code already there is kept.
-    d.EditName->setText("O'Brien 物业");
-    QApplication::sendEvent(d.EditName, &leave);
-    QCOMPARE(d.EditCode->text(), QString("BJCCWY"));
+    d.nameBox->setText("O'Brien 物业");
+    QApplication::sendEvent(d.nameBox, &leave);
+    QCOMPARE(d.codeBox->text(), QString("BJCCWY"));
     d.inputs->box<QPlainTextEdit>("其他信息")->setPlainText(QString(120, QChar(u'备')));
     QCOMPARE(d.inputs->box<QPlainTextEdit>("其他信息")->toPlainText().size(), 100);
     d.SaveData();
@@ -213,7 +213,7 @@ void TestProviders::textsCutBetweenCharacters()
 
     TfrmProviderEdit d(added->code, "", -1);
     QVERIFY(d.ReadyData());
-    d.EditName->setText(emojiAtCut(50));
+    d.nameBox->setText(emojiAtCut(50));
     d.inputs->box<QPlainTextEdit>("其他信息")->setPlainText(emojiAtCut(100));
     QCOMPARE(d.inputs->box<QPlainTextEdit>("其他信息")->toPlainText(), keptOf(100));
     d.SaveData();
@@ -231,7 +231,7 @@ void TestProviders::editorEditsAndAsksBeforeLeaving()
     TfrmProviderEdit d("00010001", "", id);
     QVERIFY(d.ReadyData());
     QCOMPARE(d.windowTitle(), QString("修改客户记录"));
-    QCOMPARE(d.EditCode->text(), QString("JWY"));
+    QCOMPARE(d.codeBox->text(), QString("JWY"));
     d.inputs->box<QLineEdit>("联系电话")->setText("010-1234");
     ui->confirms << false;
     d.cancelButton->click();
@@ -256,14 +256,14 @@ void TestProviders::classChooser()
     whenShown<TfrmSelectClass>([&](TfrmSelectClass* d) {
         QCOMPARE(d->windowTitle(), QString("选择分类"));
         // Sorted by name, Chinese by pinyin (code points give 中南 before 华东, 上海 before 杭州).
-        QCOMPARE(treeLines(d->TreeView1), (QStringList{"华东", "  杭州", "  上海", "中南", "Alone"}));
-        QTreeWidgetItem* main = d->TreeView1->topLevelItem(0);
-        QCOMPARE(d->TreeView1->currentItem(), main);
+        QCOMPARE(treeLines(d->classTree), (QStringList{"华东", "  杭州", "  上海", "中南", "Alone"}));
+        QTreeWidgetItem* main = d->classTree->topLevelItem(0);
+        QCOMPARE(d->classTree->currentItem(), main);
         QVERIFY(main->isExpanded());
         d->selectButton->click();
         QCOMPARE(ui->lastMessage(), QString("请选择下级分类！"));
-        d->TreeView1->setCurrentItem(main->child(0));
-        QTest::keyClick(d->TreeView1, Qt::Key_Return);
+        d->classTree->setCurrentItem(main->child(0));
+        QTest::keyClick(d->classTree, Qt::Key_Return);
     });
     const std::optional<CodeName> chosen = SelectProviderClass();
     QVERIFY(chosen);
@@ -272,7 +272,7 @@ void TestProviders::classChooser()
 
     // A main class without sub-classes can be chosen; leaving chooses nothing.
     whenShown<TfrmSelectClass>([](TfrmSelectClass* d) {
-        d->TreeView1->setCurrentItem(node(d->TreeView1, "Alone"));
+        d->classTree->setCurrentItem(node(d->classTree, "Alone"));
         d->selectButton->click();
     });
     QCOMPARE(SelectProviderClass()->name, QString("Alone"));
@@ -361,8 +361,8 @@ void TestProviders::windowProviders()
     QCOMPARE(shown(w.grid, "ClientName"), QStringList{"华东总部"});  // not the sub-class's
     w.classTree->setCurrentItem(node(w.classTree, "上海"));
     whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
-        d->EditName->setText("长城物业");
-        d->EditCode->setText("CCWY");
+        d->nameBox->setText("长城物业");
+        d->codeBox->setText("CCWY");
         d->saveButton->click();
     });
     w.addButton->click();
@@ -373,7 +373,7 @@ void TestProviders::windowProviders()
     w.deleteButton->click();
     QCOMPARE(ui->lastMessage(), QString("该供应商已经有帐务数据产生，不能直接删除，您只能修改该供应商的名称"));
     whenShown<TfrmProviderEdit>([](TfrmProviderEdit* d) {
-        QCOMPARE(d->EditName->text(), QString("O'Brien 物业"));
+        QCOMPARE(d->nameBox->text(), QString("O'Brien 物业"));
         d->inputs->box<QLineEdit>("联系电话")->setText("021-1");
         d->saveButton->click();
     });
@@ -381,7 +381,7 @@ void TestProviders::windowProviders()
     QCOMPARE(DM().GetDataBySQL("select Tele from TProvider where ID=?", {leased}), QString("021-1"));
 
     whenShown<TfrmSelectClass>([](TfrmSelectClass* d) {
-        d->TreeView1->setCurrentItem(node(d->TreeView1, "华南"));
+        d->classTree->setCurrentItem(node(d->classTree, "华南"));
         d->selectButton->click();
     });
     w.moveButton->click();

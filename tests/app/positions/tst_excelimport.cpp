@@ -59,14 +59,14 @@ QString writeXlsx(const TempApp& app, const QList<QStringList>& rows)
 void choose(TfrmExcelLoadIn& w, ScriptedDialogs& ui, const QString& path)
 {
     ui.files << path;
-    w.Button6->click();
+    w.chooseFileButton->click();
 }
 
 // 导入数据 with the first class of the chooser picked.
 void importIntoFirstClass(TfrmExcelLoadIn& w)
 {
     whenShown<TfrmGGPClassSelect>([](TfrmGGPClassSelect* d) { d->selectButton->click(); });
-    w.Button4->click();
+    w.importButton->click();
 }
 
 QString mappedText(const TfrmExcelLoadIn& w, int row) { return w.mappingGrid->item(row, 5)->text(); }
@@ -99,13 +99,13 @@ void TestExcelImport::menuOpensDialog()
     whenShown<TfrmExcelLoadIn>([&shown](TfrmExcelLoadIn* w) {
         shown = true;
         QCOMPARE(w->windowTitle(), QStringLiteral("Excel数据导入工具"));
-        QVERIFY(!w->Panel1->isEnabled());
-        QVERIFY(!w->Button4->isEnabled());
+        QVERIFY(!w->sheetPanel->isEnabled());
+        QVERIFY(!w->importButton->isEnabled());
         QCOMPARE(w->mappingGrid->rowCount(), int(positions::importFields().size()));
         QCOMPARE(w->mappingGrid->item(0, 0)->text(), QStringLiteral("广告位编码"));
         QCOMPARE(w->mappingGrid->item(12, 1)->text(), QStringLiteral("Unit"));
         QVERIFY(w->mappingGrid->isColumnHidden(3) && w->mappingGrid->isColumnHidden(4));
-        w->Button3->click();
+        w->exitButton->click();
     });
     item->trigger();
     QVERIFY(shown);
@@ -128,9 +128,9 @@ void TestExcelImport::importXlsx()
     TfrmExcelLoadIn w;
     choose(w, *ui, path);
     QCOMPARE(ui->log, (QStringList{"open:选择用来导入的数据文件", "info:" + kFirstStep}));
-    QVERIFY(w.Panel1->isEnabled() && w.Button4->isEnabled());
-    QCOMPARE(w.cmbTables->count(), 2);
-    QCOMPARE(w.cmbTables->currentText(), QStringLiteral("广告位"));
+    QVERIFY(w.sheetPanel->isEnabled() && w.importButton->isEnabled());
+    QCOMPARE(w.tableBox->count(), 2);
+    QCOMPARE(w.tableBox->currentText(), QStringLiteral("广告位"));
     QCOMPARE(w.sheetGrid->rows(), 6);  // the header row and five rows
     QCOMPARE(w.sheetGrid->cell(1, 0), QStringLiteral("CD0001"));
     for (int c = 0; c < w.sheetGrid->cols(); ++c) QVERIFY(w.sheetGrid->colWidth(c) <= 100);
@@ -146,7 +146,7 @@ void TestExcelImport::importXlsx()
     QCOMPARE(joined("Select GGPCode || ':' || ClassCode || ':' || Unit || ':' || HasBZ from TGGP order by GGPCode", " "),
              QStringLiteral("CD0001:0001:1:1 CD0002:0001:0:0 CD0003:0001:2:0"));
     // A second import needs the file chosen again.
-    QVERIFY(!w.Button4->isEnabled());
+    QVERIFY(!w.importButton->isEnabled());
     QCOMPARE(w.Progress->maximum(), 5);
     QCOMPARE(w.Progress->value(), 5);
 }
@@ -192,7 +192,7 @@ void TestExcelImport::manualMappingAndCancel()
     TfrmExcelLoadIn w;
     choose(w, *ui, path);
     QCOMPARE(w.mapping().count(-1), positions::importFields().size());
-    w.Button4->click();  // no code column: refused before the class is asked for
+    w.importButton->click();  // no code column: refused before the class is asked for
     QCOMPARE(ui->lastMessage(), kCodeRequired);
 
     // 对应设定 offers the sheet's columns; choosing one maps the current row.
@@ -209,10 +209,10 @@ void TestExcelImport::manualMappingAndCancel()
     // Cancelling the class chooser imports nothing and says nothing.
     const int shown = ui->log.size();
     whenShown<TfrmGGPClassSelect>([](TfrmGGPClassSelect* d) { d->closeButton->click(); });
-    w.Button4->click();
+    w.importButton->click();
     QCOMPARE(ui->log.size(), shown);
     QCOMPARE(count("Select count(*) from TGGP"), 0);
-    QVERIFY(w.Button4->isEnabled());
+    QVERIFY(w.importButton->isEnabled());
 
     importIntoFirstClass(w);
     QCOMPARE(joined("Select GGPCode || ':' || Address from TGGP", " "), QStringLiteral("A01:路口"));
@@ -225,24 +225,24 @@ void TestExcelImport::xlsSheets()
     addLeafClass();
     TfrmExcelLoadIn w;
     choose(w, *ui, QStringLiteral(HZ_SOURCE_DIR "/tests/core/data/positions.xls"));
-    QCOMPARE(w.cmbTables->count(), 2);
+    QCOMPARE(w.tableBox->count(), 2);
     QCOMPARE(w.mapping()[positions::kImportCodeField], 0);
     // Another sheet: its own columns, mapped anew.
-    w.cmbTables->setCurrentIndex(1);
-    w.cmbTablesChange(1);
+    w.tableBox->setCurrentIndex(1);
+    w.onTableChanged(1);
     QCOMPARE(w.sheetGrid->cell(0, 0), QStringLiteral("备注"));
     QCOMPARE(w.mapping().count(-1), positions::importFields().size());
     QCOMPARE(w.ColumnMenu->actions().size(), 1);
-    w.cmbTablesChange(0);
-    QVERIFY(w.Button4->isEnabled());
+    w.onTableChanged(0);
+    QVERIFY(w.importButton->isEnabled());
     importIntoFirstClass(w);
     // The empty row between is no row of the sheet: only the row without a code is skipped.
     QCOMPARE(ui->lastMessage(), kDone + "\n共导入 2 条，跳过 1 条。");
     QCOMPARE(joined("Select GGPCode from TGGP order by GGPCode", " "), QStringLiteral("1002 CD0001"));
     // Choosing a sheet again does not allow importing the file twice.
-    w.cmbTablesChange(1);
-    w.cmbTablesChange(0);
-    QVERIFY(!w.Button4->isEnabled());
+    w.onTableChanged(1);
+    w.onTableChanged(0);
+    QVERIFY(!w.importButton->isEnabled());
 }
 
 void TestExcelImport::refusedFiles()
@@ -254,7 +254,7 @@ void TestExcelImport::refusedFiles()
     writeFile(picture, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     choose(w, *ui, picture);
     QVERIFY(ui->lastMessage().startsWith(QStringLiteral("确认选择的数据文件是正确的数据文件！\n")));
-    QVERIFY(!w.Panel1->isEnabled() && !w.Button4->isEnabled());
+    QVERIFY(!w.sheetPanel->isEnabled() && !w.importButton->isEnabled());
 
     // A workbook whose sheet is damaged: the sheet is refused, nothing can be imported.
     ZipWriter zip(app.file("broken.xlsx"));
@@ -265,12 +265,12 @@ void TestExcelImport::refusedFiles()
     QVERIFY(zip.commit());
     choose(w, *ui, app.file("broken.xlsx"));
     QVERIFY(ui->lastMessage().startsWith(QStringLiteral("读取数据表发生错误！\n")));
-    QVERIFY(!w.Button4->isEnabled());
+    QVERIFY(!w.importButton->isEnabled());
     QCOMPARE(w.mapping().count(-1), positions::importFields().size());
     // The other sheet can still be chosen.
-    QVERIFY(w.Panel1->isEnabled());
-    w.cmbTablesChange(1);
-    QVERIFY(w.Button4->isEnabled());
+    QVERIFY(w.sheetPanel->isEnabled());
+    w.onTableChanged(1);
+    QVERIFY(w.importButton->isEnabled());
     QCOMPARE(w.mapping()[positions::kImportCodeField], 0);
     QCOMPARE(count("Select count(*) from TGGP"), 0);
 }
@@ -288,7 +288,7 @@ void TestExcelImport::failedImportWritesNothing()
     importIntoFirstClass(w);
     QVERIFY(ui->log.last().startsWith(QStringLiteral("error:存储数据发生错误！\n第3行")));
     QCOMPARE(count("Select count(*) from TGGP"), 0);
-    QVERIFY(w.Button4->isEnabled());
+    QVERIFY(w.importButton->isEnabled());
 }
 
 QTEST_MAIN(TestExcelImport)

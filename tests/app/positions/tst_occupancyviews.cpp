@@ -204,7 +204,7 @@ void TestOccupancyViews::latestContractAndNewContract()
 
     board->grid->setCurrentRecord(recordOf(board->grid, "running"));
     QString opened;
-    whenShown<TfrmContractEdit>([&](TfrmContractEdit* d) { opened = d->EditBillID->text(); });
+    whenShown<TfrmContractEdit>([&](TfrmContractEdit* d) { opened = d->billBox->text(); });
     board->latestContractButton->click();
     QCOMPARE(opened, QString("C-RUN"));
 

@@ -82,7 +82,7 @@ void addPicture(TfrmGGPEdit& editor, ScriptedDialogs& ui, const QString& path, c
     ui.files << path;
     whenShown<TfrmResFJ>([name](TfrmResFJ* d) {
         QVERIFY(d->choosePicture());
-        if (!name.isEmpty()) d->EditPath->setText(name);
+        if (!name.isEmpty()) d->pathBox->setText(name);
         d->saveButton->click();
     });
     editor.onAppendClicked();
@@ -363,7 +363,7 @@ void TestPositions::saveChecks()
     TfrmGGPEdit editor("0001", -1, 0);
     QVERIFY(editor.ReadyData());
     QCOMPARE(editor.windowTitle(), QString("新增广告位信息"));
-    editor.EditGGPCode->setText(code);
+    editor.positionCodeBox->setText(code);
     editor.inputs->box<QLineEdit>("详细位置")->setText(address);
     editor.inputs->box<QLineEdit>("预 售 价")->setText(price);
     editor.SaveData();
@@ -380,23 +380,23 @@ void TestPositions::savedTexts()
     insert("Insert into TGGP (GGPCode, Address) Values ('SC0050', 'x')");
     TfrmGGPEdit editor("0001", -1, 0);
     QVERIFY(editor.ReadyData());
-    QTest::keyClicks(editor.EditGGPCode, QString(60, QChar('c')));
-    QCOMPARE(editor.EditGGPCode->text().size(), 50);
+    QTest::keyClicks(editor.positionCodeBox, QString(60, QChar('c')));
+    QCOMPARE(editor.positionCodeBox->text().size(), 50);
     editor.inputs->box<QLineEdit>("备    注")->insert(QString(120, QChar(u'备')));  // as pasted
     QCOMPARE(editor.inputs->box<QLineEdit>("备    注")->text().size(), 100);
     QTest::keyClicks(editor.inputs->box<QComboBox>("广告位类型")->lineEdit(), QString(60, QChar('t')));
     QCOMPARE(editor.inputs->box<QComboBox>("广告位类型")->currentText().size(), 50);
-    editor.EditGGPCode->setText(" sc ");
-    QTest::keyClick(editor.EditGGPCode, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(editor.EditGGPCode->text(), QString("sc0051"));
-    editor.EditGGPCode->setText("A 01");
+    editor.positionCodeBox->setText(" sc ");
+    QTest::keyClick(editor.positionCodeBox, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(editor.positionCodeBox->text(), QString("sc0051"));
+    editor.positionCodeBox->setText("A 01");
     editor.inputs->box<QLineEdit>("详细位置")->setText("人民路");
     editor.inputs->box<QComboBox>("所在地区")->setEditText("成都");
     editor.inputs->box<QLineEdit>("预 售 价")->setText("12.5");
-    editor.EditGWidth->setText("3");
-    editor.EditGHeight->setText("2.5");
-    emit editor.EditGHeight->editingFinished();
-    QCOMPARE(editor.EditAreaCount->text(), QString("7.50"));
+    editor.widthBox->setText("3");
+    editor.heightBox->setText("2.5");
+    emit editor.heightBox->editingFinished();
+    QCOMPARE(editor.minAreaBox->text(), QString("7.50"));
     editor.inputs->box<QPlainTextEdit>("广告位详细介绍")->setPlainText(QString(1200, QChar('j')));
     QCOMPARE(editor.inputs->box<QPlainTextEdit>("广告位详细介绍")->toPlainText().size(), 1000);
     editor.inputs->box<QComboBox>("方位")->setEditText("");
@@ -436,7 +436,7 @@ void TestPositions::copyRules()
     TfrmGGPEdit editor("0001", -1, source);
     QVERIFY(editor.ReadyData());
     QCOMPARE(editor.inputs->box<QLineEdit>("所属业务员")->text(), QString("张三"));
-    QCOMPARE(editor.EditGWidth->text(), QString("2.00"));
+    QCOMPARE(editor.widthBox->text(), QString("2.00"));
     QVERIFY(editor.attachments().isEmpty());
     editor.SaveData();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
@@ -513,7 +513,7 @@ void TestPositions::replacedPictureSwitchesOnSave()
         editor.attachmentsGrid->setCurrentRecord(0);
         ui->files << replacement;
         whenShown<TfrmResFJ>([](TfrmResFJ* d) {
-            QCOMPARE(d->cmbMapType->currentIndex(), 2);
+            QCOMPARE(d->mapTypeBox->currentIndex(), 2);
             QVERIFY(d->choosePicture());
             d->saveButton->click();
         });
@@ -556,7 +556,7 @@ void TestPositions::pictureDialogChecks()
     QVERIFY(!dialog.loadSource(broken.fileName()));
     QCOMPARE(ui->lastMessage(), QString("选定的文件可能不是完整的图片文件，不能打开查看！"));
     QVERIFY(dialog.loadSource(pictureFile(app, "a.jpg")));
-    dialog.EditPath->clear();
+    dialog.pathBox->clear();
     dialog.saveButton->click();
     QCOMPARE(ui->lastMessage(), QString("请输入附件名称。"));
     QVERIFY(folderFiles().isEmpty());
@@ -574,7 +574,7 @@ void TestPositions::documentRoundTrip()
     whenShown<TfrmResFJDocEdit>([&](TfrmResFJDocEdit* d) {
         d->saveButton->click();
         QCOMPARE(ui->lastMessage(), QString("请输入附件名称。"));
-        d->EditPath->setText("介绍");
+        d->pathBox->setText("介绍");
         d->RichViewEdit1->setHtml("<p><b>灯箱</b>介绍</p>");
         d->RichViewEdit1->moveCursor(QTextCursor::End);
         QVERIFY(d->insertPicture(pictureFile(app, "in.jpg")));
@@ -651,14 +651,14 @@ void TestPositions::customColumns()
     {
         TfrmSelfDefDataSet dialog;
         QVERIFY(dialog.ReadyData());
-        QCOMPARE(dialog.EditName[0]->text(), QString("自定义1"));
+        QCOMPARE(dialog.nameBox[0]->text(), QString("自定义1"));
         QCOMPARE(dialog.EditWidth[4]->text(), QString("66"));
         QVERIFY(!dialog.CheckBox[1]->isChecked());
         dialog.EditWidth[0]->setText("");
         dialog.EditWidth[1]->clear();
         QTest::keyClicks(dialog.EditWidth[1], "1a2");
         QCOMPARE(dialog.EditWidth[1]->text(), QString("12"));
-        dialog.EditName[1]->setText("灯光");
+        dialog.nameBox[1]->setText("灯光");
         dialog.CheckBox[1]->setChecked(true);
         dialog.okButton->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -699,15 +699,15 @@ void TestPositions::renovations()
     {
         TfrmXZEdit editor(-1, -1);
         QVERIFY(editor.ReadyData());
-        editor.EditXZContent->setPlainText("刷漆");
+        editor.contentBox->setPlainText("刷漆");
         editor.SaveData();
         QCOMPARE(ui->lastMessage(), QString("请选择休整的广告位！"));
         editor.setPosition(second);
-        editor.EditXZContent->clear();
+        editor.contentBox->clear();
         editor.SaveData();
         QCOMPARE(ui->lastMessage(), QString("请输入休整内容！"));
-        editor.EditXZContent->setPlainText(QString(120, QChar('x')));
-        QCOMPARE(editor.EditXZContent->toPlainText().size(), 100);
+        editor.contentBox->setPlainText(QString(120, QChar('x')));
+        QCOMPARE(editor.contentBox->toPlainText().size(), 100);
         editor.SaveData();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
     }
@@ -716,8 +716,8 @@ void TestPositions::renovations()
     QCOMPARE(list.positionBox->text(), QString("S1"));
     QCOMPARE(list.grid->recordCount(), 0);  // the record is of the other S1
     whenShown<TfrmXZEdit>([](TfrmXZEdit* d) {
-        QCOMPARE(d->EditGGPCode->text(), QString("S1"));
-        d->EditXZContent->setPlainText("换灯");
+        QCOMPARE(d->positionCodeBox->text(), QString("S1"));
+        d->contentBox->setPlainText("换灯");
         d->okButton->click();
     });
     list.addButton->click();
@@ -727,7 +727,7 @@ void TestPositions::renovations()
     list.read();
     QCOMPARE(list.grid->recordCount(), 2);
     whenShown<TfrmXZEdit>([](TfrmXZEdit* d) {
-        QVERIFY(!d->EditXZContent->toPlainText().isEmpty());
+        QVERIFY(!d->contentBox->toPlainText().isEmpty());
         d->cancelButton->click();
     });
     list.editButton->click();

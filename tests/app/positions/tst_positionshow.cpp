@@ -88,19 +88,19 @@ void TestPositionShow::picturesAndEnter()
     TfrmGGPZS show;
     show.startOne(id);
     show.show();
-    QCOMPARE(shownPicture(show.PanelPaper1), 21);
-    QCOMPARE(shownPicture(show.PanelPaper2), 25);
+    QCOMPARE(shownPicture(show.sitePictureLabel), 21);
+    QCOMPARE(shownPicture(show.placePictureLabel), 25);
     QCOMPARE(show.statusLabel->text(), QString("本广告位还有 3 张其他的介绍图片，请按 Enter(回车)切换"));
     QTest::keyClick(&show, Qt::Key_Return);
-    QCOMPARE(shownPicture(show.PanelPaper1), 31);
-    QCOMPARE(shownPicture(show.PanelPaper2), 32);
+    QCOMPARE(shownPicture(show.sitePictureLabel), 31);
+    QCOMPARE(shownPicture(show.placePictureLabel), 32);
     QTest::keyClick(&show, Qt::Key_Return);
-    QCOMPARE(shownPicture(show.PanelPaper1), 34);
-    QCOMPARE(shownPicture(show.PanelPaper2), 32);
+    QCOMPARE(shownPicture(show.sitePictureLabel), 34);
+    QCOMPARE(shownPicture(show.placePictureLabel), 32);
     QTest::keyClick(&show, Qt::Key_Return);  // nothing further: the pictures stay
-    QCOMPARE(shownPicture(show.PanelPaper1), 34);
+    QCOMPARE(shownPicture(show.sitePictureLabel), 34);
     QTest::keyClick(&show, Qt::Key_F5);      // the slide again from its start
-    QCOMPARE(shownPicture(show.PanelPaper1), 21);
+    QCOMPARE(shownPicture(show.sitePictureLabel), 21);
 }
 
 void TestPositionShow::factsAndPlaceholders()
@@ -116,8 +116,8 @@ void TestPositionShow::factsAndPlaceholders()
     QCOMPARE(show.sizeLabel->text(), QString("6x3 18.00㎡"));
     QCOMPARE(show.priceLabel->text(), QString("12.50/"));
     QCOMPARE(show.flowLabel->text(), QString("5万   2万"));
-    QCOMPARE(show.PanelPaper1->text(), QString("在广告位基本信息中添加类型为[实景图]的图片用于展示"));
-    QCOMPARE(show.PanelPaper2->text(), QString("在广告位基本信息中添加类型为[位置图]的图片用于展示"));
+    QCOMPARE(show.sitePictureLabel->text(), QString("在广告位基本信息中添加类型为[实景图]的图片用于展示"));
+    QCOMPARE(show.placePictureLabel->text(), QString("在广告位基本信息中添加类型为[位置图]的图片用于展示"));
     QCOMPARE(show.statusLabel->text(), QString("本广告位没有其他的介绍图片了"));
     DM().execute("UPDATE TGGP SET Unit=2 WHERE ID=?", {id});
     QTest::keyClick(&show, Qt::Key_F5);

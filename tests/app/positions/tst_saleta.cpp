@@ -134,9 +134,9 @@ void TestSaleTA::filtersFromMenu()
     TfrmSaleTA* w = openProposal(main);
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QString("销售提案筛选->展示与输出"));
-    QCOMPARE(w->cmbMideaType->findText("灯箱"), 7);  // the usual entry, and again the stored one
-    QCOMPARE(w->cmbMideaType->findText("灯箱", Qt::MatchExactly), 7);
-    QCOMPARE(w->cmbMideaType->count(), 22);
+    QCOMPARE(w->typeBox->findText("灯箱"), 7);  // the usual entry, and again the stored one
+    QCOMPARE(w->typeBox->findText("灯箱", Qt::MatchExactly), 7);
+    QCOMPARE(w->typeBox->count(), 22);
     QCOMPARE(w->pubDate.from(), kToday.addDays(1));
     QCOMPARE(w->pubDate.to(), kToday.addDays(31));
 
@@ -147,8 +147,8 @@ void TestSaleTA::filtersFromMenu()
     };
     const QList<Case> cases{
         {"open holds left out by default", [] {}, {"ENDS-BEFORE", "ENDS-ON-START", "HOLD-LAPSED"}},
-        {"only reserved", [w] { w->cmbYL->setCurrentIndex(2); w->read(); }, {"HELD"}},
-        {"reserved too", [w] { w->cmbYL->setCurrentIndex(0); w->read(); }, {"ENDS-BEFORE", "ENDS-ON-START", "HELD", "HOLD-LAPSED"}},
+        {"only reserved", [w] { w->holdBox->setCurrentIndex(2); w->read(); }, {"HELD"}},
+        {"reserved too", [w] { w->holdBox->setCurrentIndex(0); w->read(); }, {"ENDS-BEFORE", "ENDS-ON-START", "HELD", "HOLD-LAPSED"}},
         {"free from the first day",
          [w] {
              w->pubDate.start->setDate(kToday.addDays(10));
@@ -164,11 +164,11 @@ void TestSaleTA::filtersFromMenu()
          {"ENDS-BEFORE"}},
         {"class with its sub-classes", [w] { w->withSubClasses->setChecked(true); },
          {"ENDS-BEFORE", "ENDS-ON-START", "HELD", "HOLD-LAPSED"}},
-        {"district", [w] { w->cmbSQ->setCurrentText("盐市"); w->read(); }, {"HELD"}},
+        {"district", [w] { w->businessAreaBox->setCurrentText("盐市"); w->read(); }, {"HELD"}},
         {"area at least",
          [w] {
-             w->cmbSQ->setCurrentText("");
-             w->EditAreaCount->setText("25");
+             w->businessAreaBox->setCurrentText("");
+             w->minAreaBox->setText("25");
              w->read();
          },
          {"ENDS-BEFORE", "HELD"}},
@@ -178,7 +178,7 @@ void TestSaleTA::filtersFromMenu()
         QVERIFY2(listedCodes(w) == c.codes, qPrintable(QString(c.name) + ": " + listedCodes(w).join(',')));
     }
     // The status comes from the latest booking, not from a stored column.
-    w->EditAreaCount->clear();
+    w->minAreaBox->clear();
     w->read();
     for (int r = 0; r < w->grid->recordCount(); ++r) {
         const QString code = w->grid->value(r, "GGPCode").toString();
@@ -196,7 +196,7 @@ void TestSaleTA::proposalListAndShow()
     TfrmHWGGMain main;
     TfrmSaleTA* w = openProposal(main);
     QVERIFY(w);
-    w->cmbYL->setCurrentIndex(0);
+    w->holdBox->setCurrentIndex(0);
     w->read();
     QCOMPARE(w->grid->recordCount(), 4);
 

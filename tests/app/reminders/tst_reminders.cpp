@@ -270,12 +270,12 @@ void TestReminders::calendarMonthButtons()
     TfrmRCTable calendar;
     calendar.showMonth(2026, 1);
     calendar.previousButton->click();
-    QCOMPARE(calendar.cmbYear->currentText() + "-" + calendar.cmbMonth->currentText(), QStringLiteral("2025-12"));
+    QCOMPARE(calendar.yearBox->currentText() + "-" + calendar.monthBox->currentText(), QStringLiteral("2025-12"));
     calendar.nextButton->click();
     calendar.nextButton->click();
-    QCOMPARE(calendar.cmbYear->currentText() + "-" + calendar.cmbMonth->currentText(), QStringLiteral("2026-2"));
+    QCOMPARE(calendar.yearBox->currentText() + "-" + calendar.monthBox->currentText(), QStringLiteral("2026-2"));
     calendar.thisMonthButton->click();
-    QCOMPARE(calendar.cmbYear->currentText() + "-" + calendar.cmbMonth->currentText(),
+    QCOMPARE(calendar.yearBox->currentText() + "-" + calendar.monthBox->currentText(),
              QStringLiteral("%1-%2").arg(today.year()).arg(today.month()));
 }
 

@@ -269,13 +269,13 @@ void TestMainWindow::parameterDialogSavesAndReloads()
     TfrmHWGGMain w;
     ui->colors << QColor(1, 2, 3);
     whenShown<TfrmParaSet>([](TfrmParaSet* d) {
-        QCOMPARE(d->EditGetBillID->text(), QStringLiteral("C[YYYY][MM][DD][IIII]"));
-        QCOMPARE(d->EditSHHintDays->value(), 10);
-        d->EditSysTitle->setText("O'Brien 广告");
-        d->EditGetBillID->setText(" HT-[YY][III] ");
-        d->EditDQHintDays->setValue(250);  // the spinner stops at 100
-        d->cmbMapVer->setCurrentIndex(1);
-        d->chooseColor(d->EditFontColor);
+        QCOMPARE(d->billFormatBox->text(), QStringLiteral("C[YYYY][MM][DD][IIII]"));
+        QCOMPARE(d->startHintDaysBox->value(), 10);
+        d->systemTitleBox->setText("O'Brien 广告");
+        d->billFormatBox->setText(" HT-[YY][III] ");
+        d->dueHintDaysBox->setValue(250);  // the spinner stops at 100
+        d->mapVersionBox->setCurrentIndex(1);
+        d->chooseColor(d->fontColorBox);
         d->saveButton->click();
     });
     w.findChild<QAction*>("mnuParaSet")->trigger();
@@ -289,8 +289,8 @@ void TestMainWindow::parameterDialogSavesAndReloads()
 
     TfrmParaSet again;
     QVERIFY(again.ReadyData());
-    QCOMPARE(again.EditSysTitle->text(), QStringLiteral("O'Brien 广告"));
-    QCOMPARE(again.cmbMapVer->currentIndex(), 1);
+    QCOMPARE(again.systemTitleBox->text(), QStringLiteral("O'Brien 广告"));
+    QCOMPARE(again.mapVersionBox->currentIndex(), 1);
 }
 
 void TestMainWindow::parameterDialogErrors()
@@ -314,7 +314,7 @@ void TestMainWindow::parameterDialogErrors()
     QVERIFY(DM().execute("DELETE FROM TPara"));
     TfrmParaSet d;
     QVERIFY(d.ReadyData());
-    QCOMPARE(d.EditSHHintDays->value(), 1);
+    QCOMPARE(d.startHintDaysBox->value(), 1);
     d.parts[0]->box<QLineEdit>("企业名称")->setText("甲");
     d.SaveData();
     QCOMPARE(DM().GetDataBySQL("SELECT EntName || SHHintDays FROM TPara"), QStringLiteral("甲1"));
@@ -326,17 +326,17 @@ void TestMainWindow::passwordDialog()
     TempApp app;
     GLogPass = "908";
     TfrmPassSet d;
-    d.EditOld->setText("908");
-    d.EditNew->setText("a");
-    d.EditNewEnsure->setText("b");
+    d.oldPasswordBox->setText("908");
+    d.newPasswordBox->setText("a");
+    d.confirmPasswordBox->setText("b");
     QVERIFY(!d.CheckPass());
-    QCOMPARE(d.EditNew->text(), QString());
-    d.EditOld->setText("wrong");
-    d.EditNew->setText("new pw");
-    d.EditNewEnsure->setText("new pw");
+    QCOMPARE(d.newPasswordBox->text(), QString());
+    d.oldPasswordBox->setText("wrong");
+    d.newPasswordBox->setText("new pw");
+    d.confirmPasswordBox->setText("new pw");
     QVERIFY(!d.CheckPass());
-    QCOMPARE(d.EditOld->text(), QString());
-    d.EditOld->setText("908");
+    QCOMPARE(d.oldPasswordBox->text(), QString());
+    d.oldPasswordBox->setText("908");
     QVERIFY(d.CheckPass());
     QCOMPARE(ui->messages(), (QStringList{"新密码与确认输入的新密码不一致！", "要修改密码，必须输入正确的原密码！", "修改密码成功！"}));
     QVERIFY(password::matches("new pw", GLogPass));
@@ -349,7 +349,7 @@ void TestMainWindow::passwordDialog()
     QVERIFY(w.FormShow());
     // A stored value that cannot be checked is named as such, not as a wrong password.
     QVERIFY(DM().execute("UPDATE TPara SET LogPass='pbkdf2-sha256$2000000000$MDEy$MDEy'"));
-    d.EditOld->setText("new pw");
+    d.oldPasswordBox->setText("new pw");
     QVERIFY(!d.CheckPass());
     QCOMPARE(ui->lastMessage(), kUnusablePasswordMessage);
 }
@@ -424,7 +424,7 @@ void TestMainWindow::captionFallsBackToProductTitle()
     // Also after the parameter dialog saved the system name.
     w.setWindowTitle("旧标题");
     whenShown<TfrmParaSet>([&stored](TfrmParaSet* d) {
-        d->EditSysTitle->setText(stored);
+        d->systemTitleBox->setText(stored);
         d->saveButton->click();
     });
     w.findChild<QAction*>("mnuParaSet")->trigger();

@@ -112,7 +112,7 @@ void TestOnServer::contractSavedAfterRestart()
     QVERIFY(e.ReadyData());
     whenShown<TfrmOperator>([](TfrmOperator* d) { d->chooseButton->click(); });
     e.sbSalerClick();
-    e.EditDesp->setText("三月投放，路口灯箱");
+    e.descriptionBox->setText("三月投放，路口灯箱");
 
     ServerBack back;
     QVERIFY(serverControl("restart"));
@@ -131,7 +131,7 @@ void TestOnServer::positionKeptWhileServerAway()
     insert("Insert into TGGPClass (TypeCode, TypeName, ParTypeCode, nLeveal) Values ('0001','户外大牌','',1)");
     TfrmGGPEdit editor("0001", -1, 0);
     QVERIFY(editor.ReadyData());
-    editor.EditGGPCode->setText("A01");
+    editor.positionCodeBox->setText("A01");
     editor.inputs->box<QLineEdit>("详细位置")->setText("人民路口");
     editor.inputs->box<QLineEdit>("预 售 价")->setText("1200");
 
@@ -140,7 +140,7 @@ void TestOnServer::positionKeptWhileServerAway()
     editor.SaveData();
     QVERIFY(editor.result() != QDialog::Accepted);
     QVERIFY2(ui->lastMessage().startsWith("存储数据发生错误！\n" + kUnreachable), qPrintable(ui->lastMessage()));
-    QCOMPARE(editor.EditGGPCode->text(), QString("A01"));
+    QCOMPARE(editor.positionCodeBox->text(), QString("A01"));
     QCOMPARE(editor.inputs->box<QLineEdit>("详细位置")->text(), QString("人民路口"));
 
     QVERIFY(serverControl("start"));
@@ -155,9 +155,9 @@ void TestOnServer::clientKeptWhileServerAway()
     TempApp app;
     TfrmCLient d(-1);
     QVERIFY(d.ReadyData());
-    d.EditName->setText("恒展传媒");
+    d.nameBox->setText("恒展传媒");
     whenShown<TfrmEditALinker>([](TfrmEditALinker* c) {
-        c->EditLinkName->setText("王五");
+        c->contactBox->setText("王五");
         c->okButton->click();
     });
     d.addButton->click();
@@ -168,7 +168,7 @@ void TestOnServer::clientKeptWhileServerAway()
     d.SaveData();
     QVERIFY(d.result() != QDialog::Accepted);
     QVERIFY2(ui->lastMessage().contains(kUnreachable), qPrintable(ui->lastMessage()));
-    QCOMPARE(d.EditName->text(), QString("恒展传媒"));
+    QCOMPARE(d.nameBox->text(), QString("恒展传媒"));
     QCOMPARE(d.contacts().size(), 1);
 
     QVERIFY(serverControl("start"));

@@ -146,8 +146,8 @@ void TestStaff::editorCreatesWithCodeFromName()
     QCOMPARE(ui->messages(), QStringList{"业务员姓名不能为空！"});
     QCOMPARE(d.result(), int(QDialog::Rejected));
 
-    d.EditName->setText("张三丰");
-    QCOMPARE(d.EditCode->text(), QString("ZSF"));
+    d.nameBox->setText("张三丰");
+    QCOMPARE(d.codeBox->text(), QString("ZSF"));
     d.inputs->box<QComboBox>("性别")->setCurrentIndex(1);
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -166,17 +166,17 @@ void TestStaff::editorShowsStoredCodeAndRefusesDuplicate()
     TfrmOperatorEdit d(zhang, depart);
     QVERIFY(d.ReadyData());
     QCOMPARE(d.windowTitle(), QString("修改业务员信息"));
-    QCOMPARE(d.EditCode->text(), QString("ZHANG"));
+    QCOMPARE(d.codeBox->text(), QString("ZHANG"));
     QCOMPARE(d.inputs->box<QComboBox>("在职状态")->currentText(), QString("离职"));
     // Retyping the name rewrites the code, here into one that is taken.
-    d.EditName->setText("张三峰");
-    QCOMPARE(d.EditCode->text(), QString("ZSF"));
+    d.nameBox->setText("张三峰");
+    QCOMPARE(d.codeBox->text(), QString("ZSF"));
     d.SaveData();
     QCOMPARE(ui->lastMessage(), QString("编码必须是唯一的！"));
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QCOMPARE(DM().GetDataBySQL("select Name from TEmployee where ID=?", {zhang}), QString("张三丰"));
 
-    d.EditCode->setText("ZSF2");
+    d.codeBox->setText("ZSF2");
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(DM().GetDataBySQL("select Name || Code from TEmployee where ID=?", {zhang}), QString("张三峰ZSF2"));
@@ -190,8 +190,8 @@ void TestStaff::editorCodeForNamesWithoutInitials()
     const auto saveNew = [depart](const QString& name) {
         TfrmOperatorEdit d(-1, depart);
         d.ReadyData();
-        d.EditName->setText(name);
-        const QString shownCode = d.EditCode->text();
+        d.nameBox->setText(name);
+        const QString shownCode = d.codeBox->text();
         d.SaveData();
         return std::make_pair(d.result() == QDialog::Accepted, shownCode);
     };
@@ -207,7 +207,7 @@ void TestStaff::editorCodeForNamesWithoutInitials()
     const int old = addEmployee("🙃", "", depart);
     TfrmOperatorEdit d(old, depart);
     QVERIFY(d.ReadyData());
-    QCOMPARE(d.EditCode->text(), QString());
+    QCOMPARE(d.codeBox->text(), QString());
     d.SaveData();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(DM().GetDataBySQL("select Code from TEmployee where ID=?", {old}), QString("🙃"));
@@ -273,7 +273,7 @@ void TestStaff::windowEmployees()
     QVERIFY(!w.editButton->isEnabled() && !w.deleteButton->isEnabled());
 
     whenShown<TfrmOperatorEdit>([](TfrmOperatorEdit* d) {
-        d->EditName->setText("张三丰");
+        d->nameBox->setText("张三丰");
         d->okButton->click();
     });
     w.addButton->click();

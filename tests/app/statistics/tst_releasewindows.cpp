@@ -148,12 +148,12 @@ void TestReleaseWindows::classChosenAndCleared()
             if (b->text().startsWith(QStringLiteral("选中"))) b->click();
     });
     w->classButton->click();
-    QCOMPARE(w->EditCWJB->text(), QStringLiteral("路牌"));
+    QCOMPARE(w->classNameBox->text(), QStringLiteral("路牌"));
     QCOMPARE(w->classCode, QStringLiteral("0001"));
     QCOMPARE(w->blocksLabel->text(), QStringLiteral("2 块"));  // with the sub-class
     QCOMPARE(row(w->grids[0], 1).mid(1), (QStringList{"10", "1", "25.0", "50.0"}));
     w->clearButton->click();
-    QCOMPARE(w->EditCWJB->text(), QString());
+    QCOMPARE(w->classNameBox->text(), QString());
     QCOMPARE(w->blocksLabel->text(), QStringLiteral("3 块"));
     QCOMPARE(ui->log, QStringList());
 }
