@@ -1,6 +1,6 @@
 #include "positions/TfrmEMap.h"
 
-#include "positions/PositionDropDowns.h"
+#include "positions/ValueBoxes.h"
 #include "common/Choosers.h"
 #include "common/Commands.h"
 #include "common/Dialogs.h"
@@ -236,7 +236,7 @@ bool TfrmEMap::ReadyData()
 
 void TfrmEMap::fillDropDowns()
 {
-    positions::fillFilterDropDowns({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox});
+    fillValueBoxes({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
 }
 
 positions::MapFilter TfrmEMap::filter() const

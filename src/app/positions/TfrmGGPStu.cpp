@@ -1,6 +1,6 @@
 #include "positions/TfrmGGPStu.h"
 
-#include "positions/PositionDropDowns.h"
+#include "positions/ValueBoxes.h"
 #include "common/Choosers.h"
 #include "common/Commands.h"
 #include "common/Dialogs.h"
@@ -130,7 +130,7 @@ bool TfrmGGPStu::ReadyData()
 
 void TfrmGGPStu::fillDropDowns()
 {
-    positions::fillFilterDropDowns({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox});
+    fillValueBoxes({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
 }
 
 positions::BoardFilter TfrmGGPStu::filter() const

@@ -190,8 +190,7 @@ bool TfrmSaleTA::ReadyData()
 void TfrmSaleTA::fillDropDowns()
 {
     fillValueBoxes({addressBox, typeBox, styleBox, sizeBox, facingBox, routeBox, businessAreaBox},
-                   {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"),
-                    QStringLiteral("Size"), QStringLiteral("DPosition"), QStringLiteral("DRoute"), QStringLiteral("SQ")},
+                   kFilterValueColumns + QStringList{QStringLiteral("SQ")},
                    {{}, kTypes, kStyles, {}, kFacings});  // the usual entries first
 }
 
