@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QTextStream>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -83,4 +84,21 @@ inline qint64 readAll(const sql::BoundQuery& query)
     return rows;
 }
 
+// One printed figure: its ratio to the reference ("-" without one), its name,
+// its rows ("-" when unknown) and its cpu ms; with a goal, whether the ratio keeps it.
+inline void printFigure(QTextStream& out, const QString& name, qint64 rows, double ms, double reference,
+                        double goal = 0)
+{
+    const double ratio = reference > 0 ? ms / reference : 0;
+    out << QString("%1 %2 %3 %4")
+               .arg(reference > 0 ? QString::number(ratio, 'f', 2) + "x" : QString("-"), 7)
+               .arg(name, -52)
+               .arg(rows < 0 ? QStringLiteral("-") : QString::number(rows), 8)
+               .arg(ms, 10, 'f', 1);
+    if (goal > 0) out << (ratio <= goal ? " ok" : " OVER GOAL");
+    out << "\n";
+    out.flush();
+}
+
 }  // namespace benchtiming
+

@@ -55,15 +55,7 @@ int screenRows(const ListGrid& grid)
     return grid.view()->viewport()->height() / grid.view()->verticalHeader()->defaultSectionSize() + 1;
 }
 
-void line(QTextStream& out, const QString& name, qint64 rows, double ms, double reference)
-{
-    out << QString("%1 %2 %3 %4\n")
-               .arg(reference > 0 ? QString::number(ms / reference, 'f', 2) + "x" : QString("-"), 7)
-               .arg(name, -52)
-               .arg(rows, 8)
-               .arg(ms, 10, 'f', 1);
-    out.flush();
-}
+using benchtiming::printFigure;
 
 // Opens a window as the menu does and paints its first screen.
 template <class Window>
@@ -84,10 +76,10 @@ void openingFigure(QTextStream& out, int runs, const QString& name)
     const int screen = screenRows(*shown->grid);
     qint64 referenceRows = 0;
     const double reference = benchtiming::median(runs, [&] { referenceRows = firstScreenAndFooter(*shown->grid, screen); });
-    line(out, QStringLiteral("  first screen (%1 rows) and footer aggregate").arg(referenceRows), referenceRows, reference,
+    printFigure(out, QStringLiteral("  first screen (%1 rows) and footer aggregate").arg(referenceRows), referenceRows, reference,
          reference);
     const double open = benchtiming::median(runs, [&] { shown = opened<Window>(); });
-    line(out, QStringLiteral("  opening the %1 (goal 2x)").arg(name), shown->grid->recordCount(), open, reference);
+    printFigure(out, QStringLiteral("  opening the %1 (goal 2x)").arg(name), shown->grid->recordCount(), open, reference);
 }
 
 }  // namespace
@@ -106,13 +98,13 @@ void run(QTextStream& out, int runs)
     const sql::BoundQuery q = contracts->grid->query();
     qint64 rows = 0;
     const double plain = benchtiming::median(runs, [&] { rows = readRows(q.text, q.binds); });
-    line(out, QStringLiteral("  plain read of the contract list's rows"), rows, plain, plain);
+    printFigure(out, QStringLiteral("  plain read of the contract list's rows"), rows, plain, plain);
     const int billColumn = 1;
     const double sort = benchtiming::median(runs, [&] {
         contracts = opened<TfrmContract>();
         contracts->grid->titleClick(billColumn);
     });
-    line(out, QStringLiteral("  opening the contract list and a title click"), contracts->grid->recordCount(), sort, plain);
+    printFigure(out, QStringLiteral("  opening the contract list and a title click"), contracts->grid->recordCount(), sort, plain);
 
     contracts.reset();
     malloc_trim(0);

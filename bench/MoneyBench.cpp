@@ -20,17 +20,7 @@ namespace {
 using benchtiming::median;
 using benchtiming::readAll;
 
-void line(QTextStream& out, const QString& name, qint64 rows, double ms, double reference, double goal)
-{
-    const double ratio = reference > 0 ? ms / reference : 0;
-    out << QString("%1 %2 %3 %4 %5\n")
-               .arg(QString::number(ratio, 'f', 2) + "x", 7)
-               .arg(name, -52)
-               .arg(rows, 8)
-               .arg(ms, 10, 'f', 1)
-               .arg(goal == 0 ? QString() : ratio <= goal ? QStringLiteral("ok") : QStringLiteral("OVER GOAL"));
-    out.flush();
-}
+using benchtiming::printFigure;
 
 // The cheapest reads of the lines a computation spreads: the rows it reads, summed.
 double reference(QTextStream& out, int runs, const QString& name, const QList<sql::BoundQuery>& reads)
@@ -40,7 +30,7 @@ double reference(QTextStream& out, int runs, const QString& name, const QList<sq
         rows = 0;
         for (const sql::BoundQuery& q : reads) rows += readAll(q);
     });
-    line(out, name + " (reference)", rows, ms, ms, 0);
+    printFigure(out, name + " (reference)", rows, ms, ms, 0);
     return ms;
 }
 
@@ -56,7 +46,7 @@ void window(QTextStream& out, int runs, const QString& name, double computation,
         w.ReadyData();
         rows = w.grid->recordCount();
     });
-    line(out, name + " window opened (goal 2x)", rows, ms, computation, 2);
+    printFigure(out, name + " window opened (goal 2x)", rows, ms, computation, 2);
 }
 
 void profit(QTextStream& out, int runs, const QDate& today)
@@ -72,7 +62,7 @@ void profit(QTextStream& out, int runs, const QDate& today)
           " WHERE m.LoanStart<? AND m.LoanEnd>=?", overlap}});
     qint64 rows = 0;
     const double computed = median(runs, [&] { rows = moneytime::profitByPosition(f)->rows.size(); });
-    line(out, "profit per position, one year (goal 3x)", rows, computed, plain, 3);
+    printFigure(out, "profit per position, one year (goal 3x)", rows, computed, plain, 3);
     window<PositionProfitWindow>(out, runs, "profit per position", computed, [&](PositionProfitWindow& w) {
         w.period.start->setDate(f.from);
         w.period.end->setDate(f.to);
@@ -90,7 +80,7 @@ void forecast(QTextStream& out, int runs, const QDate& today)
           {sql::dbDay(months.last().addDays(1)), sql::dbDay(months.first)}}});
     qint64 rows = 0;
     const double computed = median(runs, [&] { rows = moneytime::revenueForecast(months, -1, today)->byMonth.size(); });
-    line(out, "revenue and collections, twelve months (goal 3x)", rows, computed, plain, 3);
+    printFigure(out, "revenue and collections, twelve months (goal 3x)", rows, computed, plain, 3);
     window<RevenueForecastWindow>(out, runs, "revenue forecast", computed, [&](RevenueForecastWindow& w) {
         w.span.start->setDate(months.first);
         w.span.end->setDate(months.last());
@@ -106,7 +96,7 @@ void commitments(QTextStream& out, int runs, const QDate& today)
           {sql::dbDay(months.first)}}});
     qint64 rows = 0;
     const double computed = median(runs, [&] { rows = moneytime::leaseCommitments(months)->byProvider.size(); });
-    line(out, "lease commitments, twelve months (goal 3x)", rows, computed, plain, 3);
+    printFigure(out, "lease commitments, twelve months (goal 3x)", rows, computed, plain, 3);
     window<LeaseCommitmentWindow>(out, runs, "lease commitments", computed, [&](LeaseCommitmentWindow& w) {
         w.span.start->setDate(months.first);
         w.span.end->setDate(months.last());

@@ -21,15 +21,7 @@ namespace {
 using benchtiming::median;
 using benchtiming::readAll;
 
-void line(QTextStream& out, const QString& name, qint64 rows, double ms, double reference)
-{
-    out << QString("%1 %2 %3 %4\n")
-               .arg(reference > 0 ? QString::number(ms / reference, 'f', 2) + "x" : QString("-"), 7)
-               .arg(name, -52)
-               .arg(rows, 8)
-               .arg(ms, 10, 'f', 1);
-    out.flush();
-}
+using benchtiming::printFigure;
 
 // A camera-sized picture that does not compress to nothing.
 QString writePhoto(const QTemporaryDir& dir)
@@ -53,9 +45,9 @@ void filterQuery(QTextStream& out, int runs, const QDate& today)
     filter.freeFrom = today.addDays(1);
     qint64 plainRows = 0, rows = 0;
     const double plain = median(runs, [&] { plainRows = readAll(positions::boardPlainSql(filter, false)); });
-    line(out, "the filtered positions without bookings (reference)", plainRows, plain, plain);
+    printFigure(out, "the filtered positions without bookings (reference)", plainRows, plain, plain);
     const double query = median(runs, [&] { rows = readAll(positions::boardSql(filter)); });
-    line(out, "the proposal's filter query (goal 2x)", rows, query, plain);
+    printFigure(out, "the proposal's filter query (goal 2x)", rows, query, plain);
 }
 
 void document(QTextStream& out)
@@ -80,7 +72,7 @@ void document(QTextStream& out)
     }
     const bool written = writeProposalPdf(pdf, cover, pages);
     const double ms = double(wall.elapsed());
-    line(out, QStringLiteral("a %1-position proposal PDF, wall ms (goal < 5000)").arg(pages.size()), pages.size(), ms, 0);
+    printFigure(out, QStringLiteral("a %1-position proposal PDF, wall ms (goal < 5000)").arg(pages.size()), pages.size(), ms, 0);
     out << "  PDF " << (written ? QString::number(QFileInfo(pdf).size() / 1024) + " KiB" : QStringLiteral("NOT written"))
         << "\n";
 }

@@ -1,24 +1,14 @@
 #include "RemindersBench.h"
 
+#include "BenchTiming.h"
+
 #include "storage/reminders/ReminderQueries.h"
 
 #include <QTextStream>
 
 namespace remindersbench {
 
-namespace {
-
-void line(QTextStream& out, const QString& name, qint64 rows, double ms, double reference)
-{
-    out << QString("%1 %2 %3 %4\n")
-               .arg(QString::number(ms / reference, 'f', 2) + "x", 7)
-               .arg(name, -44)
-               .arg(rows < 0 ? QStringLiteral("-") : QString::number(rows), 8)
-               .arg(ms, 10, 'f', 1);
-    out.flush();
-}
-
-}  // namespace
+using benchtiming::printFigure;
 
 void run(QTextStream& out, const QDate& today, const Timer& time, const Reader& readAll)
 {
@@ -29,25 +19,25 @@ void run(QTextStream& out, const QDate& today, const Timer& time, const Reader& 
 
     qint64 lines = 0;
     const double plainLines = time([&] { lines = readAll(QStringLiteral("SELECT * FROM TContractDetail"), {}); });
-    line(out, "plain read of TContractDetail (reference)", lines, plainLines, plainLines);
+    printFigure(out, "plain read of TContractDetail (reference)", lines, plainLines, plainLines);
 
     qint64 due = 0;
     const auto countAll = [&](int kinds) {
         due = 0;
         for (int i = 0; i < kinds; ++i) due += reminders::countDue(Count(i), today, days).value_or(-1'000'000);
     };
-    line(out, "the seven combined counts (goal 3x)", -1, time([&] { countAll(7); }), plainLines);
+    printFigure(out, "the seven combined counts (goal 3x)", -1, time([&] { countAll(7); }), plainLines);
     out << "  (" << due << " due in all)\n";
-    line(out, "the seven counts and permits", -1, time([&] { countAll(reminders::kCountKinds); }), plainLines);
+    printFigure(out, "the seven counts and permits", -1, time([&] { countAll(reminders::kCountKinds); }), plainLines);
 
     qint64 entries = 0;
     const double month = time([&] { entries = reminders::monthEntries(today.year(), today.month(), today, days).size(); });
-    line(out, "one month of the schedule (goal 3x)", entries, month, plainLines);
+    printFigure(out, "one month of the schedule (goal 3x)", entries, month, plainLines);
 
     qint64 positions = 0;
     const double plainPositions =
         time([&] { positions = readAll(QStringLiteral("SELECT * FROM TGGP WHERE UseStu=1"), {}); });
-    line(out, "plain read of enabled TGGP (reference)", positions, plainPositions, plainPositions);
+    printFigure(out, "plain read of enabled TGGP (reference)", positions, plainPositions, plainPositions);
     for (const auto& [kind, name] : {std::pair{reminders::ListKind::Idle, "idle alarm"},
                                      std::pair{reminders::ListKind::PaintingUp, "painting-up reminder"},
                                      std::pair{reminders::ListKind::Expiry, "expiry reminder"},
@@ -58,7 +48,7 @@ void run(QTextStream& out, const QDate& today, const Timer& time, const Reader& 
         const sql::BoundQuery list = reminders::listSql(kind, f);
         qint64 rows = 0;
         const double ms = time([&] { rows = readAll(list.text, list.binds); });
-        line(out, QString::fromLatin1(name), rows, ms, plainPositions);
+        printFigure(out, QString::fromLatin1(name), rows, ms, plainPositions);
     }
 }
 

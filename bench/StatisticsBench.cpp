@@ -28,21 +28,13 @@ namespace {
 using benchtiming::median;
 using benchtiming::readAll;
 
-void line(QTextStream& out, const QString& name, qint64 rows, double ms, double reference)
-{
-    out << QString("%1 %2 %3 %4\n")
-               .arg(reference > 0 ? QString::number(ms / reference, 'f', 2) + "x" : QString("-"), 7)
-               .arg(name, -52)
-               .arg(rows, 8)
-               .arg(ms, 10, 'f', 1);
-    out.flush();
-}
+using benchtiming::printFigure;
 
 void releaseRates(QTextStream& out, int runs, const QDate& today)
 {
     qint64 lines = 0;
     const double plain = median(runs, [&] { lines = readAll({QStringLiteral("SELECT * FROM TContractDetail"), {}}); });
-    line(out, "plain read of TContractDetail (reference)", lines, plain, plain);
+    printFigure(out, "plain read of TContractDetail (reference)", lines, plain, plain);
     const QDate first = today.addDays(-364);
     qint64 days = 0;
     const double rates = median(runs, [&] {
@@ -52,7 +44,7 @@ void releaseRates(QTextStream& out, int runs, const QDate& today)
         for (statistics::RollUp by : {statistics::RollUp::Day, statistics::RollUp::Month, statistics::RollUp::Year})
             days += statistics::rollUp(*daily, by).size();
     });
-    line(out, "a year of daily release rates, three tables (goal 3x)", days, rates, plain);
+    printFigure(out, "a year of daily release rates, three tables (goal 3x)", days, rates, plain);
 }
 
 // The statistic read into a grid as its window shows it, against the reference.
@@ -61,10 +53,10 @@ void turnover(QTextStream& out, int runs, const QString& name, const sql::BoundQ
 {
     qint64 rows = 0;
     const double reference = median(runs, [&] { rows = readAll(cheapest); });
-    line(out, name + " (cheapest query)", rows, reference, reference);
+    printFigure(out, name + " (cheapest query)", rows, reference, reference);
     ListGrid grid;
     const double shown = median(runs, [&] { grid.open(statistic); });
-    line(out, name + " in its grid (goal 2x)", grid.recordCount(), shown, reference);
+    printFigure(out, name + " in its grid (goal 2x)", grid.recordCount(), shown, reference);
 }
 
 void turnovers(QTextStream& out, int runs, const QDate& today)
@@ -87,7 +79,7 @@ void turnovers(QTextStream& out, int runs, const QDate& today)
         ListGrid grid;
         const sql::BoundQuery contracts = statistics::contractsOfSalerSql(years, first.value(0));
         const double t = median(runs, [&] { grid.open(contracts); });
-        line(out, "contracts of one salesman, five years", grid.recordCount(), t, 0);
+        printFigure(out, "contracts of one salesman, five years", grid.recordCount(), t, 0);
     }
 }
 
@@ -103,12 +95,12 @@ void chartPaint(QTextStream& out, const QDate& today)
     computing.start();
     window.compute();
     const double computed = double(computing.nsecsElapsed()) / 1e6;
-    line(out, "release-rate window: compute and fill, wall", window.charts[0]->areaSeries->count(), computed, 0);
+    printFigure(out, "release-rate window: compute and fill, wall", window.charts[0]->areaSeries->count(), computed, 0);
     window.charts[0]->grab();  // the first paint lays the chart out
     QElapsedTimer painting;
     painting.start();
     window.charts[0]->grab();
-    line(out, "daily chart of a year: one paint, wall (goal 200 ms)", window.charts[0]->areaSeries->count(),
+    printFigure(out, "daily chart of a year: one paint, wall (goal 200 ms)", window.charts[0]->areaSeries->count(),
          double(painting.nsecsElapsed()) / 1e6, 0);
 }
 
