@@ -3,6 +3,7 @@
 #include "storage/DM.h"
 #include "storage/Sql.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -82,6 +83,47 @@ inline qint64 readAll(const sql::BoundQuery& query)
     for (; q.next(); ++rows)
         for (int i = 0; i < columns; ++i) q.value(i);
     return rows;
+}
+
+// What a query shows: its rows in order and a digest of the named columns'
+// values (numbers to four decimals, so 12 and 12.0 agree), to show that a
+// reference really yields the rows of the list it is compared with.
+struct Shown {
+    qint64 rows = -1;
+    QByteArray digest;
+    bool operator==(const Shown&) const = default;
+};
+
+inline Shown shownRows(const sql::BoundQuery& query, const QStringList& columns)
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!TDM::run(q, query.text, query.binds)) return {};
+    std::vector<int> at;
+    for (const QString& name : columns) at.push_back(q.record().indexOf(name));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    Shown shown{0, {}};
+    for (; q.next(); ++shown.rows) {
+        for (const int i : at) {
+            const QVariant v = i < 0 ? QVariant() : q.value(i);
+            bool number = false;
+            const double d = v.toDouble(&number);
+            const bool numeric = v.typeId() != QMetaType::QString && number;
+            hash.addData((numeric ? QString::number(d, 'f', 4) : v.toString()).toUtf8());
+            hash.addData(QByteArrayView("\x1f", 1));
+        }
+        hash.addData(QByteArrayView("\x1e", 1));
+    }
+    shown.digest = hash.result().toHex();
+    return shown;
+}
+
+// "same rows", or how the reference differs from the list.
+inline QString sameRowsText(const Shown& list, const Shown& reference)
+{
+    if (list == reference) return QStringLiteral("same rows");
+    if (list.rows != reference.rows) return QStringLiteral("ROWS DIFFER %1 vs %2").arg(list.rows).arg(reference.rows);
+    return QStringLiteral("VALUES DIFFER");
 }
 
 // One printed figure: its ratio to the reference ("-" without one), its name,
