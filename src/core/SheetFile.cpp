@@ -23,49 +23,53 @@ const QString kNotSpreadsheet = QStringLiteral("不是可以导入的电子表�
 constexpr qint64 kMaxCells = 5'000'000;
 const QString kTooLarge = QStringLiteral("工作表太大（超过 500 万个单元格），请只保留要导入的行和列");
 
-// One cell holding text, where it lies (both from 0).
-struct TextCell {
-    int row = 0;
-    int column = 0;
-    QString text;
+// The rows holding text, as wide as the last column holding text in any row,
+// collected cell by cell as a reader gives them (row by row as a rule; a cell
+// of an earlier row finds its row). Trailing empty rows and columns (formatted
+// but never filled) are no part of the list; neither are empty rows between.
+// Each text is kept once: a large sheet is held as its rows and nothing else.
+class RowCollector {
+public:
+    // A cell (row and column from 0); empty texts are no cells.
+    void add(int row, int column, QString text)
+    {
+        if (text.isEmpty()) return;
+        QStringList& cells = rowAt(row);
+        if (cells.size() <= column) cells.resize(column + 1);
+        cells[column] = std::move(text);
+        columns_ = qMax(columns_, column + 1);
+    }
+    // Every row as wide as the widest; nullopt (error) past kMaxCells.
+    std::optional<SheetRows> finish(QString& error)
+    {
+        if (qint64(rows_.numbers.size()) * columns_ > kMaxCells) {
+            error = kTooLarge;
+            return std::nullopt;
+        }
+        for (QStringList& cells : rows_.cells) cells.resize(columns_);
+        return std::move(rows_);
+    }
+
+private:
+    QStringList& rowAt(int row)
+    {
+        const int number = row + 1;
+        if (rows_.numbers.isEmpty() || rows_.numbers.last() < number) {
+            rows_.numbers << number;
+            rows_.cells << QStringList();
+            return rows_.cells.last();
+        }
+        const auto at = std::lower_bound(rows_.numbers.begin(), rows_.numbers.end(), number) - rows_.numbers.begin();
+        if (rows_.numbers[at] != number) {
+            rows_.numbers.insert(at, number);
+            rows_.cells.insert(at, QStringList());
+        }
+        return rows_.cells[at];
+    }
+
+    SheetRows rows_;
+    int columns_ = 0;
 };
-
-// The rows holding text, as wide as the last column holding text in any row.
-// Trailing empty rows and columns (formatted but never filled) are no part of
-// the list; neither are empty rows between.
-std::optional<SheetRows> gather(const QList<TextCell>& cells, QString& error)
-{
-    QList<int> rows;
-    int columns = 0;
-    for (const TextCell& c : cells) {
-        rows << c.row;
-        columns = qMax(columns, c.column + 1);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (qint64(rows.size()) * columns > kMaxCells) {
-        error = kTooLarge;
-        return std::nullopt;
-    }
-    SheetRows out;
-    out.cells = QList<QStringList>(rows.size(), QStringList(columns));
-    for (const TextCell& c : cells) {
-        const auto at = std::lower_bound(rows.cbegin(), rows.cend(), c.row) - rows.cbegin();
-        out.cells[at][c.column] = c.text;
-    }
-    for (const int row : rows) out.numbers << row + 1;
-    return out;
-}
-
-// The cells holding text of rows given whole.
-QList<TextCell> textCells(const QList<QStringList>& rows)
-{
-    QList<TextCell> cells;
-    for (qsizetype r = 0; r < rows.size(); ++r)
-        for (qsizetype c = 0; c < rows[r].size(); ++c)
-            if (!rows[r][c].isEmpty()) cells << TextCell{int(r), int(c), rows[r][c]};
-    return cells;
-}
 
 // ---- .xls through freexl ----
 
@@ -116,17 +120,16 @@ public:
             error_ = kTooLarge;
             return std::nullopt;
         }
-        QList<TextCell> cells;
+        RowCollector cells;
         for (unsigned int r = 0; r < rowCount; ++r) {
             for (unsigned short c = 0; c < columnCount; ++c) {
                 FreeXL_CellValue cell;
                 rc = freexl_get_cell_value(handle_, r, c, &cell);
                 if (rc != FREEXL_OK) return fail(rc);
-                QString value = text(cell);
-                if (!value.isEmpty()) cells << TextCell{int(r), int(c), std::move(value)};
+                cells.add(int(r), int(c), text(cell));
             }
         }
-        return gather(cells, error_);
+        return cells.finish(error_);
     }
 
 private:
@@ -188,15 +191,15 @@ public:
 
     std::optional<SheetRows> rows(int sheet) override
     {
-        const std::optional<QList<XlsxCell>> cells = book_.cells(sheet);
-        if (!cells) {
+        RowCollector texts;
+        const bool read = book_.forEachCell(sheet, [&](const XlsxCell& cell) {
+            if (!cell.text.isEmpty()) texts.add(cell.row, cell.column, text(cell));
+        });
+        if (!read) {
             error_ = book_.errorString();
             return std::nullopt;
         }
-        QList<TextCell> texts;
-        for (const XlsxCell& cell : *cells)
-            if (!cell.text.isEmpty()) texts << TextCell{cell.row, cell.column, text(cell)};
-        return gather(texts, error_);
+        return texts.finish(error_);
     }
 
 private:
@@ -229,7 +232,10 @@ public:
             error_ = QStringLiteral("没有这个工作表");
             return std::nullopt;
         }
-        return gather(textCells(rows_), error_);
+        RowCollector cells;
+        for (qsizetype r = 0; r < rows_.size(); ++r)
+            for (qsizetype c = 0; c < rows_[r].size(); ++c) cells.add(int(r), int(c), rows_[r][c]);
+        return cells.finish(error_);
     }
 
     // Fields separated by commas, quoted with '"' (doubled inside); a quoted
@@ -237,38 +243,54 @@ public:
     static QList<QStringList> parse(const QString& text)
     {
         QList<QStringList> rows;
-        QStringList row;
-        QString field;
-        bool quoted = false, rowStarted = false;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = text[i];
-            if (quoted) {
-                if (ch != QLatin1Char('"')) field += ch;
-                else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) field += text[++i];
-                else quoted = false;
-                continue;
+        for (qsizetype i = 0; i < text.size();) {
+            QStringList row;
+            for (;;) {
+                row << field(text, i);
+                if (i >= text.size()) break;
+                if (text[i] == QLatin1Char(',')) {
+                    ++i;
+                    continue;
+                }
+                if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+                ++i;
+                break;
             }
-            rowStarted = true;
-            if (ch == QLatin1Char('"')) {
-                quoted = true;
-            } else if (ch == QLatin1Char(',')) {
-                row << field;
-                field.clear();
-            } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
-                if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-                rows << (row << field);
-                row.clear();
-                field.clear();
-                rowStarted = false;
-            } else {
-                field += ch;
-            }
+            rows << row;
         }
-        if (rowStarted) rows << (row << field);
         return rows;
     }
 
 private:
+    static bool endsField(QChar ch)
+    {
+        return ch == QLatin1Char(',') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
+    }
+    // The field starting at i; i is left at the comma or line end after it
+    // (or the end of the text). A field without quotes is taken in one piece.
+    static QString field(const QString& text, qsizetype& i)
+    {
+        const qsizetype start = i;
+        while (i < text.size() && !endsField(text[i]) && text[i] != QLatin1Char('"')) ++i;
+        QString out = text.mid(start, i - start);
+        bool quoted = false;
+        for (; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (quoted) {
+                if (ch != QLatin1Char('"')) out += ch;
+                else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) out += text[++i];
+                else quoted = false;
+            } else if (ch == QLatin1Char('"')) {
+                quoted = true;
+            } else if (endsField(ch)) {
+                break;
+            } else {
+                out += ch;
+            }
+        }
+        return out;
+    }
+
     QString name_;
     QList<QStringList> rows_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/ZipArchive.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -188,19 +189,30 @@ void XlsxReader::readStyles()
 
 std::optional<QList<XlsxCell>> XlsxReader::cells(int sheet)
 {
+    QList<XlsxCell> out;
+    if (!forEachCell(sheet, [&out](const XlsxCell& cell) { out << cell; })) return std::nullopt;
+    return out;
+}
+
+bool XlsxReader::forEachCell(int sheet, const std::function<void(const XlsxCell&)>& take)
+{
     if (!open_ || sheet < 0 || sheet >= paths_.size()) {
         error_ = QStringLiteral("没有这个工作表");
-        return std::nullopt;
+        return false;
     }
     const qint64 heldBefore = held_;
     const auto give = [this, heldBefore] {
         held_ = heldBefore;
-        return std::nullopt;
+        return false;
     };
     const std::optional<QByteArray> bytes = readPart(paths_[sheet]);
     if (!bytes || !hold(bytes->size())) return give();
-    QList<XlsxCell> out;
-    QXmlStreamReader xml(*bytes);
+    // Read through a device, the reader decodes the part a piece at a time;
+    // given the bytes whole it would hold them again as text, twice their size.
+    QBuffer part;
+    part.setData(*bytes);
+    part.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&part);
     int row = -1, column = -1;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -241,14 +253,14 @@ std::optional<QList<XlsxCell>> XlsxReader::cells(int sheet)
             }
         }
         if (!hold(kCellCost + cell.text.size() * qint64(sizeof(QChar)))) return give();
-        out << cell;
+        take(cell);
     }
     if (xml.hasError()) {
         error_ = xml.errorString();
         return give();
     }
     held_ = heldBefore;
-    return out;
+    return true;
 }
 
 bool XlsxReader::nextRow(QStringView ref, int& row)

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,9 @@ public:
     // sheet cannot be read, a cell's address cannot be read (the message names
     // it) or the sheet needs more than the cap.
     std::optional<QList<XlsxCell>> cells(int sheet);
+    // The same cells handed to take one by one, none kept here; false
+    // (errorString()) where cells() gives nullopt, after the cells before.
+    bool forEachCell(int sheet, const std::function<void(const XlsxCell&)>& take);
 
     // The largest sheet a spreadsheet program writes.
     static constexpr int kMaxRows = 1048576;

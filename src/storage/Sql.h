@@ -56,7 +56,8 @@ QString sqlStartsWith(const QString& col, const QString& text);
 // bound anywhere goes through here (never QSqlQuery::addBindValue or
 // bindValue directly): a text is cleaned by ReplaceLoneSurrogates (core/Pub.h)
 // like the literals above, so a lone surrogate is stored as U+FFFD instead of
-// swallowing the character after it.
+// swallowing the character after it. (storage::RowInserter binds a batch's
+// rows the same way.)
 void bindAll(QSqlQuery& q, const QVariantList& values);
 
 // Values bound for date columns. An invalid date-time binds the unset date.

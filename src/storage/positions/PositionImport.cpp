@@ -3,6 +3,7 @@
 #include "storage/positions/PositionRecords.h"
 
 #include "storage/DM.h"
+#include "storage/RowInserter.h"
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
 
@@ -51,9 +52,21 @@ struct RowValues {
     QString note;  // what was replaced
 };
 
+using FieldReader = std::function<void(Position&, const QVariant&)>;
+
+// How each import field goes into a position: the reading of its column in
+// the position's record map, found once for all rows.
+QList<FieldReader> fieldReaders()
+{
+    QList<FieldReader> out;
+    for (const ImportField& f : importFields()) out << positionMap().reader(f.column);
+    return out;
+}
+
 // The position of one sheet row: the mapped cells through the position's own
 // record map, as if read from the table.
-RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns, const QString& classCode)
+RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns, const QString& classCode,
+                    const QList<FieldReader>& readers)
 {
     RowValues out;
     out.position.classCode = classCode;
@@ -87,7 +100,7 @@ RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns, co
             }
             value = *number;
         }
-        positionMap().assign(out.position, f.column, value);
+        readers[i](out.position, value);
     }
     if (out.position.code.isEmpty()) {
         const bool blank = std::all_of(cells.begin(), cells.end(), [](const QString& s) { return s.trimmed().isEmpty(); });
@@ -96,6 +109,15 @@ RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns, co
     // Coordinates place a position on the map.
     out.position.hasBZ = out.position.wd.value_or(0) > 0 && out.position.jd.value_or(0) > 0 ? 1 : 0;
     return out;
+}
+
+// The rows the database refused (on a server, with the rows sent with them) and why.
+QString refusedRows(const QList<int>& sheetRows, const storage::RowInserter& insert)
+{
+    const int first = sheetRows.value(int(insert.rowsWritten()), sheetRows.value(sheetRows.size() - 1));
+    const int last = sheetRows.isEmpty() ? first : sheetRows.last();
+    const QString rows = first == last ? QString::number(first) : QStringLiteral("%1–%2").arg(first).arg(last);
+    return QStringLiteral("第%1行：%2").arg(rows, insert.error());
 }
 
 }  // namespace
@@ -146,29 +168,35 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
         if (result.error.isEmpty()) result.error = DM().ADOLocal().lastError().text();
         return result;
     }
-    QSqlQuery q(DM().ADOLocal());
-    if (!q.prepare(positionMap().insertSql())) {
-        result.error = q.lastError().text();
+    // The new keys are not read: the insert without its RETURNING.
+    storage::RowInserter insert(DM().ADOLocal());
+    if (!insert.prepare(positionMap().insertSql().section(QStringLiteral(" RETURNING"), 0, 0))) {
+        result.error = insert.error();
         return result;
     }
+    const QList<FieldReader> readers = fieldReaders();
+    QList<int> writtenRows;  // the sheet row of every row handed to the insert
     for (int r = 0; r < total; ++r) {
         if (progress && r % kProgressStep == 0 && !progress(r, total)) {
             result.cancelled = true;
             return result;
         }
-        const RowValues row = rowValues(sheet.rows[r], sheetColumns, classCode);
+        const RowValues row = rowValues(sheet.rows[r], sheetColumns, classCode, readers);
         if (!row.skip.isEmpty()) {
             result.skipped << ImportSkip{sheet.sheetRow(r), row.skip};
             continue;
         }
-        sql::bindAll(q, positionMap().insertValues(row.position));
-        if (!q.exec()) {
-            result.error = QStringLiteral("第%1行：%2").arg(sheet.sheetRow(r)).arg(q.lastError().text());
+        writtenRows << sheet.sheetRow(r);
+        if (!insert.run(positionMap().insertValues(row.position))) {
+            result.error = refusedRows(writtenRows, insert);
             return result;
         }
-        q.finish();  // the insert returns the new key, which the import does not read
         ++result.imported;
         if (!row.note.isEmpty()) result.notes << ImportSkip{sheet.sheetRow(r), row.note};
+    }
+    if (!insert.finish()) {
+        result.error = refusedRows(writtenRows, insert);
+        return result;
     }
     if (progress && !progress(total, total)) {
         result.cancelled = true;

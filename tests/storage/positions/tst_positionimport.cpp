@@ -2,6 +2,7 @@
 // each position, rows skipped with their reasons, and all or nothing.
 #include "storage/DM.h"
 #include "storage/positions/PositionImport.h"
+#include "storage/RowInserter.h"
 #include "support/storage/Rows.h"
 #include "support/storage/TempApp.h"
 
@@ -57,6 +58,7 @@ private slots:
     void skippedRows();
     void permits_data();
     void permits();
+    void failureWritesNothing_data();
     void failureWritesNothing();
     void stopWritesNothing();
 };
@@ -208,10 +210,23 @@ void TestPositionImport::permits()
              QStringLiteral("XK-7|规划局|") + stored);
 }
 
+void TestPositionImport::failureWritesNothing_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("bad");  // the data row refused, from 0
+    QTest::newRow("third of four") << 4 << 2;
+    // Beyond the first rows sent together to a server, and in the last, shorter batch.
+    QTest::newRow("in a later batch") << 2 * storage::RowInserter::kServerRows + 30 << storage::RowInserter::kServerRows + 7;
+    QTest::newRow("in the last batch") << 2 * storage::RowInserter::kServerRows + 30 << 2 * storage::RowInserter::kServerRows + 29;
+}
+
 void TestPositionImport::failureWritesNothing()
 {
+    QFETCH(int, rows);
+    QFETCH(int, bad);
     TempApp app;
-    // The database refuses the third row: the two before it go too.
+    // The database refuses one row: the rows before it go too, and the
+    // message names the refused row (the header is row 1).
     if (TempApp::onServer()) {
         QVERIFY(DM().execute("CREATE FUNCTION refuse_bad() RETURNS trigger AS $$ BEGIN "
                              "IF NEW.ggpcode = 'BAD' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
@@ -221,9 +236,11 @@ void TestPositionImport::failureWritesNothing()
         QVERIFY(DM().execute("CREATE TRIGGER refuse_bad BEFORE INSERT ON TGGP WHEN NEW.GGPCode = 'BAD' "
                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
-    const positions::ImportResult r = importByHeader(sheet({"广告位编码"}, {{"A1"}, {"A2"}, {"BAD"}, {"A4"}}));
+    QList<QStringList> cells;
+    for (int i = 0; i < rows; ++i) cells << QStringList{i == bad ? QStringLiteral("BAD") : QStringLiteral("A%1").arg(i)};
+    const positions::ImportResult r = importByHeader(sheet({"广告位编码"}, cells));
     QVERIFY(!r.written);
-    QVERIFY2(r.error.contains("第4行"), qPrintable(r.error));
+    QVERIFY2(r.error.startsWith(QStringLiteral("第%1行：").arg(bad + 2)), qPrintable(r.error));
     QCOMPARE(count("Select count(*) from TGGP"), 0);
     if (TempApp::onServer()) {
         QVERIFY(DM().execute("DROP TRIGGER refuse_bad ON TGGP"));
