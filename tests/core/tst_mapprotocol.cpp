@@ -1,7 +1,9 @@
 // The map's side of the page conversation: reading the addresses the page
 // sends, which command each mode carries out, coordinates as stored and sent,
-// the settings file and the marker script the page receives.
+// the settings file and the marker script the page receives; the tiles a
+// printed map picture is drawn from.
 #include "core/MapProtocol.h"
+#include "core/MapTiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +28,9 @@ private slots:
     void captions_data();
     void captions();
     void markerScriptKeepsTexts();
+    void tilesAroundAPoint_data();
+    void tilesAroundAPoint();
+    void tileAddresses();
 };
 
 void TestMapProtocol::commands_data()
@@ -201,6 +206,53 @@ void TestMapProtocol::markerScriptKeepsTexts()
     QCOMPARE(first.size(), 1);
     QCOMPARE(first[0].toArray()[3].toString(), hostile);
     QCOMPARE(first[0].toArray()[1].toDouble(), 30.5);
+}
+
+// Reference tile numbers and offsets worked out apart from the program
+// (the public tile servers' formula).
+void TestMapProtocol::tilesAroundAPoint_data()
+{
+    QTest::addColumn<double>("wd");
+    QTest::addColumn<double>("jd");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("count");      // -1: no picture
+    QTest::addColumn<QList<int>>("first");  // x, y, at.x, at.y
+    QTest::addColumn<QList<int>>("last");
+    QTest::addColumn<QPointF>("point");
+    QTest::newRow("street zoom") << 30.6598765 << 104.0657123 << 16 << 9 << QList<int>{51711, 26898, -149, -154}
+                                 << QList<int>{51713, 26900, 363, 358} << QPointF(256.704, 192.171);
+    QTest::newRow("across the date line") << 0.0 << 179.9999 << 2 << 6 << QList<int>{2, 1, -255, -64}
+                                          << QList<int>{0, 2, 257, 192} << QPointF(256.9997, 192);
+    QTest::newRow("beyond the top of the world") << 85.0 << 10.0 << 2 << -1 << QList<int>{} << QList<int>{} << QPointF();
+    QTest::newRow("zoom out of range") << 30.0 << 104.0 << 23 << -1 << QList<int>{} << QList<int>{} << QPointF();
+}
+
+void TestMapProtocol::tilesAroundAPoint()
+{
+    QFETCH(double, wd);
+    QFETCH(double, jd);
+    QFETCH(int, zoom);
+    QFETCH(int, count);
+    const std::optional<TileCover> cover = tilesAround({wd, jd}, zoom, QSize(512, 384));
+    QCOMPARE(cover.has_value(), count >= 0);
+    if (!cover) return;
+    QCOMPARE(cover->tiles.size(), count);
+    const auto asList = [](const PlacedTile& t) { return QList<int>{t.key.x, t.key.y, t.at.x(), t.at.y()}; };
+    QTEST(asList(cover->tiles.first()), "first");
+    QTEST(asList(cover->tiles.last()), "last");
+    QFETCH(QPointF, point);
+    QVERIFY2(qAbs(cover->point.x() - point.x()) < 0.01 && qAbs(cover->point.y() - point.y()) < 0.01,
+             qPrintable(QString("%1,%2").arg(cover->point.x()).arg(cover->point.y())));
+    for (const PlacedTile& t : cover->tiles) QCOMPARE(t.key.z, zoom);
+}
+
+void TestMapProtocol::tileAddresses()
+{
+    const TileKey key{16, 51712, 26899};
+    QCOMPARE(tileAddress("https://tile.openstreetmap.org/{z}/{x}/{y}.png", key),
+             QString("https://tile.openstreetmap.org/16/51712/26899.png"));
+    QCOMPARE(tileAddress("http://{s}.tiles.lan/{z}/{y}/{x}{r}.png", key), QString("http://a.tiles.lan/16/26899/51712.png"));
+    QCOMPARE(tileAddress("file:///srv/tiles/{z}/{x}/{y}.png", key), QString("file:///srv/tiles/16/51712/26899.png"));
 }
 
 QTEST_GUILESS_MAIN(TestMapProtocol)

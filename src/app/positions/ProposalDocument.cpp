@@ -4,13 +4,17 @@
 #include "common/PreviewWindow.h"
 #include "core/Globals.h"
 #include "core/Pub.h"
+#include "positions/PositionColors.h"
+#include "storage/positions/PositionStatus.h"
 #include "storage/positions/AttachmentFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
 
 namespace {
 // Pictures are kept at about 150 dots per inch of the boxes they print in.
@@ -34,11 +38,15 @@ QString priceText(const positions::Position& p)
     return QString::number(*p.price, 'f', 2) + QStringLiteral(" 元") + (unit.isEmpty() ? QString() : QLatin1Char('/') + unit);
 }
 
+bool isPlaced(const positions::Position& p)
+{
+    return p.hasBZ == 1 && (p.jd.value_or(0) != 0 || p.wd.value_or(0) != 0);
+}
+
 QString placeText(const positions::Position& p)
 {
-    const double jd = p.jd.value_or(0), wd = p.wd.value_or(0);
-    if (p.hasBZ != 1 || (jd == 0 && wd == 0)) return QStringLiteral("尚未在地图上标注");
-    return QStringLiteral("经度 %1，纬度 %2").arg(jd, 0, 'f', 7).arg(wd, 0, 'f', 7);
+    if (!isPlaced(p)) return QStringLiteral("尚未在地图上标注");
+    return QStringLiteral("经度 %1，纬度 %2").arg(p.jd.value_or(0), 0, 'f', 7).arg(p.wd.value_or(0), 0, 'f', 7);
 }
 
 // Draws lines of text from the top of area downwards; returns the height used.
@@ -102,6 +110,24 @@ void paintCover(QPainter& painter, const Pages& pages, const ProposalCover& cove
              + pages.mm(4);
 }
 
+// 地图位置: the small map (when its tiles came), the coordinates under it.
+void paintPlace(QPainter& painter, const Pages& pages, const ProposalPage& item, const QRectF& area, double labelWidth)
+{
+    drawText(painter, QRectF(0, area.top(), labelWidth, area.height()), QStringLiteral("地图位置："), printFont(11));
+    double y = area.top();
+    const double lineRoom = pages.mm(8);
+    if (!item.place.isNull() && area.height() > lineRoom + pages.mm(30)) {
+        QSizeF box(area.width() * 0.75, area.width() * 0.75 * item.place.height() / item.place.width());
+        box.scale(QSizeF(box.width(), area.height() - lineRoom), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF(area.left(), y), box), item.place);
+        painter.setPen(Qt::gray);
+        painter.drawRect(QRectF(QPointF(area.left(), y), box));
+        painter.setPen(Qt::black);
+        y += box.height() + pages.mm(1.5);
+    }
+    drawText(painter, QRectF(area.left(), y, area.width(), lineRoom), placeText(item.position), printFont(11));
+}
+
 void paintPosition(QPainter& painter, const Pages& pages, const ProposalPage& item, const ProposalCover& cover)
 {
     const positions::Position& p = item.position;
@@ -125,7 +151,6 @@ void paintPosition(QPainter& painter, const Pages& pages, const ProposalPage& it
         {QStringLiteral("刊例价"), priceText(p)},
         {QStringLiteral("提案期间"), QStringLiteral("%1 至 %2").arg(day(cover.start), day(cover.end))},
         {QStringLiteral("档期情况"), availabilityText(item, cover)},
-        {QStringLiteral("地图位置"), placeText(p)},
     };
     const double labelWidth = pages.mm(32);
     for (const auto& [label, value] : facts) {
@@ -133,6 +158,7 @@ void paintPosition(QPainter& painter, const Pages& pages, const ProposalPage& it
         y += drawText(painter, QRectF(labelWidth, y, page.width() - labelWidth, page.height()), value, printFont(11))
              + pages.mm(2.5);
     }
+    paintPlace(painter, pages, item, QRectF(labelWidth, y, page.width() - labelWidth, page.height() - y), labelWidth);
 }
 
 void paintTable(QPainter& painter, Pages& pages, const QList<ProposalPage>& items)
@@ -187,9 +213,24 @@ QList<ProposalPage> readProposalPages(const QList<int>& positionIds, const QDate
             if (a.mapType == 2 && page.map.isNull()) page.map = printablePicture(a.fileName);
         }
         page.bookings = positions::bookingsWithin(id, start, end);
+        page.status = positions::markerStatus(id).value_or(positions::Idle);
         pages << page;
     }
     return pages;
+}
+
+void addPlaceMaps(QList<ProposalPage>& pages, const emap::MapSettings& settings, const PlaceMapOptions& options)
+{
+    QList<qsizetype> placed;
+    QList<PlaceMapRequest> requests;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const positions::Position& p = pages[i].position;
+        if (!isPlaced(p)) continue;
+        placed << i;
+        requests << PlaceMapRequest{{p.wd.value_or(0), p.jd.value_or(0)}, positions::bookingStatusColor(pages[i].status)};
+    }
+    const QList<QImage> pictures = drawPlaceMaps(requests, settings, options);
+    for (qsizetype n = 0; n < placed.size(); ++n) pages[placed[n]].place = pictures[n];
 }
 
 QString availabilityText(const ProposalPage& page, const ProposalCover& cover)
@@ -278,6 +319,24 @@ private:
     QList<ProposalPage> pages_;
 };
 
+// The tiles come while a box says so; 取消 leaves the pages with their coordinates alone.
+void addPlaceMapsShowingProgress(QList<ProposalPage>& pages)
+{
+    QProgressDialog box(QStringLiteral("正在取得地图…"), QStringLiteral("取消"), 0, 0, QApplication::activeWindow());
+    box.setWindowTitle(QStringLiteral("广告位销售提案书"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setAutoReset(false);
+    box.setAutoClose(false);
+    box.setMinimumDuration(300);
+    PlaceMapOptions options;
+    options.progress = [&box](int done, int total) {
+        box.setMaximum(total);
+        box.setValue(done);
+        return !box.wasCanceled();
+    };
+    addPlaceMaps(pages, emap::readMapSettings(GAppPath + QStringLiteral("MapPara.Ini")), options);
+}
+
 QString proposedFileName(const QString& client)
 {
     QString name = RemoveControlChars(client, false);
@@ -288,12 +347,13 @@ QString proposedFileName(const QString& client)
 
 void WriteProposalDocument(const ProposalCover& cover, const QList<int>& positionIds)
 {
-    const QList<ProposalPage> pages = readProposalPages(positionIds, cover.start, cover.end);
+    QList<ProposalPage> pages = readProposalPages(positionIds, cover.start, cover.end);
     if (pages.isEmpty()) return dialogs().warning(QStringLiteral("读取数据发生错误！"));
     QString path = dialogs().saveFileName(QStringLiteral("保存提案书"), GAppPath + proposedFileName(cover.client),
                                           QStringLiteral("PDF文件(*.pdf)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    addPlaceMapsShowingProgress(pages);
     if (!writeProposalPdf(path, cover, pages))
         return dialogs().warning(QStringLiteral("写入提案书文件发生错误：") + QDir::toNativeSeparators(path));
     ProposalPreview preview(cover, pages);

@@ -2,8 +2,10 @@
 // 生成提案书: the proposal as a document the client keeps: a cover with the
 // client, the salesman, the date and the proposed period; a page per position
 // with its site photo and location map, its facts, its list price, what of the
-// period is booked, and where it stands (its map coordinates); a closing table
+// period is booked, and where it stands (a small street map around it, with
+// its map coordinates below); a closing table
 // with the list prices totalled per price unit. Texts stay text in the PDF.
+#include "positions/PlaceMaps.h"
 #include "storage/positions/PositionRecords.h"
 #include "storage/positions/PositionShow.h"
 
@@ -28,11 +30,18 @@ struct ProposalPage {
     QImage photo;  // the first site photo (null: none)
     QImage map;    // the first location map
     std::optional<QList<positions::BookedDays>> bookings;  // within the period; nullopt: unreadable
+    int status = 0;  // positions::BookingStatus, as the map colours its marker
+    QImage place;    // the small map around its point (null: the coordinates stand alone)
 };
 
 // The positions that can be read, in order, with their pictures scaled down
 // for print and their bookings within the period.
 QList<ProposalPage> readProposalPages(const QList<int>& positionIds, const QDate& start, const QDate& end);
+
+// Draws the small map of every page placed on the map, all tiles fetched
+// together within the options' budget; a page whose tiles did not all come
+// keeps no picture.
+void addPlaceMaps(QList<ProposalPage>& pages, const emap::MapSettings& settings, const PlaceMapOptions& options = {});
 
 // What a page says of the period: "提案期间全部空闲", or each booking in it.
 QString availabilityText(const ProposalPage& page, const ProposalCover& cover);
@@ -45,6 +54,6 @@ void paintProposal(QPrinter* printer, const ProposalCover& cover, const QList<Pr
 // Writes the document as a PDF file; false when it cannot be written.
 bool writeProposalPdf(const QString& path, const ProposalCover& cover, const QList<ProposalPage>& pages);
 
-// From the proposal window: asks where to save the PDF, writes it and opens
-// the print preview of the same pages.
+// From the proposal window: asks where to save the PDF, draws the small maps
+// (with a progress box), writes it and opens the print preview of the same pages.
 void WriteProposalDocument(const ProposalCover& cover, const QList<int>& positionIds);

@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "common/UiRoutines.h"
 #include "core/Globals.h"
+#include "core/MapTiles.h"
 #include "positions/PositionColors.h"
 #include "storage/Transaction.h"
 #include "storage/positions/PositionStatus.h"
@@ -87,13 +88,12 @@ void setMapPageFolder(const QString& folder) { gPageFolder = folder; }
 QString mapPageHtml(const emap::MapSettings& s, emap::PointOrder order)
 {
     using positions::bookingStatusColor;
-    const bool defaultTiles = s.tiles == emap::MapSettings().tiles;
     const QJsonObject config{
         {QStringLiteral("wd"), s.startWD},
         {QStringLiteral("jd"), s.startJD},
         {QStringLiteral("zoom"), s.zoom},
         {QStringLiteral("tiles"), s.tiles},
-        {QStringLiteral("attribution"), defaultTiles ? QStringLiteral("地图数据 © OpenStreetMap 贡献者") : QString()},
+        {QStringLiteral("attribution"), emap::tileAttribution(s)},
         {QStringLiteral("yFirst"), order == emap::PointOrder::YX},
         {QStringLiteral("colors"),
          QJsonObject{{QStringLiteral("S01"), colorText(bookingStatusColor(positions::Idle))},

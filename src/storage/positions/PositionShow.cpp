@@ -25,6 +25,15 @@ LoadResult loadPopupRow(int id, PopupRow& row, const QDate& today)
     return LoadResult::Found;
 }
 
+std::optional<int> markerStatus(int id, const QDate& today)
+{
+    QSqlRecord r;
+    if (masterdata::loadRow(QStringLiteral("SELECT %1 FROM TGGP WHERE ID=?").arg(latestBookingColumns()), {id}, r)
+        != LoadResult::Found)
+        return std::nullopt;
+    return latestBookingStatus(r.value(QStringLiteral("PubStart")), r.value(QStringLiteral("PubEnd")), today);
+}
+
 bool unmarkOnMap(int id) { return DM().execute(QStringLiteral("UPDATE TGGP SET HasBZ=0 WHERE ID=?"), {id}); }
 
 QString priceUnitText(int unit) { return unit >= 0 && unit < kPriceUnits.size() ? kPriceUnits[unit] : QString(); }

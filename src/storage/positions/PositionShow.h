@@ -21,6 +21,10 @@ struct PopupRow {
 };
 LoadResult loadPopupRow(int id, PopupRow& row, const QDate& today = QDate::currentDate());
 
+// The status the map colours the position's marker by (from its latest
+// booking, as the map reads it); nullopt when it cannot be read.
+std::optional<int> markerStatus(int id, const QDate& today = QDate::currentDate());
+
 // 撤消标注: the position leaves the map (HasBZ=0).
 bool unmarkOnMap(int id);
 

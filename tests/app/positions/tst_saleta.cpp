@@ -8,6 +8,7 @@
 #include "common/DateEdit.h"
 #include "common/ListGrid.h"
 #include "common/PreviewWindow.h"
+#include "core/MapTiles.h"
 #include "positions/ProposalDocument.h"
 #include "positions/ProposalFile.h"
 #include "positions/TfrmGGPZS.h"
@@ -35,6 +36,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTimer>
+#include <QUrl>
 #include <functional>
 
 namespace {
@@ -122,6 +125,7 @@ private slots:
     void initTestCase() { commands::registerCommands(); }
     void filtersFromMenu();
     void proposalListAndShow();
+    void proposalDocument_data();
     void proposalDocument();
 };
 
@@ -236,11 +240,33 @@ void TestSaleTA::proposalListAndShow()
     QCOMPARE(ui->lastMessage(), QString("没有添加用于展示的广告位！"));
 }
 
+void TestSaleTA::proposalDocument_data()
+{
+    QTest::addColumn<bool>("tilesServed");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("tiles from a local folder") << true << 1;
+    QTest::newRow("tiles unreachable") << false << 0;
+}
+
+// The small map of the one position placed on the map comes from the tiles of
+// MapPara.Ini's address; without them its page keeps the coordinates alone.
 void TestSaleTA::proposalDocument()
 {
+    QFETCH(bool, tilesServed);
     ScriptedDialogsGuard ui;
     TempApp app;
     addCompany();
+    emap::MapSettings map;
+    map.tiles = QUrl::fromLocalFile(app.file("tiles")).toString() + "/{z}/{x}/{y}.png";
+    QVERIFY(emap::writeMapSettings(app.file("MapPara.Ini"), map));
+    const auto cover = emap::tilesAround({30.6598765, 104.0657123}, 16, PlaceMapOptions().size);
+    for (const emap::PlacedTile& t : cover->tiles) {
+        if (!tilesServed) break;
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(Qt::darkGreen);
+        QVERIFY(QDir().mkpath(app.file(QString("tiles/16/%1").arg(t.key.x))));
+        QVERIFY(tile.save(app.file(QString("tiles/16/%1/%2.png").arg(t.key.x).arg(t.key.y))));
+    }
     DM().execute("UPDATE TGGP SET HasBZ=1, JD=104.0657123, WD=30.6598765 WHERE GGPCode='ENDS-BEFORE'");
     DM().execute("UPDATE TGGP SET Price=NULL WHERE GGPCode='HOLD-LAPSED'");
     DM().execute("UPDATE TGGP SET Unit=9 WHERE GGPCode='ENDS-ON-START'");
@@ -256,9 +282,20 @@ void TestSaleTA::proposalDocument()
     w->proposerBox->setText("李明");
     const QString pdf = app.file("提案.pdf");
     ui->files << pdf;
+    // The preview opens after the tiles were waited for in an event loop of
+    // their own: looked for until it shows.
     bool previewed = false;
-    whenShown<PreviewWindow>([&](PreviewWindow* preview) { previewed = preview->pageCount() == 5; });
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget())) {
+            look.stop();
+            previewed = preview->pageCount() == 5;
+            preview->done(QDialog::Rejected);
+        }
+    });
+    look.start(20);
     w->documentButton->click();
+    look.stop();
     QVERIFY(previewed);
     QVERIFY(QFileInfo(pdf).size() > 0);
 
@@ -273,6 +310,13 @@ void TestSaleTA::proposalDocument()
                                     QString("提案期间全部空闲"), QString("其余 22 天空闲"),
                                     QString("刊例价合计：1000.00 元/月，另有 2 个广告位未定价")})
         QVERIFY2(text.contains(expected), qPrintable(expected));
+
+    const QString pdfimages = QStandardPaths::findExecutable("pdfimages");
+    if (pdfimages.isEmpty()) QSKIP("pdfimages (poppler-utils) is not installed");
+    run.start(pdfimages, {"-list", pdf});
+    QVERIFY(run.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QTEST(int(lines.size()) - 2, "pictures");  // below two title lines
 }
 
 QTEST_MAIN(TestSaleTA)
