@@ -2,7 +2,7 @@
 // that list shows, in the same run:
 //   hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] <database file | folder>
 // --only runs the named areas alone: board, positions, browser, booking,
-// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, map, proposal, lists.
+// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, map, proposal, lists, import.
 // A folder holding DBServer.ini names a PostgreSQL server as the program's
 // folder does (hz-generate fills such a database the same way); the cache
 // options are the file's only.
@@ -22,6 +22,7 @@
 #include "ProposalBench.h"
 #include "CollectionsBench.h"
 #include "MoneyBench.h"
+#include "ImportBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -187,23 +188,36 @@ void statusFilters(int runs, const QDate& today, double reference)
 void bookingColumns(int runs, const QDate& today, double reference)
 {
     qint64 rows = 0;
-    int counts[3] = {0, 0, 0};
+    // The columns as sub-selects (a list adding them to its own query), and
+    // the latest line joined once per position, as the board and the map read it.
     const QString latestSql = "SELECT TGGP.*, " + positions::latestBookingColumns() + " FROM TGGP WHERE UseStu=1";
-    // A grid finds its columns once, not in every row.
-    const QSqlRecord latestColumns = QSqlQuery(latestSql + " LIMIT 0", DM().ADOLocal()).record();
-    const int start = latestColumns.indexOf("PubStart"), end = latestColumns.indexOf("PubEnd");
-    const Timing latest = median(runs, [&] {
-        counts[0] = counts[1] = counts[2] = 0;
-        rows = readAll(latestSql, [&](const QSqlQuery& q) {
-            ++counts[positions::latestBookingStatus(q.value(start), q.value(end), today)];
+    const QString joinedSql = "SELECT TGGP.*, " + positions::latestBookingJoinColumns() + " FROM TGGP "
+                              + positions::latestBookingJoins(QStringLiteral("TGGP")) + " WHERE TGGP.UseStu=1";
+    for (const auto& [name, sql] : {std::pair{"latest-booking list with status", latestSql},
+                                    std::pair{"the same, the latest line joined", joinedSql}}) {
+        int counts[3] = {0, 0, 0};
+        // A grid finds its columns once, not in every row.
+        const QSqlRecord latestColumns = QSqlQuery(sql + " LIMIT 0", DM().ADOLocal()).record();
+        const int start = latestColumns.indexOf("PubStart"), end = latestColumns.indexOf("PubEnd");
+        const Timing latest = median(runs, [&] {
+            counts[0] = counts[1] = counts[2] = 0;
+            rows = readAll(sql, [&](const QSqlQuery& q) {
+                ++counts[positions::latestBookingStatus(q.value(start), q.value(end), today)];
+            });
         });
-    });
-    printLine("latest-booking list with status", rows, latest, reference);
-    out << QString("  (idle %1, booked %2, publishing %3)\n").arg(counts[0]).arg(counts[1]).arg(counts[2]);
-    const Timing popup = median(runs, [&] {
-        rows = readAll("SELECT TGGP.*, " + positions::lastEndingBookingColumn() + " FROM TGGP WHERE UseStu=1");
-    });
+        printLine(QLatin1String(name), rows, latest, reference);
+        out << QString("  (idle %1, booked %2, publishing %3)\n").arg(counts[0]).arg(counts[1]).arg(counts[2]);
+    }
+    const QString lastEndingSql = "SELECT TGGP.*, " + positions::lastEndingBookingColumn() + " FROM TGGP WHERE UseStu=1";
+    const Timing popup = median(runs, [&] { rows = readAll(lastEndingSql); });
     printLine("last-ending booking of all positions", rows, popup, reference);
+    // Both show the reference's positions, in its order.
+    const QStringList positionColumns{"ID", "GGPCode", "Address"};
+    const benchtiming::Shown plain = benchtiming::shownRows({kEnabledPositions, {}}, positionColumns);
+    out << "  positions: latest-booking list " << benchtiming::sameRowsText(benchtiming::shownRows({latestSql, {}}, positionColumns), plain)
+        << ", joined " << benchtiming::sameRowsText(benchtiming::shownRows({joinedSql, {}}, positionColumns), plain)
+        << ", last-ending booking " << benchtiming::sameRowsText(benchtiming::shownRows({lastEndingSql, {}}, positionColumns), plain)
+        << " as the plain read\n";
 }
 
 // Every position list against the plain read of the enabled positions.
@@ -254,23 +268,69 @@ void positionBrowser(int runs, const QDate& today)
     printLine("opening the position browser (vs its query)", allRows, open, all.cpu);
 }
 
-// The conflict check of a 100-line contract for one period, against one
-// statement returning the same rows from the contracts' periods (the lines of
-// those positions joined to their contracts).
-void conflictCheck(int runs, const QString& name, const QList<int>& ids, const QDate& start, const QDate& end)
+// The conflict check of a 100-line contract for one period, its own stored
+// contract ownId left out, against one statement returning the same rows from
+// the contracts' periods (the lines of those positions joined to their
+// contracts, in the check's order). The check's own statement, run with its
+// binds, shows that both give the same rows.
+void conflictCheck(int runs, const QString& name, const QList<int>& ids, const QDate& start, const QDate& end, int ownId)
 {
     QVariantList binds;
     for (int id : ids) binds << id;
-    binds << sql::dbDay(end.addDays(1)) << sql::dbDay(start);
+    binds << ownId << sql::dbDay(end.addDays(1)) << sql::dbDay(start);
     const QString reference = QStringLiteral(
         "SELECT d.GGPID, c.BillID, c.PubStart, c.PubEnd FROM TContractDetail d JOIN TContract c ON c.ID = d.MainID "
-        "WHERE d.GGPID IN (%1) AND c.PubStart<? AND c.PubEnd>=?").arg(QStringLiteral("?,").repeated(ids.size()).chopped(1));
+        "WHERE d.GGPID IN (%1) AND c.ID<>? AND c.PubStart<? AND c.PubEnd>=? ORDER BY d.GGPID, c.PubStart, c.BillID, d.ID")
+                                  .arg(QStringLiteral("?,").repeated(ids.size()).chopped(1));
     qint64 rows = 0;
     const Timing plain = median(runs, [&] { rows = readAll(reference, {}, binds); });
     printLine(QStringLiteral("one statement, %1 (reference)").arg(name), rows, plain, plain.cpu);
     qint64 found = 0;
-    const Timing check = median(runs, [&] { found = contracts::bookingConflicts(ids, start, end, -1)->size(); });
+    const Timing check = median(runs, [&] { found = contracts::bookingConflicts(ids, start, end, ownId)->size(); });
     printLine(QStringLiteral("conflict check, %1").arg(name), found, check, plain.cpu);
+    QVariantList checkBinds;
+    for (int id : ids) checkBinds << id;
+    checkBinds << ownId << sql::dbDay(start) << sql::dbDay(end.addDays(1));
+    const QStringList shown{"GGPID", "BillID", "PubStart", "PubEnd"};
+    out << "  " << benchtiming::sameRowsText(benchtiming::shownRows({contracts::bookingConflictsSql(int(ids.size())), checkBinds}, shown),
+                                             benchtiming::shownRows({reference, binds}, shown))
+        << " as the reference\n";
+}
+
+// A stored contract booking some of ids in start..end (0 when none): the
+// check of its own positions must leave it out by its key.
+int bookingContractOf(const QList<int>& ids, const QDate& start, const QDate& end)
+{
+    QVariantList binds;
+    for (int id : ids) binds << id;
+    binds << sql::dbDay(end.addDays(1)) << sql::dbDay(start);
+    QSqlQuery q(DM().ADOLocal());
+    return TDM::run(q,
+                    QStringLiteral("SELECT MainID FROM TContractDetail WHERE GGPID IN (%1) AND PubStart<? AND PubEnd>=? "
+                                   "ORDER BY MainID LIMIT 1")
+                        .arg(QStringLiteral("?,").repeated(ids.size()).chopped(1)),
+                    binds)
+                   && q.next()
+               ? q.value(0).toInt()
+               : 0;
+}
+
+// Whether the check leaves contract ownId out, and only it: its lines in the
+// period, the conflicts found without it and with it.
+void ownContractLeftOut(const QList<int>& ids, const QDate& start, const QDate& end, int ownId)
+{
+    const QString billId = DM().GetDataBySQL(QStringLiteral("SELECT BillID FROM TContract WHERE ID=?"), {ownId});
+    const auto all = contracts::bookingConflicts(ids, start, end, -1);
+    const auto others = contracts::bookingConflicts(ids, start, end, ownId);
+    const auto ownLines = std::count_if(all->cbegin(), all->cend(), [&](const auto& c) { return c.billId == billId; });
+    const bool leftOut = std::none_of(others->cbegin(), others->cend(), [&](const auto& c) { return c.billId == billId; });
+    out << QStringLiteral("  own contract %1 (key %2): %3 of its lines conflict for another contract; checked as itself %4, %5\n")
+               .arg(billId)
+               .arg(ownId)
+               .arg(ownLines)
+               .arg(leftOut ? QStringLiteral("left out by key") : QStringLiteral("NOT LEFT OUT"))
+               .arg(others->size() + ownLines == all->size() ? QStringLiteral("the other conflicts the same")
+                                                              : QStringLiteral("OTHER CONFLICTS DIFFER"));
 }
 
 // Booking a 100-line contract: the conflict check of its lines, once for a
@@ -306,8 +366,12 @@ void contractBooking(int runs, const QDate& today)
     out << "  conflict check plan: " << steps.join(QStringLiteral("; ")) << "\n";
 
     const QDate start = today.addYears(10), end = start.addDays(29);
-    conflictCheck(runs, QStringLiteral("ten years ahead"), ids, start, end);
-    conflictCheck(runs, QStringLiteral("conflicting"), ids, today.addYears(-1), today.addYears(1));
+    conflictCheck(runs, QStringLiteral("ten years ahead"), ids, start, end, -1);
+    const QDate from = today.addYears(-1), to = today.addYears(1);
+    const int own = bookingContractOf(ids, from, to);
+    conflictCheck(runs, QStringLiteral("conflicting"), ids, from, to, own);
+    if (own > 0) ownContractLeftOut(ids, from, to, own);
+    else out << "  NO CONTRACT BOOKS THESE POSITIONS: the conflicting case finds nothing\n";
     contracts::Contract draft;
     draft.recDate = QDateTime(today, QTime(10, 0));
     draft.clientId = 1;
@@ -441,6 +505,9 @@ int main(int argc, char** argv)
                              }},
                             today);
 
+    // First, while the process holds little: its peak memory is a figure.
+    if (wanted("import")) importbench::run(out, runs, 100000, server ? QString() : path);
+
     readAll("SELECT * FROM TGGP");  // warm the caches
     readAll("SELECT * FROM TContractDetail");
     readAll("SELECT * FROM TContract");
@@ -463,12 +530,7 @@ int main(int argc, char** argv)
     if (wanted("dates")) dateReading(runs);
     if (wanted("numbers")) numberDraws(runs, today);
     if (wanted("leases")) leasesbench::run(out, today, runs);
-    if (wanted("collections"))
-        collectionsbench::run({
-            [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },
-            [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
-            [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
-        });
+    if (wanted("collections")) collectionsbench::run(out, runs);
     if (wanted("export")) exportbench::run(out, runs, 100000);
     if (wanted("reminders"))
         remindersbench::run(

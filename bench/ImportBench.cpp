@@ -1,0 +1,377 @@
+#include "ImportBench.h"
+
+#include "BenchTiming.h"
+
+#include "common/ClassTree.h"
+#include "common/Dialogs.h"
+#include "core/Globals.h"
+#include "core/SheetFile.h"
+#include "positions/TfrmExcelLoadIn.h"
+#include "positions/TfrmGGPClassSelect.h"
+#include "storage/DM.h"
+#include "storage/Engine.h"
+#include "storage/positions/PositionImport.h"
+#include "storage/positions/PositionRecords.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace importbench {
+
+namespace {
+
+using benchtiming::printFigure;
+
+// A class of its own, so that the imported rows are told apart and removed.
+const QString kClassCode = QStringLiteral("9999");
+const QString kClassName = QStringLiteral("导入测速");
+
+// The columns of importFields() that hold numbers in the sheet.
+bool isNumberColumn(int field)
+{
+    const positions::ImportField& f = positions::importFields()[field];
+    return f.type == QLatin1String("FLOAT") || f.column == QLatin1String("Price");
+}
+
+// Sheet row i (from 0), one text per import field, in importFields() order.
+// Every seventh position has no coordinates; units, areas and routes vary.
+QStringList rowCells(int i)
+{
+    static const QStringList kinds{"大牌", "灯箱", "道旗", "LED屏", "候车亭"};
+    static const QStringList styles{"单面", "双面", "三面"};
+    static const QStringList areas{"朝阳区", "海淀区", "东城区", "西城区", "丰台区", "石景山区"};
+    static const QStringList sides{"东", "南", "西", "北"};
+    static const QStringList routes{"长安街", "二环路", "三环路", "京通快速路"};
+    const double width = 3 + (i % 20) * 0.5, height = 2 + (i % 7);
+    const bool placed = i % 7 != 0;
+    const QString area = areas[i % areas.size()], route = routes[i % routes.size()];
+    return {QStringLiteral("IM%1").arg(i, 6, 10, QLatin1Char('0')),
+            kinds[i % kinds.size()],
+            styles[i % styles.size()],
+            area,
+            sides[i % sides.size()],
+            route,
+            QStringLiteral("北京市%1%2%3号").arg(area, route).arg(i % 997 + 1),
+            QStringLiteral("%1x%2").arg(width).arg(height),
+            QString::number(width),
+            QString::number(height),
+            QString::number(width * height),
+            QString::number(8000 + (i % 50) * 250),
+            positions::kPriceUnits[i % 3],
+            QStringLiteral("第%1号位").arg(i + 1),
+            placed ? QString::number(39.8 + (i % 2000) * 0.0001, 'f', 4) : QString(),
+            placed ? QString::number(116.2 + (i % 3000) * 0.0001, 'f', 4) : QString(),
+            QStringLiteral("XK%1").arg(100000 + i),
+            QStringLiteral("市城市管理委员会"),
+            QStringLiteral("2027-%1-15").arg(i % 12 + 1, 2, 10, QLatin1Char('0'))};
+}
+
+QStringList headers()
+{
+    QStringList out;
+    for (const positions::ImportField& f : positions::importFields()) out << f.label;
+    return out;
+}
+
+bool writeCsv(const QString& path, int rows)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(headers().join(QLatin1Char(',')).toUtf8() + "\r\n");
+    for (int i = 0; i < rows; ++i) f.write(rowCells(i).join(QLatin1Char(',')).toUtf8() + "\r\n");
+    return f.error() == QFile::NoError;
+}
+
+// The same rows as a workbook: number columns as numbers, the rest as text.
+bool writeXlsx(const QString& path, int rows)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!book) return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "广告位");
+    const QStringList header = headers();
+    for (int c = 0; c < header.size(); ++c) worksheet_write_string(sheet, 0, lxw_col_t(c), header[c].toUtf8().constData(), nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const QStringList cells = rowCells(i);
+        for (int c = 0; c < cells.size(); ++c) {
+            if (cells[c].isEmpty()) continue;
+            if (isNumberColumn(c)) worksheet_write_number(sheet, lxw_row_t(i + 1), lxw_col_t(c), cells[c].toDouble(), nullptr);
+            else worksheet_write_string(sheet, lxw_row_t(i + 1), lxw_col_t(c), cells[c].toUtf8().constData(), nullptr);
+        }
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+// Messages of the import window go to the console instead of a box.
+class ConsoleDialogs : public WidgetDialogs {
+public:
+    void information(const QString&) override {}
+    void informationWithDetails(const QString&, const QString&) override {}
+    void warning(const QString& text) override { QTextStream(stderr) << "import bench: " << text << "\n"; }
+    void error(const QString& text) override { warning(text); }
+};
+
+qint64 importedCount()
+{
+    QSqlQuery q(DM().ADOLocal());
+    return TDM::run(q, QStringLiteral("SELECT COUNT(*) FROM TGGP WHERE ClassCode=?"), {kClassCode}) && q.next()
+               ? q.value(0).toLongLong()
+               : -1;
+}
+
+void removeImported() { DM().execute(QStringLiteral("DELETE FROM TGGP WHERE ClassCode=?"), {kClassCode}); }
+
+bool addClass()
+{
+    QSqlQuery q(DM().ADOLocal());
+    if (!TDM::run(q, QStringLiteral("SELECT COUNT(*) FROM TGGPClass WHERE TypeCode=?"), {kClassCode}) || !q.next()) return false;
+    if (q.value(0).toInt() > 0) return false;  // a class of the data set: its positions are not ours to remove
+    return DM().execute(QStringLiteral("INSERT INTO TGGPClass (TypeCode, TypeName, ParTypeCode, nLeveal) VALUES (?,?,'',1)"),
+                        {kClassCode, kClassName});
+}
+
+void removeClass() { DM().execute(QStringLiteral("DELETE FROM TGGPClass WHERE TypeCode=?"), {kClassCode}); }
+
+// Chooses the benchmark's class in the class chooser the import opens.
+void chooseClassWhenAsked()
+{
+    QTimer::singleShot(0, [] {
+        auto* chooser = qobject_cast<TfrmGGPClassSelect*>(QApplication::activeModalWidget());
+        if (!chooser) return;
+        for (QTreeWidgetItemIterator it(chooser->Tree); *it; ++it)
+            if (classtree::code(*it) == kClassCode) chooser->Tree->setCurrentItem(*it);
+        if (classtree::code(chooser->Tree->currentItem()) == kClassCode) chooser->selectButton->click();
+        if (chooser->isVisible()) chooser->done(QDialog::Rejected);
+    });
+}
+
+// 导入数据 as a user reaches it: the file opened (its preview filled), the
+// class chosen, every row written; the number of rows imported.
+qint64 importThroughWindow(const QString& path)
+{
+    TfrmExcelLoadIn window;
+    if (!window.openFile(path)) return -1;
+    chooseClassWhenAsked();
+    window.Button4Click();
+    return importedCount();
+}
+
+qint64 readSheet(const QString& path)
+{
+    QString error;
+    const std::unique_ptr<SheetFile> file = SheetFile::open(path, error);
+    const std::optional<SheetTable> table = file ? file->table(0) : std::nullopt;
+    return table ? qint64(table->rows.size()) : -1;
+}
+
+// Processor time of finished child processes, in milliseconds.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3
+           + (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// The cheapest way to the same rows: the shell's own CSV import into a
+// scratch table, then one INSERT … SELECT converting units, empty numbers,
+// dates and the map mark as the import does. It leaves the first letters of
+// area and address empty: the shell cannot make them.
+QString shellScript(const QString& csv)
+{
+    return QStringLiteral(
+               ".bail on\n"
+               ".import --csv --schema temp '%1' sheet\n"
+               "BEGIN;\n"
+               "INSERT INTO TGGP (ClassCode, GGPCode, MideaType, MideaStyle, AreaClass, DPosition, DRoute, Address, Size,"
+               " GWidth, GHeight, AreaCount, Price, Unit, Desp, WD, JD, PermitNo, PermitOffice, PermitEnd, UseStu, HasBZ,"
+               " CBPrice, SalerID, SelectStu)"
+               " SELECT '%2', \"广告位编码\", \"类别\", \"样式\", \"区域\", \"方位\", \"线路\", \"详细地址(位置)\", \"规格尺寸\","
+               " NULLIF(\"宽度\",''), NULLIF(\"高度\",''), NULLIF(\"面积\",''), NULLIF(\"刊例价\",''),"
+               " CASE \"计价单位\" WHEN '月' THEN 1 WHEN '年' THEN 2 ELSE 0 END, \"备注描述\","
+               " NULLIF(\"纬度\",''), NULLIF(\"经度\",''), \"许可证号\", \"审批单位\", \"许可到期\" || ' 00:00:00', 1,"
+               " CASE WHEN \"纬度\"+0>0 AND \"经度\"+0>0 THEN 1 ELSE 0 END, 0, 0, 0"
+               " FROM temp.sheet WHERE \"广告位编码\"<>'';\n"
+               "COMMIT;\n")
+        .arg(csv, kClassCode);
+}
+
+// Runs the shell reference; its processor time in ms, -1 when it failed.
+double shellImport(const QString& sqlite3, const QString& databaseFile, const QString& csv)
+{
+    QProcess shell;
+    const double before = childrenCpuMs();
+    shell.start(sqlite3, {databaseFile});
+    shell.write(shellScript(csv).toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(600000) || shell.exitCode() != 0) {
+        QTextStream(stderr) << "sqlite3 shell: " << shell.readAllStandardError() << "\n";
+        return -1;
+    }
+    return childrenCpuMs() - before;
+}
+
+// What the position list shows of the imported rows, to show that the
+// reference wrote the same ones.
+benchtiming::Shown importedRows()
+{
+    return benchtiming::shownRows(
+        {QStringLiteral("SELECT * FROM TGGP WHERE ClassCode=? ORDER BY GGPCode"), {kClassCode}},
+        {"ClassCode", "GGPCode", "MideaType", "MideaStyle", "AreaClass", "DPosition", "DRoute", "Address", "Size", "GWidth",
+         "GHeight", "AreaCount", "Price", "Unit", "Desp", "WD", "JD", "PermitNo", "PermitOffice", "PermitEnd", "UseStu", "HasBZ"});
+}
+
+// Median over runs of what once measures (ms); the imported rows are removed
+// after each run, outside the measure.
+double medianOf(int runs, const std::function<double()>& once)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        times.push_back(once());
+        removeImported();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Processor time of fn in ms.
+double cpuOf(const std::function<void()>& fn)
+{
+    const double start = benchtiming::cpuMs();
+    fn();
+    return benchtiming::cpuMs() - start;
+}
+
+// Starts a new peak: VmHWM becomes the present VmRSS.
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The process's peak resident memory while fn runs, in MiB (-1 when the peak cannot be reset).
+double peakMiB(const std::function<void()>& fn)
+{
+    if (!resetPeak()) return -1;
+    fn();
+    return double(benchtiming::statusKiB("VmHWM:")) / 1024.0;
+}
+
+void printMemory(QTextStream& out, const QString& what, double before, double peak)
+{
+    out << QStringLiteral("        peak resident memory importing from %1: %2 MiB (%3 before; goal < 300)%4\n")
+               .arg(what)
+               .arg(peak, 0, 'f', 1)
+               .arg(before, 0, 'f', 1)
+               .arg(peak >= 0 && peak < 300 ? QStringLiteral(" ok") : QStringLiteral(" OVER GOAL"));
+    out.flush();
+}
+
+// Imports path once through the window, checks its rows, measures its peak
+// memory; then the timed runs. The first run's rows are kept for comparing.
+struct Imported {
+    double ms = 0;
+    qint64 rows = 0;
+    benchtiming::Shown shown;
+};
+
+Imported importFigure(QTextStream& out, int runs, const QString& path, const QString& what)
+{
+    Imported result;
+    const double before = double(benchtiming::statusKiB("VmRSS:")) / 1024.0;
+    const double peak = peakMiB([&] { result.rows = importThroughWindow(path); });
+    result.shown = importedRows();
+    removeImported();
+    printMemory(out, what, before, peak);
+    result.ms = medianOf(runs, [&] { return cpuOf([&] { importThroughWindow(path); }); });
+    return result;
+}
+
+void csvFigures(QTextStream& out, int runs, int rows, const QString& csv, const QString& databaseFile)
+{
+    qint64 read = 0;
+    const double reading = benchtiming::median(runs, [&] { read = readSheet(csv); });
+    printFigure(out, QStringLiteral("reading the .csv sheet alone"), read, reading, 0);
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    double shell = 0;
+    benchtiming::Shown reference;
+    if (databaseFile.isEmpty()) {
+        out << "        (the sqlite3 shell reference needs a database file)\n";
+    } else if (sqlite3.isEmpty()) {
+        out << "        sqlite3 shell not installed: no reference for the .csv import\n";
+    } else {
+        shell = medianOf(runs, [&] {
+            const double ms = shellImport(sqlite3, databaseFile, csv);
+            if (reference.rows < 0) reference = importedRows();
+            return ms;
+        });
+        printFigure(out, QStringLiteral("sqlite3 shell .import + INSERT … SELECT (reference)"), reference.rows, shell, shell);
+    }
+    const Imported imported = importFigure(out, runs, csv, QStringLiteral(".csv"));
+    printFigure(out, QStringLiteral("import from .csv (open, preview, write)"), imported.rows, imported.ms, shell, 1.5);
+    if (shell > 0) out << "        " << benchtiming::sameRowsText(imported.shown, reference) << " as the reference\n";
+    if (imported.rows != rows) out << "        IMPORTED " << imported.rows << " OF " << rows << " ROWS\n";
+}
+
+void xlsxFigures(QTextStream& out, int runs, int rows, const QString& xlsx, const benchtiming::Shown& fromCsv)
+{
+    qint64 read = 0;
+    const double reading = benchtiming::median(runs, [&] { read = readSheet(xlsx); });
+    printFigure(out, QStringLiteral("reading the .xlsx sheet alone (reference)"), read, reading, reading);
+    const Imported imported = importFigure(out, runs, xlsx, QStringLiteral(".xlsx"));
+    printFigure(out, QStringLiteral("import from .xlsx (open, preview, write)"), imported.rows, imported.ms, reading, 1.3);
+    out << "        " << benchtiming::sameRowsText(imported.shown, fromCsv) << " as the .csv import\n";
+    if (imported.rows != rows) out << "        IMPORTED " << imported.rows << " OF " << rows << " ROWS\n";
+}
+
+}  // namespace
+
+void run(QTextStream& out, int runs, int rows, const QString& databaseFile)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("positions.csv")), xlsx = dir.filePath(QStringLiteral("positions.xlsx"));
+    if (!writeCsv(csv, rows) || !writeXlsx(xlsx, rows)) {
+        out << "import bench: cannot write the sheets to " << dir.path() << "\n";
+        return;
+    }
+    if (!addClass()) {
+        out << "import bench: class " << kClassCode << " is the data set's own or cannot be added\n";
+        return;
+    }
+    // The import window keeps its settings under the program folder.
+    GAppPath = dir.path() + QLatin1Char('/');
+    std::unique_ptr<DialogService> previous = setDialogs(std::make_unique<ConsoleDialogs>());
+    out << QStringLiteral("import of %1 positions (generated: .csv %2 MiB, .xlsx %3 MiB), cpu ms, median of %4\n")
+               .arg(rows)
+               .arg(double(QFile(csv).size()) / 1048576.0, 0, 'f', 1)
+               .arg(double(QFile(xlsx).size()) / 1048576.0, 0, 'f', 1)
+               .arg(runs);
+    csvFigures(out, runs, rows, csv, databaseFile);
+    // The first .csv import's rows, to show the workbook gives the same.
+    importThroughWindow(csv);
+    const benchtiming::Shown fromCsv = importedRows();
+    removeImported();
+    xlsxFigures(out, runs, rows, xlsx, fromCsv);
+    setDialogs(std::move(previous));
+    removeClass();
+}
+
+}  // namespace importbench
