@@ -530,12 +530,7 @@ int main(int argc, char** argv)
     if (wanted("dates")) dateReading(runs);
     if (wanted("numbers")) numberDraws(runs, today);
     if (wanted("leases")) leasesbench::run(out, today, runs);
-    if (wanted("collections"))
-        collectionsbench::run({
-            [](const QString& sql, const QVariantList& binds) { return readAll(sql, {}, binds); },
-            [runs](const std::function<void()>& fn) { return median(runs, fn).cpu; },
-            [](const QString& name, qint64 rows, double ms, double reference) { printLine(name, rows, {ms, ms}, reference); },
-        });
+    if (wanted("collections")) collectionsbench::run(out, runs);
     if (wanted("export")) exportbench::run(out, runs, 100000);
     if (wanted("reminders"))
         remindersbench::run(

@@ -48,6 +48,12 @@ void contractFilters(sql::BoundQuery& q, bool byDate, const QDate& start, const 
     }
 }
 
+// The columns of the contract lists, no more: reading every column of the
+// contract cost the lists more than all their sums and look-ups.
+const QString kContractListColumns = QStringLiteral(
+    "SELECT TContract.ID, TContract.BillID, TContract.RecDate, TContract.ClientID, TBuy.Name AS ClientName,"
+    " TEmployee.Name AS SalerName, TContract.Total, ");
+
 const QString kContractWithNames = QStringLiteral(
     " FROM TContract LEFT JOIN TEmployee ON TEmployee.ID = TContract.SalerID"
     " LEFT JOIN TBuy ON TBuy.ID = TContract.ClientID");
@@ -74,7 +80,8 @@ QDate payNowHorizon(const QDate& today) { return today.addDays(GSKHintDays); }
 sql::BoundQuery trackListSql(const TrackFilter& f)
 {
     sql::BoundQuery q{
-        QStringLiteral("SELECT TContract.*, TEmployee.Name AS SalerName, TBuy.Name AS ClientName, r.HasRcv, ")
+        kContractListColumns
+            + QStringLiteral("TContract.PubStart, TContract.PubEnd, TContract.PubContent, TContract.FinStu, TContract.Desp, r.HasRcv, ")
             + toCents(QStringLiteral("TContract.Total - COALESCE(r.HasRcv, 0)")) + QStringLiteral(" AS NeedRcv, ")
             + QStringLiteral("(SELECT h.ProjectStu FROM TContractHK h WHERE h.MainBillID = TContract.BillID"
                              " ORDER BY h.BillID DESC, h.ID DESC LIMIT 1) AS ProjectStu, ")
@@ -100,7 +107,8 @@ sql::BoundQuery receiptsOfContractSql(const QString& contractBillId)
 
 sql::BoundQuery receiptListSql(const ReceiptFilter& f)
 {
-    sql::BoundQuery q{QStringLiteral("SELECT TContractHK.*, TBuy.Name AS ClientName FROM TContractHK"
+    sql::BoundQuery q{QStringLiteral("SELECT TContractHK.ID, TContractHK.BillID, TContractHK.MainBillID, TContractHK.BillType,"
+                                     " TContractHK.OcrTime, TContractHK.HKTotal, TContractHK.Desp, TBuy.Name AS ClientName FROM TContractHK"
                                      " LEFT JOIN TContract ON TContract.BillID = TContractHK.MainBillID"
                                      " LEFT JOIN TBuy ON TBuy.ID = TContract.ClientID WHERE 1=1"),
                       {}};
@@ -334,7 +342,9 @@ bool saveContractCost(const ContractCost& c)
 
 sql::BoundQuery costListSql(const CostFilter& f)
 {
-    sql::BoundQuery q{QStringLiteral("SELECT TContract.*, TEmployee.Name AS SalerName, TBuy.Name AS ClientName, ")
+    sql::BoundQuery q{kContractListColumns
+                          + QStringLiteral("TContract.CBGGZJ, TContract.CBHMZZ, TContract.CBYWF, TContract.CBYJJT,"
+                                           " TContract.CBJTF, TContract.CBSK, TContract.CBOther, TContract.CBTotal, TContract.CBDesp, ")
                           + toCents(QStringLiteral("TContract.Total - COALESCE(TContract.CBTotal, 0)"))
                           + QStringLiteral(" AS ML1") + kContractWithNames + QStringLiteral(" WHERE 1=1"),
                       {}};

@@ -26,7 +26,8 @@ struct TrackFilter {
     bool payNow = false;              // only contracts with an open instalment due by horizon
     QDate horizon;                    // the last day of the notice period, included whole
 };
-// TContract.*, SalerName, ClientName, HasRcv (NULL without receipts), NeedRcv
+// ID, BillID, RecDate, ClientID, ClientName, SalerName, Total, PubStart, PubEnd,
+// PubContent, FinStu, Desp, HasRcv (NULL without receipts), NeedRcv
 // (Total − received, to the cent), ProjectStu (of the latest receipt), and the
 // earliest unconfirmed instalment SKDesp, SKDate, SKTotal; newest number first.
 sql::BoundQuery trackListSql(const TrackFilter& filter);
@@ -41,7 +42,8 @@ struct ReceiptFilter {
     QDate start, end;         // OcrTime, both days included
     QString contract, client;  // "contains", as typed
 };
-// TContractHK.*, ClientName (the contract's client); by date.
+// ID, BillID, MainBillID, BillType, OcrTime, HKTotal, Desp of TContractHK and
+// ClientName (the contract's client); by date.
 sql::BoundQuery receiptListSql(const ReceiptFilter& filter);
 
 // One received payment (TContractHK).
@@ -111,7 +113,8 @@ struct CostFilter {
     QDate start, end;
     QString saler, billId, client;
 };
-// TContract.*, SalerName, ClientName, ML1 (Total − CBTotal, to the cent).
+// ID, BillID, RecDate, ClientID, ClientName, SalerName, Total, the seven costs
+// CBGGZJ…CBOther, CBTotal, CBDesp, ML1 (Total − CBTotal, to the cent).
 sql::BoundQuery costListSql(const CostFilter& filter);
 
 // A client's statement of account (客户对账单) over a period: the balance
