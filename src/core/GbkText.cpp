@@ -27,28 +27,11 @@ bool endsInLoneLeadByte(const QByteArray& bytes)
     return false;
 }
 
-// The converters of this thread, made once: making one looks the codec up by
-// name, which cost more than converting a short text (the first letters of
-// every imported position). Each use starts from a clean state, errors included.
-QStringEncoder& gbkEncoder()
-{
-    thread_local QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
-    encoder.resetState();
-    return encoder;
-}
-
-QStringDecoder& gbkDecoder()
-{
-    thread_local QStringDecoder decoder(kCodec, QStringConverter::Flag::Stateless);
-    decoder.resetState();
-    return decoder;
-}
-
 }  // namespace
 
 QByteArray toGbk(const QString& text, GbkUnencodable policy)
 {
-    QStringEncoder& encoder = gbkEncoder();
+    QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
     QByteArray whole = encoder.encode(text);
     if (!encoder.hasError() || policy == GbkUnencodable::Replace) return whole;
 
@@ -57,7 +40,7 @@ QByteArray toGbk(const QString& text, GbkUnencodable policy)
     out.reserve(whole.size());
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        QStringEncoder& one = gbkEncoder();
+        QStringEncoder one(kCodec, QStringConverter::Flag::Stateless);
         const QByteArray bytes = one.encode(QStringView(text).mid(i, len));
         if (!one.hasError()) out += bytes;
         i += len;
@@ -67,7 +50,8 @@ QByteArray toGbk(const QString& text, GbkUnencodable policy)
 
 QString fromGbk(const QByteArray& bytes)
 {
-    QString text = gbkDecoder().decode(bytes);
+    QStringDecoder decoder(kCodec, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
     // The decoder silently drops a lead byte left over at the end.
     if (endsInLoneLeadByte(bytes)) text += QChar(QChar::ReplacementCharacter);
     return text;

@@ -32,14 +32,9 @@ RowInserter::~RowInserter() { sqlite3_finalize(statement_); }
 bool RowInserter::prepare(const QString& statement)
 {
     if (!file_) {
-        const qsizetype values = statement.lastIndexOf(QStringLiteral(" VALUES "), -1, Qt::CaseInsensitive);
-        if (values < 0) {
-            error_ = QStringLiteral("no VALUES in %1").arg(statement);
-            return false;
-        }
-        head_ = statement.left(values + 8);
-        tuple_ = statement.mid(values + 8).trimmed();
-        return prepareRows(1);
+        if (query_.prepare(statement)) return true;
+        error_ = query_.lastError().text();
+        return false;
     }
     sqlite3_finalize(statement_);
     statement_ = nullptr;
@@ -52,8 +47,13 @@ bool RowInserter::prepare(const QString& statement)
 bool RowInserter::run(const QVariantList& values)
 {
     if (!file_) {
-        pending_ << values;
-        return ++pendingRows_ < kServerRows || sendPending();
+        sql::bindAll(query_, values);
+        if (!query_.exec()) {
+            error_ = query_.lastError().text();
+            return false;
+        }
+        ++written_;
+        return true;
     }
     if (!statement_) return failed();
     if (values.size() != sqlite3_bind_parameter_count(statement_)) {
@@ -69,60 +69,7 @@ bool RowInserter::run(const QVariantList& values)
     return true;
 }
 
-bool RowInserter::finish() { return file_ || pendingRows_ == 0 || sendPending(); }
-
-bool RowInserter::prepareRows(int rows)
-{
-    if (!query_.prepare(head_ + QStringList(rows, tuple_).join(QStringLiteral(", ")))) {
-        error_ = query_.lastError().text();
-        preparedRows_ = 0;
-        return false;
-    }
-    preparedRows_ = rows;
-    return true;
-}
-
-bool RowInserter::sendPending()
-{
-    // Full batches share one prepared statement; the last, shorter one has its own.
-    if (preparedRows_ != pendingRows_ && !prepareRows(pendingRows_)) return false;
-    // A refused batch is taken back to its savepoint and sent again row by
-    // row, so that the error names the row the server refused.
-    QSqlQuery savepoint(db_);
-    if (!savepoint.exec(QStringLiteral("SAVEPOINT row_batch"))) {
-        error_ = savepoint.lastError().text();
-        return false;
-    }
-    sql::bindAll(query_, pending_);
-    const bool sent = query_.exec();
-    if (!sent) error_ = query_.lastError().text();
-    if (!savepoint.exec(sent ? QStringLiteral("RELEASE SAVEPOINT row_batch") : QStringLiteral("ROLLBACK TO SAVEPOINT row_batch"))) {
-        error_ = savepoint.lastError().text();
-        return false;
-    }
-    if (!sent) return sendRowByRow();
-    written_ += pendingRows_;
-    pending_.clear();
-    pendingRows_ = 0;
-    return true;
-}
-
-bool RowInserter::sendRowByRow()
-{
-    const qsizetype columns = pending_.size() / pendingRows_;
-    if (!prepareRows(1)) return false;
-    for (int row = 0; row < pendingRows_; ++row) {
-        sql::bindAll(query_, pending_.mid(row * columns, columns));
-        if (!query_.exec()) {
-            error_ = query_.lastError().text();
-            return false;
-        }
-        ++written_;
-    }
-    pending_.clear();
-    pendingRows_ = 0;
-    return true;
-}
+bool RowInserter::finish() { return true; }
 
 bool RowInserter::bind(int index, const QVariant& v)
 {

@@ -3,9 +3,7 @@
 // large batch (an import) inside the caller's transaction (which it needs). On a database file
 // the engine's own statement is bound and stepped directly: through QSqlQuery
 // every row cost several times what the engine spends writing it. On a server
-// the rows go kServerRows to a statement (one round trip and one execution for
-// them all), so a row may reach the server only at a later run() or at
-// finish(). Values are bound as sql::bindAll binds them (texts cleaned of lone
+// it is a prepared QSqlQuery run per row. Values are bound as sql::bindAll binds them (texts cleaned of lone
 // surrogates; a null value stores NULL).
 //
 //   storage::RowInserter insert(db);
@@ -29,34 +27,22 @@ public:
     RowInserter(const RowInserter&) = delete;
     RowInserter& operator=(const RowInserter&) = delete;
 
-    // Rows sent to a server in one statement.
-    static constexpr int kServerRows = 100;
-
     // statement: "INSERT INTO T (…) VALUES (?, …)", one "?" per value, no RETURNING.
     bool prepare(const QString& statement);
-    // Writes one row (on a server, perhaps with the rows before it); false
-    // with error() when the engine refused it.
+    // Writes one row; false with error() when the engine refused it.
     bool run(const QVariantList& values);
-    // Writes the rows not yet sent; false with error() when refused.
+    // Ends the batch; false with error() when the engine refused it.
     bool finish();
     QString error() const { return error_; }
-    // When run() or finish() failed: the rows written before, counted from 0
-    // over every run(); the rows after them up to the failing one were refused with it.
+    // The rows written, counted over every run().
     qint64 rowsWritten() const { return written_; }
 
 private:
     bool bind(int index, const QVariant& value);
     bool failed();
-    bool sendPending();
-    bool prepareRows(int rows);
-    bool sendRowByRow();
 
     QSqlDatabase db_;
     QSqlQuery query_;
-    QString head_, tuple_;      // a server's statement: "INSERT … VALUES " and "(?, …)"
-    QVariantList pending_;      // a server's rows not yet sent
-    int pendingRows_ = 0;
-    int preparedRows_ = 0;      // rows of the server statement prepared now
     qint64 written_ = 0;
     sqlite3* file_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;

@@ -111,13 +111,10 @@ RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns, co
     return out;
 }
 
-// The rows the database refused (on a server, with the rows sent with them) and why.
-QString refusedRows(const QList<int>& sheetRows, const storage::RowInserter& insert)
+// The row the database refused and why.
+QString refusedRow(const QList<int>& sheetRows, const storage::RowInserter& insert)
 {
-    const int first = sheetRows.value(int(insert.rowsWritten()), sheetRows.value(sheetRows.size() - 1));
-    const int last = sheetRows.isEmpty() ? first : sheetRows.last();
-    const QString rows = first == last ? QString::number(first) : QStringLiteral("%1–%2").arg(first).arg(last);
-    return QStringLiteral("第%1行：%2").arg(rows, insert.error());
+    return QStringLiteral("第%1行：%2").arg(sheetRows.value(int(insert.rowsWritten()), sheetRows.value(sheetRows.size() - 1))).arg(insert.error());
 }
 
 }  // namespace
@@ -188,14 +185,14 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
         }
         writtenRows << sheet.sheetRow(r);
         if (!insert.run(positionMap().insertValues(row.position))) {
-            result.error = refusedRows(writtenRows, insert);
+            result.error = refusedRow(writtenRows, insert);
             return result;
         }
         ++result.imported;
         if (!row.note.isEmpty()) result.notes << ImportSkip{sheet.sheetRow(r), row.note};
     }
     if (!insert.finish()) {
-        result.error = refusedRows(writtenRows, insert);
+        result.error = refusedRow(writtenRows, insert);
         return result;
     }
     if (progress && !progress(total, total)) {

@@ -2,7 +2,6 @@
 // each position, rows skipped with their reasons, and all or nothing.
 #include "storage/DM.h"
 #include "storage/positions/PositionImport.h"
-#include "storage/RowInserter.h"
 #include "support/storage/Rows.h"
 #include "support/storage/TempApp.h"
 
@@ -215,9 +214,9 @@ void TestPositionImport::failureWritesNothing_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("bad");  // the data row refused, from 0
     QTest::newRow("third of four") << 4 << 2;
-    // Beyond the first rows sent together to a server, and in the last, shorter batch.
-    QTest::newRow("in a later batch") << 2 * storage::RowInserter::kServerRows + 30 << storage::RowInserter::kServerRows + 7;
-    QTest::newRow("in the last batch") << 2 * storage::RowInserter::kServerRows + 30 << 2 * storage::RowInserter::kServerRows + 29;
+    // Far into the rows, and the last one.
+    QTest::newRow("row 109 of 230") << 230 << 107;
+    QTest::newRow("last of 230") << 230 << 229;
 }
 
 void TestPositionImport::failureWritesNothing()
