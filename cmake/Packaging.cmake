@@ -44,7 +44,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6sql6 (>= 6.4), \
 libqt6sql6-sqlite (>= 6.4), libqt6sql6-psql (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6charts6 (>= 6.4), \
 libqt6network6 (>= 6.4), libqt6webenginecore6 (>= 6.4), libqt6webenginewidgets6 (>= 6.4), \
-libzip4, libxlsxwriter4, libfreexl1, libargon2-1, fonts-noto-cjk, libjs-leaflet")
+libzip4, libxlsxwriter4, libfreexl1, libargon2-1, libsqlite3-0, libicu72, fonts-noto-cjk, libjs-leaflet")
 # Chinese texts on Qt's standard buttons; input-method and desktop plugins; pg_dump and pg_restore for backups of a server database.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-qpa-plugins, postgresql-client")
 include(CPack)

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl1-mesa-dev
-  libxlsxwriter-dev libfreexl-dev libzip-dev libicu-dev libargon2-dev
+  libxlsxwriter-dev libfreexl-dev libzip-dev libicu-dev libsqlite3-dev libargon2-dev
   fonts-noto-cjk qt6-translations-l10n sqlite3 xdg-utils poppler-utils
   postgresql-15 ccache lld libjs-leaflet
 )

@@ -1,4 +1,5 @@
 #include "storage/ServerLink.h"
+#include "storage/ConnectionTuning.h"
 
 #include "storage/Sql.h"
 
@@ -227,6 +228,7 @@ bool startSession(QSqlDatabase& db, QString* error)
     // its threshold for compiling the plan; compiling took longer than running
     // the collection list. A server without the setting runs as it is.
     q.exec(QStringLiteral("SET jit = off"));
+    tuneServerSession(db);
     if (q.exec(QStringLiteral("SET lock_timeout = %1").arg(gLockWaitMs))) return true;
     if (error) *error = firstLine(q.lastError().databaseText());
     return false;

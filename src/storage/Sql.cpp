@@ -1,6 +1,7 @@
 #include "storage/Sql.h"
 
 #include "core/Pub.h"
+#include "storage/ConnectionTuning.h"
 #include "storage/DM.h"
 #include "storage/Engine.h"
 
@@ -72,6 +73,11 @@ BoundQuery& BoundQuery::andKeyNamed(const QString& keyColumn, const QString& tab
 QString sqlDay(const QDate& d) { return quoted(dbDay(d)); }
 
 QString sqlAddDays(const QString& expr, int n) { return engine().addDays(expr, n); }
+
+QString sqlNameOrderKey(const QString& expr, bool textColumn)
+{
+    return database::nameOrderKey(DM().ADOLocal(), expr, textColumn);
+}
 
 QString sqlLeftJoinFirstRow(const QString& table, const QString& alias, const QString& where, const QString& order)
 {

@@ -45,6 +45,9 @@ QString sqlAddDays(const QString& expr, int n);
 // A left join of the first row of table (as alias) matching where in order,
 // per row of the query (storage::Engine::leftJoinFirstRow).
 QString sqlLeftJoinFirstRow(const QString& table, const QString& alias, const QString& where, const QString& order);
+// An ORDER BY term for expr in the order names are shown (database::nameOrderKey
+// on the shared connection); empty when the engine cannot order names.
+QString sqlNameOrderKey(const QString& expr, bool textColumn);
 // A quoted text literal: every value typed by a user that is not bound.
 QString sqlText(const QString& text);
 // The pattern for "contains text": the typed % and _ match themselves, and

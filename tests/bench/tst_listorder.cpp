@@ -2,8 +2,10 @@
 // rows come in the order the query declares, and that order ends in the key,
 // so SQLite and PostgreSQL list the same rows in the same order (the suite
 // runs this on both). Typed filter texts are bound: quotes and LIKE wildcards
-// in them match themselves.
+// in them match themselves. A title click's order of names in the engine is
+// the order the program sorts names by in memory.
 #include "DataGenerator.h"
+#include "core/NameOrder.h"
 #include "storage/DM.h"
 #include "storage/clients/ClientRecords.h"
 #include "storage/clients/DemoClients.h"
@@ -96,6 +98,7 @@ private slots:
     void stableOrderEndingInKey_data();
     void stableOrderEndingInKey();
     void typedTextsMatchThemselves();
+    void namesOrderedAsInMemory();
 
 private:
     QTemporaryDir dir_;
@@ -218,6 +221,46 @@ void TestListOrder::typedTextsMatchThemselves()
     positions::BrowserFilter f;
     f.code = QStringLiteral("'");
     QVERIFY(column(positions::browserListSql(f), "GGPCode").isEmpty());
+}
+
+void TestListOrder::namesOrderedAsInMemory()
+{
+    // The generated clients' names and texts of every kind a name column holds.
+    QVERIFY(DM().execute("CREATE TABLE TNameOrder (ID integer PRIMARY KEY, Name text)"));
+    QVERIFY(DM().execute("INSERT INTO TNameOrder (ID, Name) SELECT ID, Name FROM TBuy"));
+    const QVariantList mixed{"abc", "ABC", "Abc", "ab c", "a-b", "10号", "2号", "１号", "Zhang", "张三", "章",
+                             "长沙", "重庆", "银行", "行人", "北京A", "b北", "", QVariant(), "é", "e", "😀", "-1"};
+    for (int i = 0; i < mixed.size(); ++i)
+        QVERIFY(DM().execute("INSERT INTO TNameOrder (ID, Name) VALUES (?, ?)", {1000000 + i, mixed[i]}));
+    QList<std::pair<int, QVariant>> rows;
+    QSqlQuery all(DM().ADOLocal());
+    QVERIFY(TDM::run(all, "SELECT ID, Name FROM TNameOrder ORDER BY ID", {}));
+    while (all.next()) rows << std::pair{all.value(0).toInt(), all.value(1)};
+    QVERIFY(rows.size() > mixed.size());
+    // In memory: empty values first, then by name; ties by key.
+    auto less = [](const std::pair<int, QVariant>& a, const std::pair<int, QVariant>& b) {
+        if (a.second.isNull() != b.second.isNull()) return a.second.isNull();
+        return nameorder::less(a.second.toString(), b.second.toString());
+    };
+    std::stable_sort(rows.begin(), rows.end(), less);
+    const QString key = sql::sqlNameOrderKey("Name", true);
+    QVERIFY(!key.isEmpty());
+    for (bool ascending : {true, false}) {
+        QList<int> expected;
+        if (ascending) {
+            for (const auto& row : rows) expected << row.first;
+        } else {
+            QList<std::pair<int, QVariant>> descending = rows;
+            std::stable_sort(descending.begin(), descending.end(), [&less](const auto& a, const auto& b) { return less(b, a); });
+            for (const auto& row : descending) expected << row.first;
+        }
+        QSqlQuery q(DM().ADOLocal());
+        QVERIFY(TDM::run(q, QStringLiteral("SELECT ID FROM TNameOrder ORDER BY %1%2, ID")
+                                .arg(key, ascending ? " nulls first" : " desc nulls last"), {}));
+        QList<int> engine;
+        while (q.next()) engine << q.value(0).toInt();
+        QCOMPARE(engine, expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestListOrder)

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyleOptionHeader>
@@ -170,7 +171,11 @@ ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const 
     }
     QStringList fields;
     const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i) fields << record.fieldName(i);
+    textFields_.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        fields << record.fieldName(i);
+        textFields_ << (record.field(i).metaType().id() == QMetaType::QString);
+    }
     const int n = int(fields.size());
     std::vector<QVariantList> rows;
     while (q.next()) {
@@ -192,6 +197,7 @@ ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const 
     fields_ = fields;
     count_ = count.value(0).toInt();
     paged_ = true;
+    listPageSql_ = pageSql_;
     blockRows_ = gBlockRows;
     for (int b = 0; (b + 1) * blockRows_ <= int(rows.size()); ++b)
         keepBlock(b, std::vector<QVariantList>(rows.begin() + b * blockRows_, rows.begin() + (b + 1) * blockRows_));
@@ -258,6 +264,7 @@ bool ListGridModel::readEveryRow()
     const QHash<int, QHash<int, QVariant>> changed = changed_;
     const int derivedField = derivedField_;
     const auto derived = derived_;
+    const bool sortedByEngine = sortedByEngine_;
     cursor_.reset();
     if (!readAll(sql_, binds_, nullptr)) {
         // The list stays as it is fetched.
@@ -269,7 +276,9 @@ bool ListGridModel::readEveryRow()
     const bool sameRows = int(rows_.size()) == count;
     if (!sameRows) beginResetModel();
     dropFetched();
-    resetOrder();
+    // The engine's order is by record, and records are the rows as read.
+    if (!sameRows || !sortedByEngine) resetOrder();
+    if (!sameRows) sortColumn_ = -1;
     if (sameRows) {
         for (auto r = changed.begin(); r != changed.end(); ++r)
             for (auto f = r->begin(); f != r->end(); ++f) rows_[r.key()][f.key()] = f.value();
@@ -293,13 +302,22 @@ void ListGridModel::dropFetched()
     derived_ = nullptr;
     fetchedSums_.clear();
     cursor_.reset();
+    sortedByEngine_ = false;
 }
 
 // The record was deleted from the database: the blocks fetched from now on
 // no longer hold it.
 void ListGridModel::removeFetchedRecord(int record)
 {
-    beginRemoveRows({}, record, record);
+    const int row = displayRowOf(record);
+    beginRemoveRows({}, row, row);
+    if (sortedByEngine_) {
+        order_.erase(order_.begin() + row);
+        for (int& r : order_) {
+            if (r > record) --r;
+        }
+        rebuildPositions();
+    }
     cursor_.reset();
     blocks_.clear();
     recentBlocks_.clear();
@@ -315,9 +333,9 @@ void ListGridModel::removeFetchedRecord(int record)
     endRemoveRows();
 }
 
-const QVariantList* ListGridModel::fetchedRow(int record) const
+const QVariantList* ListGridModel::fetchedRow(int row) const
 {
-    const int block = record / blockRows_;
+    const int block = row / blockRows_;
     auto found = blocks_.constFind(block);
     if (found == blocks_.constEnd()) {
         fetchBlock(block);
@@ -327,7 +345,7 @@ const QVariantList* ListGridModel::fetchedRow(int record) const
         recentBlocks_.erase(std::find(recentBlocks_.begin(), recentBlocks_.end(), block));
         recentBlocks_.push_back(block);
     }
-    const std::size_t i = std::size_t(record % blockRows_);
+    const std::size_t i = std::size_t(row % blockRows_);
     return i < found->size() ? &(*found)[i] : nullptr;
 }
 
@@ -434,13 +452,13 @@ int ListGridModel::fieldIndex(const QString& field) const { return fieldMap_.val
 
 int ListGridModel::recordAt(int displayRow) const
 {
-    if (paged_) return displayRow >= 0 && displayRow < count_ ? displayRow : -1;
+    if (paged_ && !sortedByEngine_) return displayRow >= 0 && displayRow < count_ ? displayRow : -1;
     return displayRow >= 0 && displayRow < int(order_.size()) ? order_[displayRow] : -1;
 }
 
 int ListGridModel::displayRowOf(int record) const
 {
-    if (paged_) return record >= 0 && record < count_ ? record : -1;
+    if (paged_ && !sortedByEngine_) return record >= 0 && record < count_ ? record : -1;
     return record >= 0 && record < int(position_.size()) ? position_[record] : -1;
 }
 
@@ -451,7 +469,7 @@ QVariant ListGridModel::value(int record, int field) const
     const auto changed = changed_.constFind(record);
     if (changed != changed_.constEnd() && changed->contains(field)) return changed->value(field);
     if (field == derivedField_ && derived_) return derived_(record);
-    const QVariantList* row = fetchedRow(record);
+    const QVariantList* row = fetchedRow(displayRowOf(record));
     return row ? row->value(field) : QVariant();
 }
 
@@ -461,10 +479,19 @@ int ListGridModel::findRecord(const QString& field, const QVariant& value) const
     if (f < 0) return -1;
     const QString wanted = value.toString();
     auto matches = [&](const QVariant& v) { return !v.isNull() && v.toString() == wanted; };
-    if (!paged_ || changed_.size() > 0 || f == derivedField_) {
+    if (!paged_) {
         for (int r = 0; r < recordCount(); ++r)
             if (matches(this->value(r, f))) return r;
         return -1;
+    }
+    if (changed_.size() > 0 || f == derivedField_) {
+        // Rows in the order they are shown, which reads them through one statement.
+        int first = -1;
+        for (int row = 0; row < count_; ++row) {
+            const int r = recordAt(row);
+            if ((first < 0 || r < first) && matches(this->value(r, f))) first = r;
+        }
+        return first;
     }
     // One column of the query, not every row.
     cursor_.reset();
@@ -636,6 +663,7 @@ bool ListGridModel::hasFooter() const
 
 void ListGridModel::sortByColumn(int column, bool ascending)
 {
+    if (paged_ && sortInEngine(column, ascending)) return;
     if (paged_ && !readEveryRow()) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -685,6 +713,77 @@ void ListGridModel::sortByColumn(int column, bool ascending)
     for (int i = 0; i < before.size(); ++i) after << index(displayRowOf(records[i]), before[i].column());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// A long list sorted by the engine, in the order a sort in memory gives: names
+// by pinyin, numbers by value, empty values first (last descending), ties in
+// the order of the list's query. One statement reads which record each row
+// shows; the rows themselves are fetched in the new order as they are shown.
+// False when the engine cannot order the column or the list has changed.
+bool ListGridModel::sortInEngine(int column, bool ascending)
+{
+    const int f = columnField(column);
+    const bool byColumn = column >= 0 && f >= 0;
+    QString sorted;
+    std::vector<int> order;
+    if (byColumn) {
+        const auto numbered = [this](const QString& columns) {
+            return QStringLiteral("select %1, row_number() over () as hz_seq from (%2) hz_list").arg(columns, sql_);
+        };
+        const auto orderBy = [&](const QString& value) {
+            const QString key = sql::sqlNameOrderKey(value, textFields_.value(f));
+            if (key.isEmpty()) return QString();
+            return QStringLiteral(" order by %1%2, hz_seq").arg(key, ascending ? QStringLiteral(" nulls first")
+                                                                               : QStringLiteral(" desc nulls last"));
+        };
+        const QString field = quotedField(fields_[f]);
+        const QString orderOfRows = orderBy(QStringLiteral("hz_numbered.hz_value"));
+        if (orderOfRows.isEmpty()) return false;
+        const QString records = QStringLiteral("select hz_seq from (%1) hz_numbered")
+                                    .arg(numbered(QStringLiteral("hz_list.%1 as hz_value").arg(field)))
+            + orderOfRows;
+        if (!readOrder(records, order)) return false;
+        sorted = numbered(QStringLiteral("hz_list.*")) + orderBy(QStringLiteral("hz_list.") + field);
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> records;
+    records.reserve(before.size());
+    for (const QModelIndex& i : before) records.push_back(recordAt(i.row()));
+
+    cursor_.reset();
+    blocks_.clear();
+    recentBlocks_.clear();
+    lastFetched_ = -1;
+    sortedByEngine_ = byColumn;
+    pageSql_ = byColumn ? sorted + QStringLiteral(" limit ? offset ?") : listPageSql_;
+    order_ = std::move(order);
+    rebuildPositions();
+    sortColumn_ = byColumn ? column : -1;
+
+    QModelIndexList after;
+    for (int i = 0; i < before.size(); ++i) after << index(displayRowOf(records[i]), before[i].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+// The records of the list in the order statement gives them (numbered from 1);
+// false unless it gives each record once.
+bool ListGridModel::readOrder(const QString& statement, std::vector<int>& order) const
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!TDM::read(q, statement, binds_)) return false;
+    order.reserve(std::size_t(count_));
+    std::vector<bool> seen(std::size_t(count_), false);
+    while (q.next()) {
+        const int record = q.value(0).toInt() - 1;
+        if (record < 0 || record >= count_ || seen[std::size_t(record)]) return false;
+        seen[std::size_t(record)] = true;
+        order.push_back(record);
+    }
+    return !q.lastError().isValid() && int(order.size()) == count_;
 }
 
 int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : recordCount(); }

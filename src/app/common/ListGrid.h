@@ -81,8 +81,9 @@ struct GridColumn {
 // aggregate (the count and the footer sums) over the same query; further rows
 // come in blocks of the query's own order, and a run over the rows in order
 // (export, print, a search) reads them through one statement. A change of
-// values (a tick, a derived field) is kept beside the fetched rows. What needs
-// every row at once (a title-click sort, an added row) reads them all first.
+// values (a tick, a derived field) is kept beside the fetched rows. A title
+// click is sorted by the engine in the same order; an added row, or a sort the
+// engine cannot give, reads every row first.
 class ListGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -140,7 +141,8 @@ public:
     // with their declared widths and visibility; the cells read from this model.
     GridTable table(const QList<int>& order) const;
 
-    // Client-side sort of the loaded rows; column -1 restores the read order.
+    // Sorts by the column (numbers by value, texts as names, empty values
+    // first); column -1 restores the read order. Ties keep the read order.
     void sortByColumn(int column, bool ascending);
     int sortColumn() const { return sortColumn_; }
 
@@ -163,9 +165,11 @@ private:
     bool readFooterSums();
     // Reads every row of a list fetched on demand, keeping changed values.
     bool readEveryRow();
+    bool sortInEngine(int column, bool ascending);
+    bool readOrder(const QString& statement, std::vector<int>& order) const;
     void dropFetched();
     void removeFetchedRecord(int record);
-    const QVariantList* fetchedRow(int record) const;
+    const QVariantList* fetchedRow(int row) const;
     void fetchBlock(int block) const;
     bool readBlockFromCursor(int block, std::vector<QVariantList>& rows) const;
     void keepBlock(int block, std::vector<QVariantList> rows) const;
@@ -191,7 +195,12 @@ private:
     // least recently used go first) and the values changed since it was read.
     bool paged_ = false;
     QString sql_;
-    QString pageSql_;  // sql_ with a limit and an offset bound after its own values
+    QString pageSql_;  // the rows in the shown order, a limit and an offset bound after the query's values
+    QString listPageSql_;  // the same in the query's own order
+    QList<bool> textFields_;  // per field: whether the engine gives it as text
+    // Sorted by the engine: order_ and position_ map rows and records, the
+    // blocks are of rows as shown.
+    bool sortedByEngine_ = false;
     QVariantList binds_;
     int count_ = 0;
     int blockRows_ = 256;

@@ -66,6 +66,19 @@ void addManyRows()
         " CASE WHEN i % 6 < 3 THEN '东区' ELSE '西区' END, CASE WHEN i % 10 = 0 THEN 1 ELSE 0 END FROM n")));
 }
 
+// Names of every kind a title click orders: Latin in both cases, digits,
+// Chinese, mixed, empty and missing; prices missing too.
+void addMixedNames()
+{
+    const QString insert = QStringLiteral("INSERT INTO TGridTest(ID, Code, Name, Unit, Price, PubStart, Area, SelectStu)"
+                                          " VALUES(?, ?, ?, ?, ?, '2024-01-01 08:00:00', ?, 0)");
+    const QVariantList names{"abc", "ABC", "Abc", "10号", "2号", "张三", "章", QVariant(), "", "b北", "北京A", "Z"};
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY(DM().execute(insert, {105 + i, QStringLiteral("M%1").arg(i % 4), names[i], i % 3,
+                                      i % 5 == 0 ? QVariant() : QVariant(i * 0.5), i % 2 ? "东区" : "西区"}));
+    }
+}
+
 QList<GridColumn> columnsWithTick()
 {
     QList<GridColumn> columns = declaredColumns();
@@ -145,10 +158,12 @@ private slots:
     void longListShowsWhatWholeListShows();
     void longListKeepsTicksAndSortsLikeWholeList();
     void longListAfterDeleteAndDerivedField();
+    void longListSortedByEngineLikeWholeList_data();
+    void longListSortedByEngineLikeWholeList();
 
 private:
     // Both grids over the same rows: one read whole, one fetched in blocks of 7.
-    void openBoth(ListGrid& whole, ListGrid& paged);
+    void openBoth(ListGrid& whole, ListGrid& paged, const char* query = kSelect);
 
     std::unique_ptr<TempApp> app_;
     int wholeListRows_ = 0;
@@ -525,16 +540,17 @@ void TestListGrid::columnsNeverNarrowerThanTitles()
     QCOMPARE(header->sectionSize(1), 400);
 }
 
-void TestListGrid::openBoth(ListGrid& whole, ListGrid& paged)
+void TestListGrid::openBoth(ListGrid& whole, ListGrid& paged, const char* query)
 {
     addManyRows();
     for (ListGrid* g : {&whole, &paged}) g->setColumns(columnsWithTick());
-    QVERIFY(whole.open(kSelect));
+    QVERIFY(whole.open(query));
     ListGridModel::setFetchSizes(10, 7);
-    QVERIFY(paged.open(kSelect));
+    QVERIFY(paged.open(query));
     QVERIFY(paged.model()->fetchesOnDemand());
     QVERIFY(!whole.model()->fetchesOnDemand());
-    QCOMPARE(paged.recordCount(), 104);
+    QVERIFY(paged.recordCount() >= 104);
+    QCOMPARE(paged.recordCount(), whole.recordCount());
 }
 
 void TestListGrid::longListShowsWhatWholeListShows()
@@ -590,6 +606,7 @@ void TestListGrid::longListKeepsTicksAndSortsLikeWholeList()
         g->titleClick(FindColumnByCaption(g, "名称"));
         QCOMPARE(g->value("ID").toInt(), 60);
     }
+    QVERIFY(paged.model()->fetchesOnDemand());
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
     QCOMPARE(shown(&paged, "Name").first(), QStringLiteral("阿坝"));
     QCOMPARE(paged.checkedRecords("SelectStu"), whole.checkedRecords("SelectStu"));
@@ -613,6 +630,52 @@ void TestListGrid::longListAfterDeleteAndDerivedField()
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
     QCOMPARE(footers(paged), footers(whole));
     QCOMPARE(shown(&paged, "ID").mid(1, 3), (QStringList{"2", "4", "5"}));
+}
+
+void TestListGrid::longListSortedByEngineLikeWholeList_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("names") << "名称";
+    QTest::newRow("codes") << "编码";
+    QTest::newRow("prices") << "单价";
+    QTest::newRow("dates") << "发布日期|开始";
+    QTest::newRow("key list") << "单位";
+}
+
+// A long list stays fetched in blocks when a title is clicked: the engine
+// orders it as the whole list is ordered in memory, both ways, ties in the
+// query's order (not the table's), and the current row, ticks, a removed row
+// and a search by key work on the sorted rows.
+void TestListGrid::longListSortedByEngineLikeWholeList()
+{
+    QFETCH(QString, caption);
+    addMixedNames();
+    ListGrid whole, paged;
+    openBoth(whole, paged, "Select * from TGridTest Order by Area desc, Unit, ID desc");
+    const int column = FindColumnByCaption(&paged, caption);
+    const int check = columnsWithTick().size() - 1;
+    for (bool ascending : {true, false}) {
+        for (ListGrid* g : {&whole, &paged}) {
+            GSortAscending = !ascending;
+            QVERIFY(g->locate("ID", 60));
+            g->titleClick(column);
+            QCOMPARE(g->value("ID").toInt(), 60);
+        }
+        QVERIFY(paged.model()->fetchesOnDemand());
+        QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+        QCOMPARE(tableCells(paged), tableCells(whole));
+    }
+    QVERIFY(DM().execute("DELETE FROM TGridTest WHERE ID=?", {whole.value(whole.model()->recordAt(5), "ID")}));
+    for (ListGrid* g : {&whole, &paged}) {
+        ListGridModel* m = g->model();
+        QVERIFY(m->setData(m->index(40, check), Qt::Checked, Qt::CheckStateRole));
+        m->removeRecord(m->recordAt(5));
+        QVERIFY(g->locate("ID", 110));
+    }
+    QCOMPARE(paged.currentRecord(), whole.currentRecord());
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(paged.checkedRecords("SelectStu"), whole.checkedRecords("SelectStu"));
+    QCOMPARE(footers(paged), footers(whole));
 }
 
 QTEST_MAIN(TestListGrid)
