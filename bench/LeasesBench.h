@@ -1,10 +1,13 @@
 #pragma once
 // The lease list and the payment reminder on the connected data set, each next
-// to the cheapest query that yields the same rows (goal: at most 2x):
-//   - the lease list (with its expiry mark) vs the leases alone, newest first;
+// to the cheapest query that yields the same rows, the shown columns' values in
+// the same order (goal: at most 2x). Each reference is printed with the check
+// that it yields those rows; the leases with their names alone are printed as
+// a lower bound, which yields fewer columns:
+//   - the lease list (with its expiry mark), newest first;
 //   - the reminder (paid, still to pay, next instalment) over the leases in
-//     progress vs those leases alone;
-//   - the reminder with 需要马上付款 vs the leases with an instalment due.
+//     progress;
+//   - the reminder with 需要马上付款, the leases with an instalment due.
 // Needs the data module connected; no widgets are made.
 #include <QDate>
 

@@ -34,7 +34,9 @@ struct Step {
 // 10: the collection list, the receipt list and the payment reminder read
 // indexes alone for the amounts received or paid, the latest receipt, the next
 // open instalment and a contract's client; each replaces the narrower index it
-// begins with. Receipts are found by the time they were taken.
+// begins with. Receipts are found by the time they were taken. 11: the
+// latest-line index also holds the line's gift mark, so that the status board
+// reads a position's latest line from the index alone on the server too.
 const char* const kStep2Sqlite = R"SQL(
 DROP VIEW V_GGPDate;
 CREATE TABLE TContractDetail_new (
@@ -97,6 +99,10 @@ DROP INDEX IF EXISTS IX_TLoanFK_Bill;
 DROP INDEX IF EXISTS IX_TLoanDetailZF_Bill;
 )SQL";
 
+const char* const kStep11 = R"SQL(
+DROP INDEX IF EXISTS IX_TContractDetail_LatestPeriod;
+)SQL";
+
 const QList<Step>& steps()
 {
     static const QList<Step> all = {
@@ -110,6 +116,7 @@ const QList<Step>& steps()
         {8, nullptr, nullptr},
         {9, nullptr, nullptr},
         {10, kStep10, kStep10},
+        {11, kStep11, kStep11},
     };
     return all;
 }

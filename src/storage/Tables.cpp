@@ -155,11 +155,11 @@ const QList<Index>& indexes()
         {QStringLiteral("IX_TXZDetail_Position"), QStringLiteral("TXZDetail"), QStringLiteral("GGPID, OcrTime"), false, 6},
         {QStringLiteral("IX_NeedGLClientGGP_GGPID"), QStringLiteral("NeedGLClientGGP"), QStringLiteral("GGPID"), false, 6},
         {QStringLiteral("IX_TPreHoldDetail_Open"), QStringLiteral("TPreHoldDetail"), QStringLiteral("DealStu, PreHoldEnd, GGPID"), false, 5},
-        // The latest line of a position with its contract and period (it
-        // replaced step 5's index on GGPID, ID, MainID), and the bookings of a
+        // The latest line of a position with its contract, period and gift
+        // mark (the board and the map read nothing else of it), and the bookings of a
         // position by end: those intersecting a period (conflicts) and the one
         // ending last. Both are read from the index alone.
-        {QStringLiteral("IX_TContractDetail_LatestPeriod"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, ID, MainID, PubStart, PubEnd"), false, 7},
+        {QStringLiteral("IX_TContractDetail_LatestLine"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, ID, MainID, PubStart, PubEnd, IsZS"), false, 11},
         {QStringLiteral("IX_TContractDetail_Period"), QStringLiteral("TContractDetail"), QStringLiteral("GGPID, PubEnd, ID, PubStart"), false, 7},
         // The rows of one lease (read and replaced when it is saved or
         // deleted) and the leases renting a position (the browser's lease column).

@@ -77,17 +77,19 @@ QString money2(double v) { return QString::number(money::roundCents(v), 'f', 2);
 
 QDate payNowHorizon(const QDate& today) { return today.addDays(GSKHintDays); }
 
+// Every sum and look-up is made per listed contract, from covering indexes:
+// a block of the list (LIMIT) or a filtered list costs only its own rows,
+// where sums grouped over all receipts first cost the whole table each time.
 sql::BoundQuery trackListSql(const TrackFilter& f)
 {
     sql::BoundQuery q{
-        kContractListColumns
-            + QStringLiteral("TContract.PubStart, TContract.PubEnd, TContract.PubContent, TContract.FinStu, TContract.Desp, r.HasRcv, ")
-            + toCents(QStringLiteral("TContract.Total - COALESCE(r.HasRcv, 0)")) + QStringLiteral(" AS NeedRcv, ")
-            + QStringLiteral("(SELECT h.ProjectStu FROM TContractHK h WHERE h.MainBillID = TContract.BillID"
+        QStringLiteral("SELECT x.*, ") + toCents(QStringLiteral("x.Total - COALESCE(x.HasRcv, 0)"))
+            + QStringLiteral(" AS NeedRcv FROM (") + kContractListColumns
+            + QStringLiteral("TContract.PubStart, TContract.PubEnd, TContract.PubContent, TContract.FinStu, TContract.Desp,"
+                             " (SELECT SUM(HKTotal) FROM TContractHK WHERE MainBillID = TContract.BillID) AS HasRcv,"
+                             " (SELECT h.ProjectStu FROM TContractHK h WHERE h.MainBillID = TContract.BillID"
                              " ORDER BY h.BillID DESC, h.ID DESC LIMIT 1) AS ProjectStu, ")
-            + kNextInstalmentColumns + kContractWithNames + nextInstalmentJoin()
-            + QStringLiteral(" LEFT JOIN (SELECT MainBillID, SUM(HKTotal) AS HasRcv FROM TContractHK GROUP BY MainBillID) r"
-                             " ON r.MainBillID = TContract.BillID WHERE 1=1"),
+            + kNextInstalmentColumns + kContractWithNames + nextInstalmentJoin() + QStringLiteral(" WHERE 1=1"),
         {}};
     contractFilters(q, f.byDate, f.start, f.end, f.saler, f.billId, f.client);
     if (f.finStu == 0 || f.finStu == 1) q.add(QStringLiteral(" AND TContract.FinStu=?"), {f.finStu});
@@ -97,7 +99,7 @@ sql::BoundQuery trackListSql(const TrackFilter& f)
         q.add(QStringLiteral(" AND TContract.BillID IN (SELECT BillID FROM TContractDetailSK WHERE DealStu<>1"
                              " AND SKDate<?)"),
               {sql::dbDay(f.horizon.addDays(1))});
-    return q.add(QStringLiteral(" ORDER BY TContract.BillID DESC, TContract.ID DESC"));
+    return q.add(QStringLiteral(") x ORDER BY x.BillID DESC, x.ID DESC"));
 }
 
 sql::BoundQuery receiptsOfContractSql(const QString& contractBillId)

@@ -2,12 +2,17 @@
 // in their status styles with their captions intact, a chosen position is
 // placed by a click, a marker click opens the pop-up, the board's 地图定位
 // centres the map, the start view is saved, and a second drawing requested
-// while one runs neither doubles nor loses markers.
+// while one runs neither doubles nor loses markers. And the whole way from
+// the program's start: the map it opens, the board's 地图定位, a marker's
+// pop-up and taking the position off the map.
 #include "common/Commands.h"
 #include "core/Globals.h"
 #include "core/MapProtocol.h"
 #include "positions/TfrmEMap.h"
 #include "positions/TfrmGGPMain.h"
+#include "positions/TfrmGGPStu.h"
+#include "positions/TfrmGGPView.h"
+#include "shell/TfrmHWGGMain.h"
 #include "shell/Commands.h"
 #include "storage/DM.h"
 #include "storage/Sql.h"
@@ -19,9 +24,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -92,6 +101,7 @@ private slots:
     void locatingFromTheBoard();
     void startViewIsSaved();
     void secondDrawingWaitsForTheFirst();
+    void fromTheProgramsStart();
 };
 
 void TestMap::markersInStatusStylesWithIntactCaptions()
@@ -253,6 +263,55 @@ void TestMap::secondDrawingWaitsForTheFirst()
     QTest::qWait(200);
     QCOMPARE(drawn.count(), 2);
     QCOMPARE(evaluate(map.get(), "markers.getLayers().length").toInt(), 5000);
+}
+
+template <class W>
+W* childOf(TfrmHWGGMain& main)
+{
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        if (auto* w = qobject_cast<W*>(sub->widget())) return w;
+    return nullptr;
+}
+
+void TestMap::fromTheProgramsStart()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    QFile(app.file("NotFirst.txt")).open(QIODevice::WriteOnly);
+    insert("INSERT INTO TGGPClass (TypeCode, TypeName, ParTypeCode, nLeveal) VALUES ('0001', '市区', '', 0)");
+    const int idle = addPosition("IDLE", "一环", 30.657, 104.065);
+    const int busy = addPosition("BUSY", "二环", 39.9, 116.4);
+    book(busy, at(-3), at(10));
+    setMapPageFolder(QStringLiteral(HZ_BIN_DIR "/Map"));
+    commands::registerCommands();
+    TfrmHWGGMain main;
+    main.show();
+    // What the program does once the login has passed.
+    QVERIFY(main.FormShow());
+    commands::trigger("EMap");
+    TfrmEMap* map = childOf<TfrmEMap>(main);
+    QVERIFY(map);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, "MarkerCount()").toInt(), 2, 30000);
+    QCOMPARE(evaluate(map, QString("MarkerStyle(%1)").arg(idle)).toString(), QString("S01"));
+    QCOMPARE(evaluate(map, QString("MarkerStyle(%1)").arg(busy)).toString(), QString("S02"));
+
+    main.findChild<QAction*>("mnuGGPStu")->trigger();
+    TfrmGGPStu* board = childOf<TfrmGGPStu>(main);
+    QVERIFY(board);
+    board->grid->setCurrentRecord(recordOf(board->grid, "BUSY"));
+    board->mapButton->click();
+    QTRY_COMPARE(evaluate(map, "Math.round(map.getCenter().lat * 1000)").toInt(), 39900);
+
+    evaluate(map, QString("ClickMarker(%1)").arg(busy));
+    TfrmGGPView* popup = nullptr;
+    QTRY_VERIFY((popup = main.findChild<TfrmGGPView*>()) && popup->isVisible());
+    QCOMPARE(popup->positionId(), busy);
+    ui->confirms << true;
+    popup->SpeedButton6->click();
+    QCOMPARE(DM().GetDataBySQL(QString("SELECT HasBZ FROM TGGP WHERE ID=%1").arg(busy)), QString("0"));
+    map->refreshButton->click();
+    QTRY_COMPARE(evaluate(map, "MarkerCount()").toInt(), 1);
+    QVERIFY(evaluate(map, QString("MarkerStyle(%1)").arg(busy)).isNull());
 }
 
 QTEST_MAIN(TestMap)

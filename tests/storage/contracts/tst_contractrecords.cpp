@@ -3,6 +3,7 @@
 #include "storage/DM.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
+#include "storage/Tables.h"
 #include "support/storage/TempApp.h"
 
 #include <QDir>
@@ -120,6 +121,17 @@ void TestContractRecords::olderFileKeepsLinesAndKeys()
     QCOMPARE(DM().GetDataBySQL("SELECT count(*) FROM V_GGPDate WHERE PubEnd='2024-12-31 00:00:00'"), QStringLiteral("2"));
     QVERIFY(DM().execute("INSERT INTO TContractDetail (MainID, GGPID, MakeCust) VALUES (7, 40, 0.5)"));
     QCOMPARE(DM().GetDataBySQL("SELECT max(ID) FROM TContractDetail"), QStringLiteral("5"));
+    // The steps leave the indexes a new file has: none that a wider one replaced.
+    QStringList described;
+    for (const schema::Index& index : schema::indexes()) described << index.name.toLower() + ": " + index.columns;
+    described.sort();
+    QSqlQuery indexes(DM().ADOLocal());
+    QVERIFY(indexes.exec("SELECT lower(m.name) || ': ' || (SELECT group_concat(i.name, ', ') FROM "
+                         "(SELECT name FROM pragma_index_info(m.name) ORDER BY seqno) i) "
+                         "FROM sqlite_master m WHERE m.type='index' AND m.sql IS NOT NULL ORDER BY 1"));
+    QStringList found;
+    while (indexes.next()) found << indexes.value(0).toString();
+    QCOMPARE(found, described);
 }
 
 QTEST_GUILESS_MAIN(TestContractRecords)
