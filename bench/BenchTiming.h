@@ -94,18 +94,13 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-inline Shown shownRows(const sql::BoundQuery& query, const QStringList& columns)
+// The digest of rows whose values valueOf(row, column) gives.
+inline Shown shownValues(qint64 rows, int columns, const std::function<QVariant(qint64 row, int column)>& valueOf)
 {
-    QSqlQuery q(DM().ADOLocal());
-    q.setForwardOnly(true);
-    if (!TDM::run(q, query.text, query.binds)) return {};
-    std::vector<int> at;
-    for (const QString& name : columns) at.push_back(q.record().indexOf(name));
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    Shown shown{0, {}};
-    for (; q.next(); ++shown.rows) {
-        for (const int i : at) {
-            const QVariant v = i < 0 ? QVariant() : q.value(i);
+    for (qint64 r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = valueOf(r, c);
             bool number = false;
             const double d = v.toDouble(&number);
             const bool numeric = v.typeId() != QMetaType::QString && number;
@@ -114,8 +109,24 @@ inline Shown shownRows(const sql::BoundQuery& query, const QStringList& columns)
         }
         hash.addData(QByteArrayView("\x1e", 1));
     }
-    shown.digest = hash.result().toHex();
-    return shown;
+    return {rows, hash.result().toHex()};
+}
+
+inline Shown shownRows(const sql::BoundQuery& query, const QStringList& columns)
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!TDM::run(q, query.text, query.binds)) return {};
+    std::vector<int> at;
+    for (const QString& name : columns) at.push_back(q.record().indexOf(name));
+    std::vector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (const int i : at) row << (i < 0 ? QVariant() : q.value(i));
+        rows.push_back(row);
+    }
+    return shownValues(qint64(rows.size()), int(columns.size()),
+                       [&rows](qint64 r, int c) { return rows[std::size_t(r)][c]; });
 }
 
 // "same rows", or how the reference differs from the list.

@@ -69,17 +69,73 @@ std::unique_ptr<Window> opened()
     return w;
 }
 
+// The first rows of the grid as shown: the digest of the named fields.
+benchtiming::Shown shownByGrid(const ListGrid& grid, int rows, const QStringList& fields)
+{
+    const ListGridModel* m = grid.model();
+    const int n = std::min(rows, m->recordCount());
+    return benchtiming::shownValues(n, int(fields.size()), [&](qint64 row, int c) {
+        return m->value(m->recordAt(int(row)), fields[c]);
+    });
+}
+
 template <class Window>
-void openingFigure(QTextStream& out, int runs, const QString& name)
+void openingFigure(QTextStream& out, int runs, const QString& name, const QString& keyField)
 {
     std::unique_ptr<Window> shown = opened<Window>();
     const int screen = screenRows(*shown->grid);
     qint64 referenceRows = 0;
     const double reference = benchtiming::median(runs, [&] { referenceRows = firstScreenAndFooter(*shown->grid, screen); });
-    printFigure(out, QStringLiteral("  first screen (%1 rows) and footer aggregate").arg(referenceRows), referenceRows, reference,
-         reference);
+    const sql::BoundQuery q = shown->grid->query();
+    const QString same = benchtiming::sameRowsText(
+        shownByGrid(*shown->grid, screen, {keyField}),
+        benchtiming::shownRows({q.text + QStringLiteral(" limit %1").arg(screen), q.binds}, {keyField}));
+    printFigure(out, QStringLiteral("  first screen (%1 rows) and footer aggregate").arg(referenceRows), referenceRows,
+                reference, reference);
     const double open = benchtiming::median(runs, [&] { shown = opened<Window>(); });
-    printFigure(out, QStringLiteral("  opening the %1 (goal 2x)").arg(name), shown->grid->recordCount(), open, reference);
+    printFigure(out, QStringLiteral("  opening the %1 (%2)").arg(name, same), shown->grid->recordCount(), open,
+                reference, 2);
+}
+
+// An ascending title click on an open list, its first screen painted, against
+// the cheapest query that gives the rows of that screen: the list's query
+// ordered by the column (names by the engine's pinyin keys, as the program
+// orders them), ties in the list's own order (listOrder), limited to the screen.
+void clickFigure(QTextStream& out, int runs, ListGrid& grid, const QString& name, const QString& field, bool text,
+                 const QString& listOrder)
+{
+    const int column = [&] {
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (grid.columns()[c].field == field) return c;
+        return -1;
+    }();
+    const int screen = screenRows(grid);
+    const sql::BoundQuery q = grid.query();
+    const QString value = QStringLiteral("hz_list.") + field;
+    const sql::BoundQuery reference{QStringLiteral("select * from (%1) hz_list order by %2 nulls first, %3 limit %4")
+                                        .arg(q.text, text ? sql::sqlNameOrderKey(value, true) : value, listOrder)
+                                        .arg(screen),
+                                    q.binds};
+    qint64 rows = 0;
+    const double referenceMs = benchtiming::median(runs, [&] { rows = benchtiming::readAll(reference); });
+    printFigure(out, QStringLiteral("  first screen (%1 rows) ordered by %2").arg(rows).arg(field), rows, referenceMs,
+                referenceMs);
+    const double click = benchtiming::median(runs, [&] {
+        GSortAscending = false;
+        grid.titleClick(column);
+        grid.grab();
+    });
+    const QStringList shownFields{QStringLiteral("ID"), field};
+    const QString same = benchtiming::sameRowsText(shownByGrid(grid, screen, shownFields),
+                                                   benchtiming::shownRows(reference, shownFields));
+    printFigure(out, QStringLiteral("  title click on the %1's %2 (%3)").arg(name, field, same), grid.recordCount(),
+                click, referenceMs, 2);
+}
+
+qint64 residentMiB()
+{
+    malloc_trim(0);
+    return statusKiB("VmRSS:") / 1024;
 }
 
 }  // namespace
@@ -90,36 +146,30 @@ void run(QTextStream& out, int runs)
     QTemporaryDir folder;
     GAppPath = folder.path() + QLatin1Char('/');
     out << "long lists: processor ms, median of " << runs << "\n";
-    openingFigure<TfrmContract>(out, runs, QStringLiteral("contract list"));
-    openingFigure<TfrmGGPMain>(out, runs, QStringLiteral("position browser"));
+    openingFigure<TfrmContract>(out, runs, QStringLiteral("contract list"), QStringLiteral("ID"));
+    openingFigure<TfrmGGPMain>(out, runs, QStringLiteral("position browser"), QStringLiteral("ID"));
 
-    // A title click needs every row in order: against a plain read of them.
-    std::unique_ptr<TfrmContract> contracts = opened<TfrmContract>();
-    const sql::BoundQuery q = contracts->grid->query();
-    qint64 rows = 0;
-    const double plain = benchtiming::median(runs, [&] { rows = readRows(q.text, q.binds); });
-    printFigure(out, QStringLiteral("  plain read of the contract list's rows"), rows, plain, plain);
-    const int billColumn = 1;
-    const double sort = benchtiming::median(runs, [&] {
-        contracts = opened<TfrmContract>();
-        contracts->grid->titleClick(billColumn);
-    });
-    printFigure(out, QStringLiteral("  opening the contract list and a title click"), contracts->grid->recordCount(), sort, plain);
-
-    contracts.reset();
     malloc_trim(0);
-    const qint64 before = statusKiB("VmRSS:");
+    const qint64 before = statusKiB("VmRSS:") / 1024;
     std::unique_ptr<TfrmGGPMain> browser = opened<TfrmGGPMain>();
-    contracts = opened<TfrmContract>();
-    malloc_trim(0);
-    out << QStringLiteral("  resident memory with the browser (%1 positions) and the contract list (%2) open: %3 MiB"
-                          " (heap %4, database pages %5; %6 before); goal < 300\n")
+    std::unique_ptr<TfrmContract> contracts = opened<TfrmContract>();
+    const qint64 open = residentMiB();
+    const QString contractOrder = QStringLiteral("hz_list.BillID desc, hz_list.ID desc");
+    clickFigure(out, runs, *contracts->grid, QStringLiteral("contract list"), QStringLiteral("ClientName"), true, contractOrder);
+    clickFigure(out, runs, *contracts->grid, QStringLiteral("contract list"), QStringLiteral("Total"), false, contractOrder);
+    clickFigure(out, runs, *browser->grid, QStringLiteral("position browser"), QStringLiteral("Address"), true,
+                QStringLiteral("hz_list.ID"));
+    clickFigure(out, runs, *browser->grid, QStringLiteral("position browser"), QStringLiteral("Price"), false,
+                QStringLiteral("hz_list.ID"));
+    out << QStringLiteral("  resident memory with the browser (%1 positions) and the contract list (%2) open: %3 MiB,"
+                          " after title clicks %4 MiB (heap %5, database pages %6; %7 before); goal < 300\n")
                .arg(browser->grid->recordCount())
                .arg(contracts->grid->recordCount())
-               .arg(statusKiB("VmRSS:") / 1024)
+               .arg(open)
+               .arg(residentMiB())
                .arg(statusKiB("RssAnon:") / 1024)
                .arg(statusKiB("RssFile:") / 1024)
-               .arg(before / 1024);
+               .arg(before);
     out.flush();
 }
 

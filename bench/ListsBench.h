@@ -1,9 +1,9 @@
 #pragma once
 // The long lists as a user opens them: the contract list and the position
 // browser (query, model, first screen painted) against reading the first
-// screen's rows plus the footer aggregate of the same query, a title click on
-// the contract list against a plain read of its rows, and the resident memory
-// with both windows open. Needs the data module connected and a widget
+// screen's rows plus the footer aggregate of the same query, title clicks on a
+// text and a number column against the query that orders the first screen the
+// same way, and the resident memory with both windows open. Needs the data module connected and a widget
 // platform (offscreen is enough).
 class QTextStream;
 

@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlField>
@@ -727,23 +728,28 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
     QString sorted;
     std::vector<int> order;
     if (byColumn) {
-        const auto numbered = [this](const QString& columns) {
-            return QStringLiteral("select %1, row_number() over () as hz_seq from (%2) hz_list").arg(columns, sql_);
-        };
-        const auto orderBy = [&](const QString& value) {
-            const QString key = sql::sqlNameOrderKey(value, textFields_.value(f));
-            if (key.isEmpty()) return QString();
-            return QStringLiteral(" order by %1%2, hz_seq").arg(key, ascending ? QStringLiteral(" nulls first")
-                                                                               : QStringLiteral(" desc nulls last"));
-        };
         const QString field = quotedField(fields_[f]);
-        const QString orderOfRows = orderBy(QStringLiteral("hz_numbered.hz_value"));
-        if (orderOfRows.isEmpty()) return false;
-        const QString records = QStringLiteral("select hz_seq from (%1) hz_numbered")
-                                    .arg(numbered(QStringLiteral("hz_list.%1 as hz_value").arg(field)))
-            + orderOfRows;
+        const QString key = sql::sqlNameOrderKey(QStringLiteral("%1"), textFields_.value(f));
+        if (key.isEmpty()) return false;
+        const QString direction = ascending ? QStringLiteral(" nulls first") : QStringLiteral(" desc nulls last");
+        // Ties in the query's own order: its order by terms when they name
+        // columns of its rows, else the rows numbered as the query gives them.
+        const QList<std::pair<int, QString>> ties = ownOrder();
+        const auto orderBy = [&](const QString& alias, const QString& value) {
+            QString terms = QStringLiteral(" order by ") + key.arg(value) + direction;
+            if (ties.isEmpty()) return terms + QStringLiteral(", hz_seq");
+            for (const auto& [tie, suffix] : ties) terms += QStringLiteral(", %1.%2%3").arg(alias, quotedField(fields_[tie]), suffix);
+            return terms;
+        };
+        QStringList narrow{QStringLiteral("row_number() over () as hz_seq"), QStringLiteral("hz_list.%1 as hz_value").arg(field)};
+        for (const auto& tie : ties) narrow << QStringLiteral("hz_list.") + quotedField(fields_[tie.first]);
+        const QString records = QStringLiteral("select hz_seq from (select %1 from (%2) hz_list) hz_numbered")
+                                    .arg(narrow.join(QLatin1Char(',')), sql_)
+            + orderBy(QStringLiteral("hz_numbered"), QStringLiteral("hz_numbered.hz_value"));
         if (!readOrder(records, order)) return false;
-        sorted = numbered(QStringLiteral("hz_list.*")) + orderBy(QStringLiteral("hz_list.") + field);
+        sorted = QStringLiteral("select hz_list.*%1 from (%2) hz_list")
+                     .arg(ties.isEmpty() ? QStringLiteral(", row_number() over () as hz_seq") : QString(), sql_)
+            + orderBy(QStringLiteral("hz_list"), QStringLiteral("hz_list.") + field);
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -766,6 +772,46 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return true;
+}
+
+// The terms of the query's last order by, each a field of its rows and what
+// follows it (" desc"); none when a term is not a plain column or the query
+// has no order of its own.
+QList<std::pair<int, QString>> ListGridModel::ownOrder() const
+{
+    int depth = 0, orderAt = -1;
+    QChar quote;
+    for (int i = 0; i < sql_.size(); ++i) {
+        const QChar c = sql_[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (i == 0 || sql_[i - 1].isSpace())
+                   && QStringView(sql_).mid(i, 8).compare(QLatin1String("order by"), Qt::CaseInsensitive) == 0) {
+            orderAt = i + 8;
+        }
+    }
+    if (orderAt < 0) return {};
+    static const QRegularExpression limit(QStringLiteral("\\s(limit|offset)\\s"), QRegularExpression::CaseInsensitiveOption);
+    QString terms = sql_.mid(orderAt);
+    const QRegularExpressionMatch limited = limit.match(terms);
+    if (limited.hasMatch()) terms.truncate(limited.capturedStart());
+    static const QRegularExpression term(
+        QStringLiteral("^\\s*(?:\"?\\w+\"?\\.)?\"?(\\w+)\"?((?:\\s+(?:asc|desc))?(?:\\s+nulls\\s+(?:first|last))?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<int, QString>> out;
+    for (const QString& part : terms.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = term.match(part);
+        const int field = m.hasMatch() ? fieldIndex(m.captured(1)) : -1;
+        if (field < 0) return {};
+        out.push_back({field, m.captured(2)});
+    }
+    return out;
 }
 
 // The records of the list in the order statement gives them (numbered from 1);

@@ -167,6 +167,7 @@ private:
     bool readEveryRow();
     bool sortInEngine(int column, bool ascending);
     bool readOrder(const QString& statement, std::vector<int>& order) const;
+    QList<std::pair<int, QString>> ownOrder() const;
     void dropFetched();
     void removeFetchedRecord(int record);
     const QVariantList* fetchedRow(int row) const;

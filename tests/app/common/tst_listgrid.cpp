@@ -635,11 +635,17 @@ void TestListGrid::longListAfterDeleteAndDerivedField()
 void TestListGrid::longListSortedByEngineLikeWholeList_data()
 {
     QTest::addColumn<QString>("caption");
-    QTest::newRow("names") << "名称";
-    QTest::newRow("codes") << "编码";
-    QTest::newRow("prices") << "单价";
-    QTest::newRow("dates") << "发布日期|开始";
-    QTest::newRow("key list") << "单位";
+    QTest::addColumn<QString>("query");
+    // Ties follow the query's order by its columns, or by an expression.
+    const QString byColumns = "Select * from TGridTest Order by Area desc, Unit, ID desc";
+    const QString byExpression = "Select * from TGridTest Order by substr(Area, 1, 1) desc, Unit, ID desc";
+    QTest::newRow("names") << "名称" << byColumns;
+    QTest::newRow("codes") << "编码" << byColumns;
+    QTest::newRow("prices") << "单价" << byColumns;
+    QTest::newRow("dates") << "发布日期|开始" << byColumns;
+    QTest::newRow("key list") << "单位" << byColumns;
+    QTest::newRow("names, ties by expression") << "名称" << byExpression;
+    QTest::newRow("prices, ties by expression") << "单价" << byExpression;
 }
 
 // A long list stays fetched in blocks when a title is clicked: the engine
@@ -649,9 +655,10 @@ void TestListGrid::longListSortedByEngineLikeWholeList_data()
 void TestListGrid::longListSortedByEngineLikeWholeList()
 {
     QFETCH(QString, caption);
+    QFETCH(QString, query);
     addMixedNames();
     ListGrid whole, paged;
-    openBoth(whole, paged, "Select * from TGridTest Order by Area desc, Unit, ID desc");
+    openBoth(whole, paged, qPrintable(query));
     const int column = FindColumnByCaption(&paged, caption);
     const int check = columnsWithTick().size() - 1;
     for (bool ascending : {true, false}) {
