@@ -149,7 +149,7 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
         fields_.clear();
     }
     takeRecords();
-    if (paged_) readFooterSums();
+    if (paged_ && fetchedSums_.isEmpty()) readFooterSums();
     open_ = complete;
     endResetModel();
     return complete;
@@ -191,10 +191,20 @@ ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const 
         rows_ = std::move(rows);
         return FirstRows::Whole;
     }
+    // The count and the footer sums in one aggregate; the count alone when
+    // the engine cannot sum a column (the sums are then read as before).
+    QList<int> sumColumns;
+    const QStringList sums = footerSumTerms(fields, sumColumns);
     QSqlQuery count(DM().ADOLocal());
-    if (!TDM::read(count, QStringLiteral("select count(*) from (%1) hz_list").arg(sql), binds) || !count.next()
-        || count.value(0).toInt() <= gWholeListRows)
-        return FirstRows::ReadAll;
+    const QString countSql = QStringLiteral("select count(*) from (%1) hz_list").arg(sql);
+    const bool summed = !sums.isEmpty()
+                        && TDM::read(count, QStringLiteral("select count(*),%1 from (%2) hz_list")
+                                                .arg(sums.join(QLatin1Char(',')), sql),
+                                     binds)
+                        && count.next();
+    if (!summed && (!TDM::read(count, countSql, binds) || !count.next())) return FirstRows::ReadAll;
+    if (count.value(0).toInt() <= gWholeListRows) return FirstRows::ReadAll;
+    if (summed) takeFooterSums(count, 1, sumColumns);
     fields_ = fields;
     count_ = count.value(0).toInt();
     paged_ = true;
@@ -238,24 +248,41 @@ bool ListGridModel::readAll(const QString& sql, const QVariantList& binds, QStri
 // engine cannot sum a column, every row is read and summed here as for a short list.
 bool ListGridModel::readFooterSums()
 {
-    QStringList sums;
     QList<int> columns;
-    for (int c = 0; c < columns_.size(); ++c) {
-        if (columns_[c].footer != FooterKind::Sum || columnField(c) < 0) continue;
-        sums << QStringLiteral("sum(hz_list.%1)").arg(quotedField(fields_[columnField(c)]));
-        columns << c;
-    }
+    const QStringList sums = footerSumTerms(fields_, columns);
     if (columns.isEmpty()) return true;
     QSqlQuery q(DM().ADOLocal());
     if (!TDM::read(q, QStringLiteral("select %1 from (%2) hz_list").arg(sums.join(QLatin1Char(',')), sql_), binds_)
         || !q.next())
         return readEveryRow();
+    takeFooterSums(q, 0, columns);
+    return true;
+}
+
+// The aggregate terms of the summed footer columns over the fields read, and those columns.
+QStringList ListGridModel::footerSumTerms(const QStringList& fields, QList<int>& columns) const
+{
+    QStringList sums;
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].footer != FooterKind::Sum) continue;
+        const auto field = std::find_if(fields.cbegin(), fields.cend(), [&](const QString& f) {
+            return f.compare(columns_[c].field, Qt::CaseInsensitive) == 0;
+        });
+        if (field == fields.cend()) continue;
+        sums << QStringLiteral("sum(hz_list.%1)").arg(quotedField(*field));
+        columns << c;
+    }
+    return sums;
+}
+
+// The sums of columns from the aggregate's value at first on.
+void ListGridModel::takeFooterSums(const QSqlQuery& q, int first, const QList<int>& columns)
+{
     for (int i = 0; i < columns.size(); ++i) {
-        const QVariant v = q.value(i);
+        const QVariant v = q.value(first + i);
         fetchedSums_.insert(columns[i], v.isNull() ? QString()
                                                    : gridformat::formatFloat(v.toDouble(), columns_[columns[i]].footerValue));
     }
-    return true;
 }
 
 bool ListGridModel::readEveryRow()

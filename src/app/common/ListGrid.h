@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class QSqlQuery;
 class QTableView;
 class QTimer;
 
@@ -163,6 +164,8 @@ private:
     FirstRows openFirstRows(const QString& sql, const QVariantList& binds);
     bool readAll(const QString& sql, const QVariantList& binds, QString* error);
     bool readFooterSums();
+    QStringList footerSumTerms(const QStringList& fields, QList<int>& columns) const;
+    void takeFooterSums(const QSqlQuery& q, int first, const QList<int>& columns);
     // Reads every row of a list fetched on demand, keeping changed values.
     bool readEveryRow();
     bool sortInEngine(int column, bool ascending);
