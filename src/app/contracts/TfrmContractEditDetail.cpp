@@ -52,7 +52,7 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const ContractLine& lin
     inputs = new form::EditorForm<ContractLine>(this, lineFields(), 2);
     layout->addWidget(inputs);
     positionCodeBox = inputs->box<QLineEdit>("广告牌编号");
-    SBGetCode = inputs->button("广告牌编号");
+    codeButton = inputs->button("广告牌编号");
     listPriceBox = inputs->box<AmountEdit>("原单价");
     discountedPriceBox = inputs->box<AmountEdit>("折扣");
     priceBox = inputs->box<AmountEdit>("单价");
@@ -65,8 +65,8 @@ TfrmContractEditDetail::TfrmContractEditDetail(int days, const ContractLine& lin
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {okButton, cancelButton});
 
-    connect(SBGetCode, &QToolButton::clicked, this, &TfrmContractEditDetail::SBGetCodeClick);
-    editorparts::onDoubleClick(positionCodeBox, [this] { SBGetCodeClick(); });
+    connect(codeButton, &QToolButton::clicked, this, &TfrmContractEditDetail::onCodeClicked);
+    editorparts::onDoubleClick(positionCodeBox, [this] { onCodeClicked(); });
     connect(discountedPriceBox, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceZKExit);
     connect(priceBox, &QLineEdit::editingFinished, this, &TfrmContractEditDetail::EditPriceExit);
     for (AmountEdit* box : {quantityBox, publishCostBox, makeCostBox})
@@ -83,7 +83,7 @@ void TfrmContractEditDetail::showEvent(QShowEvent* event)
     refreshListPrice();
 }
 
-void TfrmContractEditDetail::SBGetCodeClick()
+void TfrmContractEditDetail::onCodeClicked()
 {
     if (const std::optional<ChosenPosition> chosen = SelectPosition()) choosePosition(chosen->id);
 }
@@ -151,7 +151,7 @@ void TfrmContractEditDetail::SaveData()
 bool EditContractLine(int days, ContractLine& line)
 {
     TfrmContractEditDetail dialog(days, line);
-    if (dialog.isNewLine()) dialog.SBGetCodeClick();
+    if (dialog.isNewLine()) dialog.onCodeClicked();
     if (dialog.exec() != QDialog::Accepted) return false;
     line = dialog.line();
     return true;

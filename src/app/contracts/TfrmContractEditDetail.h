@@ -17,7 +17,7 @@ public:
     // its quantity from them.
     TfrmContractEditDetail(int days, const contracts::ContractLine& line, QWidget* parent = nullptr);
     // SelectPosition, then the chosen position's data.
-    void SBGetCodeClick();
+    void onCodeClicked();
     // Fills the boxes from the position (and, for a new line, the quantity).
     void choosePosition(int positionId);
     // 原单价 again from the position, 折扣 from it and 单价.
@@ -32,7 +32,7 @@ public:
 
     form::EditorForm<contracts::ContractLine>* inputs;
     QLineEdit* positionCodeBox;
-    QToolButton* SBGetCode;
+    QToolButton* codeButton;
     AmountEdit *listPriceBox, *discountedPriceBox, *priceBox, *quantityBox, *publishCostBox, *makeCostBox, *totalBox;
     QComboBox* giftBox;
     QPushButton *okButton, *cancelButton;

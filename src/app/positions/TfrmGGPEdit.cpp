@@ -123,25 +123,25 @@ TfrmGGPEdit::TfrmGGPEdit(const QString& classCode, int id, int copyId, QWidget* 
 void TfrmGGPEdit::connectInputs()
 {
     positionCodeBox = inputs->box<QLineEdit>("广告位编码");
-    SBGetCode = inputs->button("广告位编码");
-    SBGetCode->setText(QStringLiteral("编码"));
+    codeButton = inputs->button("广告位编码");
+    codeButton->setText(QStringLiteral("编码"));
     widthBox = inputs->box<AmountEdit>("宽    度");
     heightBox = inputs->box<AmountEdit>("m 高度");
     minAreaBox = inputs->box<AmountEdit>("m  面积");
     provinceBox = inputs->box<QLineEdit>("所在省");
     cityBox = inputs->box<QLineEdit>("市");
     areaBox = inputs->box<QLineEdit>("区县");
-    SpeedButton1 = inputs->button("区县");
+    districtButton = inputs->button("区县");
     for (int n = 0; n < positions::kCustomColumnCount; ++n) {
         const QString caption = QStringLiteral("自定义%1").arg(n + 1);
         customLabels[n] = inputs->label(caption);
         customEdits[n] = inputs->box<QLineEdit>(caption);
         customEdits[n]->setEnabled(false);
     }
-    for (QLineEdit* e : {provinceBox, cityBox, areaBox}) editorparts::onDoubleClick(e, [this] { SpeedButton1Click(); });
+    for (QLineEdit* e : {provinceBox, cityBox, areaBox}) editorparts::onDoubleClick(e, [this] { onDistrictClicked(); });
     positionCodeBox->installEventFilter(this);
-    connect(SBGetCode, &QToolButton::clicked, this, &TfrmGGPEdit::SBGetCodeClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmGGPEdit::SpeedButton1Click);
+    connect(codeButton, &QToolButton::clicked, this, &TfrmGGPEdit::onCodeClicked);
+    connect(districtButton, &QToolButton::clicked, this, &TfrmGGPEdit::onDistrictClicked);
     connect(widthBox, &QLineEdit::editingFinished, this, &TfrmGGPEdit::updateArea);
     connect(heightBox, &QLineEdit::editingFinished, this, &TfrmGGPEdit::updateArea);
 }
@@ -270,19 +270,19 @@ bool TfrmGGPEdit::eventFilter(QObject* watched, QEvent* event)
     if (watched == positionCodeBox && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
-            SBGetCodeClick();
+            onCodeClicked();
             return true;
         }
     }
     return EditorDialog::eventFilter(watched, event);
 }
 
-void TfrmGGPEdit::SBGetCodeClick()
+void TfrmGGPEdit::onCodeClicked()
 {
     positionCodeBox->setText(positions::nextPositionCode(positionCodeBox->text().trimmed()));
 }
 
-void TfrmGGPEdit::SpeedButton1Click()
+void TfrmGGPEdit::onDistrictClicked()
 {
     const QString region = SelectCustArea();
     if (region.isEmpty()) return;

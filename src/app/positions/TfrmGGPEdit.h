@@ -23,8 +23,8 @@ public:
     bool ReadyData() override;
     // The checks in order, then the position and its attachments in one transaction.
     void SaveData();
-    void SBGetCodeClick();
-    void SpeedButton1Click();
+    void onCodeClicked();
+    void onDistrictClicked();
     void onAppendClicked();
     void Button2Click();  // 新增文档
     void onEditClicked();
@@ -37,7 +37,7 @@ public:
     form::EditorForm<positions::Position>* inputs;  // the boxes of positionFields()
     // The boxes and buttons the editor's own code works with.
     QLineEdit *positionCodeBox, *provinceBox, *cityBox, *areaBox;
-    QToolButton *SBGetCode, *SpeedButton1;
+    QToolButton *codeButton, *districtButton;
     AmountEdit *widthBox, *heightBox, *minAreaBox;
     QLabel* customLabels[positions::kCustomColumnCount];
     QLineEdit* customEdits[positions::kCustomColumnCount];

@@ -55,12 +55,12 @@ TfrmGGPView::TfrmGGPView(int positionId, QWidget* parent)
         tools->addWidget(b);
         return b;
     };
-    SpeedButton1 = button(QStringLiteral("展示"), QStringLiteral("启用类PPT图文展示"), &TfrmGGPView::showSlides);
-    SpeedButton2 = button(QStringLiteral("资料"), QStringLiteral("查看广告位详细资料"), &TfrmGGPView::showDetails);
-    SpeedButton3 = button(QStringLiteral("合同"), QStringLiteral("查看广告位最新合同"), &TfrmGGPView::showContract);
-    SpeedButton4 = button(QStringLiteral("排期"), QStringLiteral("查看广告位最近一年的排期状况"), &TfrmGGPView::showSchedule);
-    SpeedButton5 = button(QStringLiteral("发布"), QStringLiteral("选定广告位发布为新合同"), &TfrmGGPView::newContract);
-    SpeedButton6 = button(QStringLiteral("撤消标注"), QStringLiteral("撤消当前选定点位的地图标注"), &TfrmGGPView::unmark);
+    slidesButton = button(QStringLiteral("展示"), QStringLiteral("启用类PPT图文展示"), &TfrmGGPView::showSlides);
+    detailsButton = button(QStringLiteral("资料"), QStringLiteral("查看广告位详细资料"), &TfrmGGPView::showDetails);
+    contractButton = button(QStringLiteral("合同"), QStringLiteral("查看广告位最新合同"), &TfrmGGPView::showContract);
+    scheduleButton = button(QStringLiteral("排期"), QStringLiteral("查看广告位最近一年的排期状况"), &TfrmGGPView::showSchedule);
+    publishButton = button(QStringLiteral("发布"), QStringLiteral("选定广告位发布为新合同"), &TfrmGGPView::newContract);
+    unmarkButton = button(QStringLiteral("撤消标注"), QStringLiteral("撤消当前选定点位的地图标注"), &TfrmGGPView::unmark);
     mapButton = button(QStringLiteral("定位"), QStringLiteral("在地图上定位本广告位"), &TfrmGGPView::locateOnMap);
     mapButton->setVisible(commands::isBound(kMapCommand));
     tools->addStretch();

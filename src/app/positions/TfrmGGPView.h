@@ -28,7 +28,7 @@ public:
     // The position whose pop-up is the open one; any other pop-up closes.
     static QString currentId;
 
-    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6, *mapButton;
+    QToolButton *slidesButton, *detailsButton, *contractButton, *scheduleButton, *publishButton, *unmarkButton, *mapButton;
     QTableWidget* grid;
 
 protected:

@@ -34,8 +34,8 @@ TfrmResFJ::TfrmResFJ(int id, const QString& name, const QString& fileName, int m
     pathBox = new QLineEdit(name, this);
     pathBox->setToolTip(QStringLiteral("鼠标双击选择图片文件"));
     editorparts::onDoubleClick(pathBox, [this] { choosePicture(); });
-    SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setText(QStringLiteral("..."));
+    choosePictureButton = new QToolButton(this);
+    choosePictureButton->setText(QStringLiteral("..."));
     pictureLabel = new QLabel(this);
     pictureLabel->setAlignment(Qt::AlignCenter);
     pictureLabel->setMinimumSize(360, 260);
@@ -45,7 +45,7 @@ TfrmResFJ::TfrmResFJ(int id, const QString& name, const QString& fileName, int m
     mapTypeBox->setCurrentIndex(id < 0 ? 0 : qBound(0, mapType, 2));
     g->addWidget(new QLabel(QStringLiteral("附件名称"), this), 0, 0);
     g->addWidget(pathBox, 0, 1);
-    g->addWidget(SpeedButton2, 0, 2);
+    g->addWidget(choosePictureButton, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("附件图片"), this), 1, 0, Qt::AlignTop);
     g->addWidget(pictureLabel, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("应用类型"), this), 2, 0);
@@ -55,7 +55,7 @@ TfrmResFJ::TfrmResFJ(int id, const QString& name, const QString& fileName, int m
     saveButton = new QPushButton(QStringLiteral("确认(&E)"), this);
     cancelButton = new QPushButton(QStringLiteral("取消(&X)"), this);
     editorparts::buttonRow(layout, {saveButton, cancelButton});
-    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmResFJ::choosePicture);
+    connect(choosePictureButton, &QToolButton::clicked, this, &TfrmResFJ::choosePicture);
     connect(saveButton, &QPushButton::clicked, this, &TfrmResFJ::onSaveClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(480, 400);

@@ -29,7 +29,7 @@ public:
     int mapType() const;
 
     QLineEdit* pathBox;
-    QToolButton* SpeedButton2;
+    QToolButton* choosePictureButton;
     QLabel* pictureLabel;
     QComboBox* mapTypeBox;
     QPushButton *saveButton, *cancelButton;

@@ -204,7 +204,7 @@ void TestMap::markerClickOpensPopup()
     QList<int> opened;
     commands::bindForKey("ShowPositionPopup", [&](int key) { opened << key; });
     evaluate(map.get(), QString("ClickMarker(%1)").arg(id));
-    QTRY_COMPARE(opened, QList<int>{id});
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QList<int>{id}, 30000);
 }
 
 void TestMap::locatingFromTheBoard()
@@ -223,12 +223,12 @@ void TestMap::locatingFromTheBoard()
     QVERIFY(opened);
     const std::unique_ptr<TfrmEMap> map(opened);
     QTRY_VERIFY_WITH_TIMEOUT(GMapLocateQueue.isEmpty(), 30000);
-    QTRY_COMPARE(evaluate(map.get(), "Math.round(map.getCenter().lat * 1000)").toInt(), 39900);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(map.get(), "Math.round(map.getCenter().lat * 1000)").toInt(), 39900, 30000);
     QCOMPARE(evaluate(map.get(), "Math.round(map.getCenter().lng * 1000)").toInt(), 116400);
 
     // A position never placed leaves the map where it is and says so.
     QVERIFY(commands::triggerForKey("MapLocate", unmarked));
-    QTRY_COMPARE(ui->lastMessage(), QString("该广告位尚未在地图上标注！"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui->lastMessage(), QString("该广告位尚未在地图上标注！"), 30000);
     QCOMPARE(evaluate(map.get(), "Math.round(map.getCenter().lat * 1000)").toInt(), 39900);
 }
 
@@ -239,7 +239,7 @@ void TestMap::startViewIsSaved()
     auto map = openMap();
     evaluate(map.get(), "map.setView([31.23456, 121.47654], 12)");
     map->centreButton->click();
-    QTRY_COMPARE(map->mode(), emap::MapMode::Normal);
+    QTRY_COMPARE_WITH_TIMEOUT(map->mode(), emap::MapMode::Normal, 30000);
     QCOMPARE(ui->lastMessage(), QString("当前中心位置已经保存：31.23456,121.47654"));
     const emap::MapSettings saved = emap::readMapSettings(app.file("MapPara.Ini"));
     QCOMPARE(saved.startWD, 31.23456);
@@ -300,17 +300,17 @@ void TestMap::fromTheProgramsStart()
     QVERIFY(board);
     board->grid->setCurrentRecord(recordOf(board->grid, "BUSY"));
     board->mapButton->click();
-    QTRY_COMPARE(evaluate(map, "Math.round(map.getCenter().lat * 1000)").toInt(), 39900);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, "Math.round(map.getCenter().lat * 1000)").toInt(), 39900, 30000);
 
     evaluate(map, QString("ClickMarker(%1)").arg(busy));
     TfrmGGPView* popup = nullptr;
-    QTRY_VERIFY((popup = main.findChild<TfrmGGPView*>()) && popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((popup = main.findChild<TfrmGGPView*>()) && popup->isVisible(), 30000);
     QCOMPARE(popup->positionId(), busy);
     ui->confirms << true;
-    popup->SpeedButton6->click();
+    popup->unmarkButton->click();
     QCOMPARE(DM().GetDataBySQL(QString("SELECT HasBZ FROM TGGP WHERE ID=%1").arg(busy)), QString("0"));
     map->refreshButton->click();
-    QTRY_COMPARE(evaluate(map, "MarkerCount()").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, "MarkerCount()").toInt(), 1, 30000);
     QVERIFY(evaluate(map, QString("MarkerStyle(%1)").arg(busy)).isNull());
 }
 

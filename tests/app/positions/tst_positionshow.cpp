@@ -237,12 +237,12 @@ void TestPositionShow::popupButtons()
     TfrmGGPView::currentId = QString::number(id);
     QVERIFY(popup.ReadyData());
     QVERIFY(!popup.mapButton->isVisible());
-    popup.SpeedButton3->click();
+    popup.contractButton->click();
     QCOMPARE(ui->lastMessage(), QString("该广告位还没有合同信息！"));
     ui->confirms << false << true;
-    popup.SpeedButton6->click();
+    popup.unmarkButton->click();
     QCOMPARE(DM().GetDataBySQL("SELECT HasBZ FROM TGGP WHERE ID=?", {id}).toInt(), 1);
-    popup.SpeedButton6->click();
+    popup.unmarkButton->click();
     QCOMPARE(ui->lastMessage(), QString("您确认撤消选定广告位的标注吗？"));
     QCOMPARE(DM().GetDataBySQL("SELECT HasBZ FROM TGGP WHERE ID=?", {id}).toInt(), 0);
 }
