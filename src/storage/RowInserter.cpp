@@ -1,11 +1,18 @@
 #include "storage/RowInserter.h"
 
 #include "core/Pub.h"
+#include "storage/ServerLink.h"
 #include "storage/Sql.h"
+#include "storage/Transaction.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
+#include <utility>
 
 namespace storage {
 
@@ -18,6 +25,77 @@ sqlite3* fileHandle(const QSqlDatabase& db)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
 }
+
+// Rows sent in one COPY: large enough that a batch costs the server little
+// beyond its rows, small enough that a refused batch is soon written again row by row.
+constexpr qsizetype kBatchRows = 1000;
+
+// The COPY statement writing what insert writes, when insert is a plain
+// "INSERT INTO T (a, b) VALUES (?, ?)"; empty otherwise.
+QString copyStatement(const QString& insert, int& columns)
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*INSERT\s+INTO\s+(\w+)\s*\(([\w\s,]+)\)\s*VALUES\s*\(([\s?,]+)\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = plain.match(insert);
+    if (!m.hasMatch()) return {};
+    const QStringList names = m.captured(2).split(QLatin1Char(','));
+    const QStringList marks = m.captured(3).split(QLatin1Char(','));
+    if (names.size() != marks.size()
+        || !std::all_of(marks.begin(), marks.end(), [](const QString& s) { return s.trimmed() == QLatin1String("?"); }))
+        return {};
+    columns = int(names.size());
+    return QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2));
+}
+
+// A text field of COPY's text form: the characters that end a field or a line,
+// and the escape character itself, escaped.
+void appendCopyText(QByteArray& out, const QByteArray& utf8)
+{
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+// One value as COPY's text form reads it, as the driver would bind it.
+void appendCopyValue(QByteArray& out, const QVariant& v)
+{
+    if (v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d)) out += "NaN";
+        else if (std::isinf(d)) out += d > 0 ? "Infinity" : "-Infinity";
+        else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    case QMetaType::QByteArray:
+        out += "\\\\x" + v.toByteArray().toHex();
+        return;
+    default:
+        appendCopyText(out, ReplaceLoneSurrogates(v.toString()).toUtf8());
+    }
+}
+
 }  // namespace
 
 RowInserter::RowInserter(QSqlDatabase db)
@@ -32,9 +110,12 @@ RowInserter::~RowInserter() { sqlite3_finalize(statement_); }
 bool RowInserter::prepare(const QString& statement)
 {
     if (!file_) {
-        if (query_.prepare(statement)) return true;
-        error_ = query_.lastError().text();
-        return false;
+        if (!query_.prepare(statement)) {
+            error_ = query_.lastError().text();
+            return false;
+        }
+        if (db_.driver() && db_.driver()->dbmsType() == QSqlDriver::PostgreSQL) copy_ = copyStatement(statement, columns_);
+        return true;
     }
     sqlite3_finalize(statement_);
     statement_ = nullptr;
@@ -46,14 +127,23 @@ bool RowInserter::prepare(const QString& statement)
 
 bool RowInserter::run(const QVariantList& values)
 {
-    if (!file_) {
-        sql::bindAll(query_, values);
-        if (!query_.exec()) {
-            error_ = query_.lastError().text();
-            return false;
-        }
+    if (!file_ && copy_.isEmpty()) {
+        if (!runOne(values)) return false;
         ++written_;
         return true;
+    }
+    if (!file_) {
+        if (values.size() != columns_) {
+            error_ = QStringLiteral("%1 values for %2 columns").arg(values.size()).arg(columns_);
+            return false;
+        }
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0) lines_ += '\t';
+            appendCopyValue(lines_, values[i]);
+        }
+        lines_ += '\n';
+        pending_ << values;
+        return pending_.size() < kBatchRows || sendBatch();
     }
     if (!statement_) return failed();
     if (values.size() != sqlite3_bind_parameter_count(statement_)) {
@@ -69,7 +159,38 @@ bool RowInserter::run(const QVariantList& values)
     return true;
 }
 
-bool RowInserter::finish() { return true; }
+bool RowInserter::finish() { return pending_.isEmpty() || sendBatch(); }
+
+bool RowInserter::runOne(const QVariantList& values)
+{
+    sql::bindAll(query_, values);
+    if (query_.exec()) return true;
+    error_ = query_.lastError().text();
+    return false;
+}
+
+bool RowInserter::sendBatch()
+{
+    const QList<QVariantList> rows = std::exchange(pending_, {});
+    const QByteArray lines = std::exchange(lines_, {});
+    Transaction batch(db_);
+    if (!batch.active()) {
+        error_ = batch.error();
+        return false;
+    }
+    QString refused;
+    if (database::copyIn(db_, copy_, lines, &refused) && batch.commit()) {
+        written_ += rows.size();
+        return true;
+    }
+    // Undone: one by one, the refused row stops it with its own reason.
+    batch.rollback();
+    for (const QVariantList& row : rows) {
+        if (!runOne(row)) return false;
+        ++written_;
+    }
+    return true;
+}
 
 bool RowInserter::bind(int index, const QVariant& v)
 {
