@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 #include <utility>
 
@@ -63,13 +64,11 @@ void appendCopyText(QByteArray& out, const QByteArray& utf8)
     }
 }
 
-// One value as COPY's text form reads it, as the driver would bind it.
-void appendCopyValue(QByteArray& out, const QVariant& v)
+// How a value is stored: NULL, a whole number, a real, bytes or (anything else) text.
+enum class Stored { Null, Whole, Real, Bytes, Text };
+Stored storedAs(const QVariant& v)
 {
-    if (v.isNull()) {
-        out += "\\N";
-        return;
-    }
+    if (v.isNull()) return Stored::Null;
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -77,22 +76,54 @@ void appendCopyValue(QByteArray& out, const QVariant& v)
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
-    case QMetaType::Char:
-        out += QByteArray::number(v.toLongLong());
-        return;
+    case QMetaType::Char: return Stored::Whole;
     case QMetaType::Double:
-    case QMetaType::Float: {
+    case QMetaType::Float: return Stored::Real;
+    case QMetaType::QByteArray: return Stored::Bytes;
+    default: return Stored::Text;
+    }
+}
+
+// Whether b stores what a does, told without comparing texts: the same text
+// (shared, as a row built from the one before shares what did not change),
+// the same number to the bit, or both NULL.
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    const Stored kind = storedAs(a);
+    if (kind != storedAs(b) || a.typeId() != b.typeId()) return false;
+    switch (kind) {
+    case Stored::Null: return true;
+    case Stored::Whole: return a.toLongLong() == b.toLongLong();
+    case Stored::Real: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case Stored::Bytes: return false;
+    case Stored::Text: {
+        if (a.typeId() != QMetaType::QString) return false;
+        const auto* x = static_cast<const QString*>(a.constData());
+        const auto* y = static_cast<const QString*>(b.constData());
+        return x->size() == y->size() && x->constData() == y->constData();
+    }
+    }
+    return false;
+}
+
+// One value as COPY's text form reads it, as the driver would bind it.
+void appendCopyValue(QByteArray& out, const QVariant& v)
+{
+    switch (storedAs(v)) {
+    case Stored::Null: out += "\\N"; return;
+    case Stored::Whole: out += QByteArray::number(v.toLongLong()); return;
+    case Stored::Real: {
         const double d = v.toDouble();
         if (std::isnan(d)) out += "NaN";
         else if (std::isinf(d)) out += d > 0 ? "Infinity" : "-Infinity";
         else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         return;
     }
-    case QMetaType::QByteArray:
-        out += "\\\\x" + v.toByteArray().toHex();
-        return;
-    default:
-        appendCopyText(out, ReplaceLoneSurrogates(v.toString()).toUtf8());
+    case Stored::Bytes: out += "\\\\x" + v.toByteArray().toHex(); return;
+    case Stored::Text: appendCopyText(out, ReplaceLoneSurrogates(v.toString()).toUtf8());
     }
 }
 
@@ -119,6 +150,8 @@ bool RowInserter::prepare(const QString& statement)
     }
     sqlite3_finalize(statement_);
     statement_ = nullptr;
+    bound_.clear();
+    texts_.clear();
     if (sqlite3_prepare16_v2(file_, statement.utf16(), int(statement.size() * sizeof(char16_t)), &statement_, nullptr)
         == SQLITE_OK)
         return true;
@@ -150,8 +183,17 @@ bool RowInserter::run(const QVariantList& values)
         error_ = QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(sqlite3_bind_parameter_count(statement_));
         return false;
     }
-    for (int i = 0; i < values.size(); ++i)
-        if (!bind(i + 1, values[i])) return failed();
+    // A binding stays from row to row: only what changed is bound again.
+    bound_.resize(values.size());
+    texts_.resize(values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        if (sameStored(bound_[i], values[i]) && bound_[i].isValid()) continue;
+        bound_[i] = values[i];
+        if (!bind(i, values[i])) {
+            bound_[i] = QVariant();
+            return failed();
+        }
+    }
     const int rc = sqlite3_step(statement_);
     sqlite3_reset(statement_);
     if (rc != SQLITE_DONE) return failed();
@@ -192,36 +234,24 @@ bool RowInserter::sendBatch()
     return true;
 }
 
-bool RowInserter::bind(int index, const QVariant& v)
+bool RowInserter::bind(int i, const QVariant& v)
 {
+    const int index = i + 1;
     int rc = SQLITE_OK;
-    if (v.isNull()) {
-        rc = sqlite3_bind_null(statement_, index);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Char:
-            rc = sqlite3_bind_int64(statement_, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(statement_, index, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob(statement_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QString text = ReplaceLoneSurrogates(v.toString());
-            rc = sqlite3_bind_text16(statement_, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-        }
-        }
+    switch (storedAs(v)) {
+    case Stored::Null: rc = sqlite3_bind_null(statement_, index); break;
+    case Stored::Whole: rc = sqlite3_bind_int64(statement_, index, v.toLongLong()); break;
+    case Stored::Real: rc = sqlite3_bind_double(statement_, index, v.toDouble()); break;
+    case Stored::Bytes: {
+        const QByteArray bytes = v.toByteArray();
+        rc = sqlite3_bind_blob(statement_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Stored::Text:
+        // Kept here for as long as it is bound, so the engine need not copy it.
+        texts_[i] = ReplaceLoneSurrogates(v.toString());
+        rc = sqlite3_bind_text16(statement_, index, texts_[i].utf16(), int(texts_[i].size() * sizeof(char16_t)),
+                                 SQLITE_STATIC);
     }
     return rc == SQLITE_OK;
 }

@@ -45,7 +45,7 @@ public:
     qint64 rowsWritten() const { return written_; }
 
 private:
-    bool bind(int index, const QVariant& value);
+    bool bind(int i, const QVariant& value);  // the statement's value i, from 0
     bool failed();
     bool runOne(const QVariantList& values);
     bool sendBatch();
@@ -59,6 +59,8 @@ private:
     QList<QVariantList> pending_;  // and as given, to write one by one if the batch is refused
     sqlite3* file_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
+    QVariantList bound_;  // what each value of the statement is bound to
+    QList<QString> texts_;  // the texts bound, which the engine reads in place
     QString error_;
 };
 

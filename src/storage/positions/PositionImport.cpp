@@ -83,7 +83,8 @@ public:
         };
         const QList<ImportField>& fields = importFields();
         for (qsizetype i = 0; i < fields.size(); ++i)
-            if (sheetColumns.value(i, -1) >= 0) mapped_ << Mapped{&fields[i], sheetColumns[i], at(fields[i].column)};
+            if (sheetColumns.value(i, -1) >= 0)
+                mapped_ << Mapped{&fields[i], kindOf(fields[i]), sheetColumns[i], at(fields[i].column)};
         code_ = at(QStringLiteral("GGPCode"));
         areaClass_ = at(QStringLiteral("AreaClass"));
         address_ = at(QStringLiteral("Address"));
@@ -99,7 +100,7 @@ public:
     bool read(const QStringList& cells, QString& skip, QString& note)
     {
         for (const Mapped& m : mapped_) {
-            std::optional<QVariant> value = stored(*m.field, cells.value(m.cell).trimmed(), skip, note);
+            std::optional<QVariant> value = stored(m, cells.value(m.cell).trimmed(), skip, note);
             if (!value) return false;
             values_[m.at] = *std::move(value);
         }
@@ -118,16 +119,29 @@ public:
     const QVariantList& values() const { return values_; }
 
 private:
+    enum class Kind { Text, Unit, Day, Number };
     struct Mapped {
         const ImportField* field;
+        Kind kind;
         int cell;  // in the sheet row
         int at;    // in values_
     };
 
-    // One cell as stored; nullopt with skip set when it holds no such value.
-    static std::optional<QVariant> stored(const ImportField& f, const QString& text, QString& skip, QString& note)
+    static Kind kindOf(const ImportField& f)
     {
-        if (f.column == kUnit) {
+        if (f.column == kUnit) return Kind::Unit;
+        if (f.type == QLatin1String("DATE")) return Kind::Day;
+        // 刊例价 is listed as text but stored as a number.
+        if (f.type == QLatin1String("FLOAT") || f.column == QLatin1String("Price")) return Kind::Number;
+        return Kind::Text;
+    }
+
+    // One cell as stored; nullopt with skip set when it holds no such value.
+    static std::optional<QVariant> stored(const Mapped& m, const QString& text, QString& skip, QString& note)
+    {
+        const ImportField& f = *m.field;
+        switch (m.kind) {
+        case Kind::Unit: {
             int unit = kPriceUnits.indexOf(text);
             if (unit < 0) {
                 if (!text.isEmpty())
@@ -136,16 +150,17 @@ private:
             }
             return QVariant(unit);
         }
-        if (f.type == QLatin1String("DATE")) {
+        case Kind::Day: {
             const std::optional<QString> day = dayOf(text);
             if (!day) skip = QStringLiteral("%1“%2”不是日期").arg(f.label, text);
             return day ? std::optional<QVariant>(*day) : std::nullopt;
         }
-        if (f.type == QLatin1String("FLOAT") || f.column == QLatin1String("Price")) {
-            // 刊例价 is listed as text but stored as a number.
+        case Kind::Number: {
             std::optional<QVariant> number = numberOf(text);
             if (!number) skip = QStringLiteral("%1“%2”不是数字").arg(f.label, text);
             return number;
+        }
+        case Kind::Text: break;
         }
         return QVariant(text.isNull() ? QStringLiteral("") : text);
     }
