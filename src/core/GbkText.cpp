@@ -111,7 +111,9 @@ QByteArray toGbk(const QString& text, GbkUnencodable policy)
 
 QString fromGbk(const QByteArray& bytes)
 {
-    // GBK's one-byte characters are ASCII.
+    // GBK's one-byte characters are ASCII. No bytes are an empty text, never
+    // a null one (which a database stores as NULL), as the decoder gives.
+    if (bytes.isEmpty()) return QStringLiteral("");
     if (isAscii(bytes)) return QString::fromLatin1(bytes);
     QStringDecoder decoder(kCodec, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);

@@ -57,6 +57,9 @@ private:
         if (rows_.numbers.isEmpty() || rows_.numbers.last() < number) {
             rows_.numbers << number;
             rows_.cells << QStringList();
+            // As wide as the rows so far: a row grown a cell at a time would
+            // keep room for up to twice its cells.
+            rows_.cells.last().reserve(columns_);
             return rows_.cells.last();
         }
         const auto at = std::lower_bound(rows_.numbers.begin(), rows_.numbers.end(), number) - rows_.numbers.begin();

@@ -38,6 +38,8 @@ void TestGbkText::conversions()
         QCOMPARE(toGbk(QStringLiteral("中文")), QByteArray("\xd6\xd0\xce\xc4"));
         QCOMPARE(fromGbk(toGbk(QStringLiteral("恒展€"))), QStringLiteral("恒展€"));
     }
+    // Nothing converts to an empty text, not a null one (stored as NULL).
+    QVERIFY(!fromGbk(QByteArray()).isNull());
 }
 
 void TestGbkText::readLines_data()
