@@ -1,9 +1,8 @@
 #pragma once
 // Drop-downs whose stored choices take a read of a whole table get them when
-// the user first reaches one of them (a press, the focus, the wheel; keys
-// come with the focus), not when
-// the window opens: a window then opens at the same cost however many rows
-// the table holds.
+// the user first reaches one of them (a press, the focus, the wheel; keys come
+// with the focus), not when the window opens: a window then opens at the same
+// cost however many rows the table holds.
 #include <QList>
 #include <QObject>
 #include <QStringList>
