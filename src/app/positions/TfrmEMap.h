@@ -59,7 +59,8 @@ private:
     QWidget* buildFilters();
     QWidget* buildCommands();
     void setReady(bool ready);
-    void pageLoaded(bool ok);
+    void pageLoaded();
+    void pageSetUp(bool mapMade);
     void takeCommand();
     void carryOut(const emap::MapCommand& command);
     void placeAt(const QString& args);
