@@ -476,6 +476,9 @@ void numberDraws(int runs, const QDate& today)
 
 int main(int argc, char** argv)
 {
+    // The import figures' sheets, written in a process of their own.
+    if (argc == 4 && qstrcmp(argv[1], "--write-import-sheets") == 0)
+        return importbench::writeSheets(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt()) ? 0 : 1;
     PinLocalTimeZone();
     // The position browser is opened for its figures; no screen is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -483,7 +486,7 @@ int main(int argc, char** argv)
     QDate today = datagen::kDefaultAnchor;
     int runs = 5;
     int cacheKiB = -1, mmapMiB = -1;
-    QString path;
+    QString path, importPeak;
     QStringList only;
     const auto wanted = [&only](const char* area) { return only.isEmpty() || only.contains(QLatin1String(area)); };
     const QStringList args = app.arguments().mid(1);
@@ -493,6 +496,7 @@ int main(int argc, char** argv)
         else if (args[i] == "--only" && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','));
         else if (args[i] == "--cache-kib" && i + 1 < args.size()) cacheKiB = args[++i].toInt();
         else if (args[i] == "--mmap-mib" && i + 1 < args.size()) mmapMiB = args[++i].toInt();
+        else if (args[i] == "--import-peak" && i + 1 < args.size()) importPeak = args[++i];
         else path = args[i];
     }
     const auto server = QFileInfo(path).isDir() ? database::readServerSettings(path) : std::nullopt;
@@ -507,6 +511,9 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "cannot open " << path << ": " << opened.error << "\n";
         return 1;
     }
+    // One import through the window, for its peak memory in a process of its own.
+    if (!importPeak.isEmpty()) return importbench::importOnce(importPeak);
+    const QString startedOn = path;
     if (server) {
         path = database::serverName(*server);
         countServerProcess();
@@ -528,7 +535,7 @@ int main(int argc, char** argv)
                             today);
 
     // First, while the process holds little: its peak memory is a figure.
-    if (wanted("import")) importbench::run(out, runs, 100000, server ? QString() : path);
+    if (wanted("import")) importbench::run(out, runs, 100000, server ? QString() : path, startedOn);
 
     readAll("SELECT * FROM TGGP");  // warm the caches
     readAll("SELECT * FROM TContractDetail");
