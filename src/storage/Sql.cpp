@@ -123,7 +123,8 @@ QString dbDay(const QDate& d)
 }
 
 namespace {
-QDateTime unsetDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+QDate unsetDay() { return QDate(1899, 12, 30); }
+QDateTime unsetDateTime() { return QDateTime(unsetDay(), QTime(0, 0)); }
 
 // The number written by the count digits at pos, or -1 when one of them is not a digit.
 int digitsAt(const QString& text, qsizetype pos, int count)
@@ -139,21 +140,31 @@ int digitsAt(const QString& text, qsizetype pos, int count)
 
 // Stored dates are always "yyyy-MM-dd HH:mm:ss" (the CHECK of every date column),
 // so they are read by position: a format-string parse costs more than reading
-// the row it came with. A day alone reads as its midnight; anything else is unset.
-QDateTime parseStoredDateTime(const QString& text)
+// the row it came with. A day alone reads as its midnight; false for anything else.
+bool parseStored(const QString& text, QDate& day, QTime& time)
 {
     const qsizetype size = text.size();
-    if (size != 10 && size != 19) return unsetDateTime();
-    if (text.at(4) != u'-' || text.at(7) != u'-') return unsetDateTime();
+    if (size != 10 && size != 19) return false;
+    if (text.at(4) != u'-' || text.at(7) != u'-') return false;
     const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), dayOfMonth = digitsAt(text, 8, 2);
-    if (year < 0 || month < 0 || dayOfMonth < 0) return unsetDateTime();
-    const QDate day(year, month, dayOfMonth);
-    if (!day.isValid()) return unsetDateTime();
-    if (size == 10) return QDateTime(day, QTime(0, 0));
+    if (year < 0 || month < 0 || dayOfMonth < 0) return false;
+    day = QDate(year, month, dayOfMonth);
+    if (!day.isValid()) return false;
+    if (size == 10) {
+        time = QTime(0, 0);
+        return true;
+    }
     const QChar separator = text.at(10);
-    if ((separator != u' ' && separator != u'T') || text.at(13) != u':' || text.at(16) != u':') return unsetDateTime();
-    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
-    return time.isValid() ? QDateTime(day, time) : unsetDateTime();
+    if ((separator != u' ' && separator != u'T') || text.at(13) != u':' || text.at(16) != u':') return false;
+    time = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    return time.isValid();
+}
+
+QDateTime parseStoredDateTime(const QString& text)
+{
+    QDate day;
+    QTime time;
+    return parseStored(text, day, time) ? QDateTime(day, time) : unsetDateTime();
 }
 
 }  // namespace
@@ -172,12 +183,28 @@ QDateTime readDateTime(const QVariant& v)
     return parseStoredDateTime(v.toString());
 }
 
-bool isUnsetDate(const QDateTime& dt)
+QDate readDay(const QVariant& v)
+{
+    if (v.isNull()) return unsetDay();
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
+    case QMetaType::QDate:
+        return v.toDate();
+    }
+    QDate day;
+    QTime time;
+    return parseStored(v.toString(), day, time) ? day : unsetDay();
+}
+
+bool isUnsetDay(const QDate& day)
 {
     // The old database counted days from 1899-12-30 and treated anything below day 100
     // as "no date".
-    return !dt.isValid() || dt.date() < QDate(1900, 4, 9);
+    return !day.isValid() || day < QDate(1900, 4, 9);
 }
+
+bool isUnsetDate(const QDateTime& dt) { return !dt.isValid() || isUnsetDay(dt.date()); }
 
 bool isUnsetDate(const QVariant& v) { return isUnsetDate(readDateTime(v)); }
 

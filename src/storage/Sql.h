@@ -71,8 +71,12 @@ QString dbDay(const QDate& d);
 
 // Reading. The unset date and anything unreadable come back as the unset date.
 QDateTime readDateTime(const QVariant& v);
+// The day of readDateTime(v), without making a local date-time (the costly
+// part, for a value read in every row of a long list).
+QDate readDay(const QVariant& v);
 bool isUnsetDate(const QDateTime& dt);
 bool isUnsetDate(const QVariant& v);
+bool isUnsetDay(const QDate& day);
 // A value shown as text in lists: the unset date is blank.
 QString showDate(const QVariant& v, const QString& format = QStringLiteral("yyyy-MM-dd"));
 // Scalar to text: NULL is the empty text on every engine.

@@ -91,6 +91,8 @@ void TestSql::readingDateForms()
     QFETCH(QVariant, value);
     QFETCH(QDateTime, expected);
     QCOMPARE(sql::readDateTime(value), expected);
+    // Read without its time, the value gives the same day.
+    QCOMPARE(sql::readDay(value), expected.date());
 }
 
 void TestSql::loneSurrogatesStoredAsReplacement_data()

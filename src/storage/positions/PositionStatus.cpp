@@ -115,10 +115,11 @@ BookedPeriod readLastPeriod(const QVariant& lastPeriod)
 
 int latestBookingStatus(const QVariant& pubStart, const QVariant& pubEnd, const QDate& today)
 {
-    const QDateTime start = sql::readDateTime(pubStart);
-    const QDateTime end = sql::readDateTime(pubEnd);
-    if (start.date() > today) return Booked;
-    if (!sql::isUnsetDate(end) && end.date() >= today) return Publishing;
+    // Days alone: a list works this out for every row it shows.
+    const QDate start = sql::readDay(pubStart);
+    const QDate end = sql::readDay(pubEnd);
+    if (start > today) return Booked;
+    if (!sql::isUnsetDay(end) && end >= today) return Publishing;
     return Idle;
 }
 
