@@ -136,6 +136,7 @@ TfrmEMap::TfrmEMap(QWidget* parent) : ChildWindow(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(filters_ = buildFilters());
+    offerStoredValues({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
     layout->addWidget(view_, 1);
     layout->addWidget(commands_ = buildCommands());
     setReady(false);
@@ -226,17 +227,11 @@ QWidget* TfrmEMap::buildCommands()
 
 bool TfrmEMap::ReadyData()
 {
-    fillDropDowns();
     commandTimer_.start();
     locateTimer_.start();
     reloadPage();
     loading_ = false;
     return true;
-}
-
-void TfrmEMap::fillDropDowns()
-{
-    fillValueBoxes({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
 }
 
 positions::MapFilter TfrmEMap::filter() const

@@ -58,7 +58,6 @@ protected:
 private:
     QWidget* buildFilters();
     QWidget* buildCommands();
-    void fillDropDowns();
     void setReady(bool ready);
     void pageLoaded();
     void pageSetUp(bool mapMade);
