@@ -114,7 +114,8 @@ void run(QTextStream& out, int runs, int rows)
         out.flush();
     };
 
-    // Grid load: every row read into the grid's model vs a bare model.
+    // Grid load: a bare model reading every row, and the grid's model opening
+    // (a long list reads its first block and its footer aggregate: no ratio).
     ListGridModel model;
     model.setColumns(contractColumns());
     QString error;
@@ -134,7 +135,7 @@ void run(QTextStream& out, int runs, int rows)
     });
     const double load = median(runs, [&] { model.open(sql); });
     line("bare QSqlQueryModel, all rows fetched", bare, "ms", bare);
-    line("grid load (ListGridModel::open)", load, "ms", bare);
+    line("grid open (ListGridModel::open, fetched as shown)", load, "ms", 0);
 
     // Export: the program's path vs libxlsxwriter alone with the same cells.
     QTemporaryDir dir;

@@ -10,10 +10,13 @@
 #include "positions/TfrmGGPClassSelect.h"
 #include "storage/DM.h"
 #include "storage/Engine.h"
+#include "storage/ServerLink.h"
+#include "storage/Transaction.h"
 #include "storage/positions/PositionImport.h"
 #include "storage/positions/PositionRecords.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -38,6 +41,9 @@ namespace importbench {
 namespace {
 
 using benchtiming::printFigure;
+
+const QString kCsvName = QStringLiteral("positions.csv");
+const QString kXlsxName = QStringLiteral("positions.xlsx");
 
 // A class of its own, so that the imported rows are told apart and removed.
 const QString kClassCode = QStringLiteral("9999");
@@ -191,27 +197,66 @@ double childrenCpuMs()
            + (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
 }
 
-// The cheapest way to the same rows: the shell's own CSV import into a
-// scratch table, then one INSERT … SELECT converting units, empty numbers,
-// dates and the map mark as the import does. It leaves the first letters of
-// area and address empty: the shell cannot make them.
-QString shellScript(const QString& csv)
+// The INSERT … SELECT of the references: the rows of the scratch table sheet
+// (every column text, named by the sheet's headers) into TGGP, converting
+// units, empty numbers, dates and the map mark as the import does. It leaves
+// the first letters of area and address empty: neither reference can make them.
+QString referenceInsert(bool server)
 {
+    const auto number = [server](const char* column) {
+        return QStringLiteral("NULLIF(\"%1\",'')%2").arg(QString::fromUtf8(column), server ? "::double precision" : "");
+    };
+    const auto above0 = [server](const char* column) {
+        const QString c = QString::fromUtf8(column);
+        return server ? QStringLiteral("COALESCE(NULLIF(\"%1\",'')::double precision,0)>0").arg(c)
+                      : QStringLiteral("\"%1\"+0>0").arg(c);
+    };
     return QStringLiteral(
-               ".bail on\n"
-               ".import --csv --schema temp '%1' sheet\n"
-               "BEGIN;\n"
                "INSERT INTO TGGP (ClassCode, GGPCode, MideaType, MideaStyle, AreaClass, DPosition, DRoute, Address, Size,"
                " GWidth, GHeight, AreaCount, Price, Unit, Desp, WD, JD, PermitNo, PermitOffice, PermitEnd, UseStu, HasBZ,"
                " CBPrice, SalerID, SelectStu)"
-               " SELECT '%2', \"广告位编码\", \"类别\", \"样式\", \"区域\", \"方位\", \"线路\", \"详细地址(位置)\", \"规格尺寸\","
-               " NULLIF(\"宽度\",''), NULLIF(\"高度\",''), NULLIF(\"面积\",''), NULLIF(\"刊例价\",''),"
-               " CASE \"计价单位\" WHEN '月' THEN 1 WHEN '年' THEN 2 ELSE 0 END, \"备注描述\","
-               " NULLIF(\"纬度\",''), NULLIF(\"经度\",''), \"许可证号\", \"审批单位\", \"许可到期\" || ' 00:00:00', 1,"
-               " CASE WHEN \"纬度\"+0>0 AND \"经度\"+0>0 THEN 1 ELSE 0 END, 0, 0, 0"
-               " FROM temp.sheet WHERE \"广告位编码\"<>'';\n"
-               "COMMIT;\n")
-        .arg(csv, kClassCode);
+               " SELECT '%1', \"广告位编码\", \"类别\", \"样式\", \"区域\", \"方位\", \"线路\", \"详细地址(位置)\", \"规格尺寸\","
+               " %2, %3, %4, %5, CASE \"计价单位\" WHEN '月' THEN 1 WHEN '年' THEN 2 ELSE 0 END, \"备注描述\","
+               " %6, %7, \"许可证号\", \"审批单位\", \"许可到期\" || ' 00:00:00', 1,"
+               " CASE WHEN %8 AND %9 THEN 1 ELSE 0 END, 0, 0, 0"
+               " FROM sheet WHERE \"广告位编码\"<>''")
+        .arg(kClassCode, number("宽度"), number("高度"), number("面积"), number("刊例价"), number("纬度"), number("经度"),
+             above0("纬度"), above0("经度"));
+}
+
+// The cheapest way to the same rows on a file: the shell's own CSV import
+// into a scratch table, then the INSERT … SELECT.
+QString shellScript(const QString& csv)
+{
+    return QStringLiteral(".bail on\n.import --csv --schema temp '%1' sheet\nBEGIN;\n%2;\nCOMMIT;\n")
+        .arg(csv, referenceInsert(false));
+}
+
+// The same on a server, as psql's \copy does it: the file sent with COPY …
+// FROM STDIN (the server reads the CSV) into a temporary table, then the
+// INSERT … SELECT, in one transaction on the benchmark's own connection, so
+// that the server's work counts as the import's does. Its processor time in
+// ms, -1 when it failed.
+double serverImport(const QString& csv)
+{
+    const double start = benchtiming::cpuMs();
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    QStringList columns;
+    for (const QString& label : headers()) columns << QLatin1Char('"') + label + QStringLiteral("\" text");
+    storage::Transaction t;
+    QString error;
+    const bool done =
+        t.active()
+        && DM().execute(QStringLiteral("CREATE TEMPORARY TABLE sheet (%1) ON COMMIT DROP").arg(columns.join(QStringLiteral(", "))))
+        && database::copyIn(DM().ADOLocal(), QStringLiteral("COPY sheet FROM STDIN (FORMAT csv, HEADER true)"), bytes, &error)
+        && DM().execute(referenceInsert(true)) && t.commit();
+    if (!done) {
+        QTextStream(stderr) << "server reference: " << (error.isEmpty() ? DM().lastError() : error) << "\n";
+        return -1;
+    }
+    return benchtiming::cpuMs() - start;
 }
 
 // Runs the shell reference; its processor time in ms, -1 when it failed.
@@ -260,24 +305,36 @@ double cpuOf(const std::function<void()>& fn)
     return benchtiming::cpuMs() - start;
 }
 
-// Starts a new peak: VmHWM becomes the present VmRSS.
-bool resetPeak()
+// The program a process of its own runs for the peak, and the database it opens.
+struct PeakProcess {
+    QString program;
+    QString database;
+};
+PeakProcess& peakProcess()
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    static PeakProcess p;
+    return p;
 }
 
-// The process's peak resident memory while fn runs, in MiB (-1 when the peak cannot be reset).
-double peakMiB(const std::function<void()>& fn)
+// The peak resident memory of importing path in a process that does nothing
+// else (this program with --import-peak): the program opened on the database,
+// then the import. {peak, before the import} in MiB; -1 when it failed.
+std::pair<double, double> importPeakMiB(const QString& path)
 {
-    if (!resetPeak()) return -1;
-    fn();
-    return double(benchtiming::statusKiB("VmHWM:")) / 1024.0;
+    QProcess child;
+    child.start(peakProcess().program, {QStringLiteral("--import-peak"), path, peakProcess().database});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        QTextStream(stderr) << "import peak: " << child.readAllStandardError() << "\n";
+        return {-1, -1};
+    }
+    const QList<QByteArray> line = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    if (line.size() != 4 || line[0] != "peak") return {-1, -1};
+    return {line[1].toDouble() / 1024.0, line[2].toDouble() / 1024.0};
 }
 
 void printMemory(QTextStream& out, const QString& what, double before, double peak)
 {
-    out << QStringLiteral("        peak resident memory importing from %1: %2 MiB (%3 before; goal < 300)%4\n")
+    out << QStringLiteral("        peak resident memory importing from %1, in a process of its own: %2 MiB (%3 before; goal < 300)%4\n")
                .arg(what)
                .arg(peak, 0, 'f', 1)
                .arg(before, 0, 'f', 1)
@@ -296,11 +353,11 @@ struct Imported {
 Imported importFigure(QTextStream& out, int runs, const QString& path, const QString& what)
 {
     Imported result;
-    const double before = double(benchtiming::statusKiB("VmRSS:")) / 1024.0;
-    const double peak = peakMiB([&] { result.rows = importThroughWindow(path); });
+    const auto [peak, before] = importPeakMiB(path);
+    printMemory(out, what, before, peak);
+    result.rows = importThroughWindow(path);
     result.shown = importedRows();
     removeImported();
-    printMemory(out, what, before, peak);
     result.ms = medianOf(runs, [&] { return cpuOf([&] { importThroughWindow(path); }); });
     return result;
 }
@@ -314,7 +371,12 @@ void csvFigures(QTextStream& out, int runs, int rows, const QString& csv, const 
     double shell = 0;
     benchtiming::Shown reference;
     if (databaseFile.isEmpty()) {
-        out << "        (the sqlite3 shell reference needs a database file)\n";
+        shell = medianOf(runs, [&] {
+            const double ms = serverImport(csv);
+            if (reference.rows < 0) reference = importedRows();
+            return ms;
+        });
+        printFigure(out, QStringLiteral("COPY FROM STDIN + INSERT … SELECT (reference)"), reference.rows, shell, shell);
     } else if (sqlite3.isEmpty()) {
         out << "        sqlite3 shell not installed: no reference for the .csv import\n";
     } else {
@@ -344,11 +406,35 @@ void xlsxFigures(QTextStream& out, int runs, int rows, const QString& xlsx, cons
 
 }  // namespace
 
-void run(QTextStream& out, int runs, int rows, const QString& databaseFile)
+bool writeSheets(const QString& folder, int rows)
+{
+    return writeCsv(QDir(folder).filePath(kCsvName), rows) && writeXlsx(QDir(folder).filePath(kXlsxName), rows);
+}
+
+int importOnce(const QString& path)
 {
     QTemporaryDir dir;
-    const QString csv = dir.filePath(QStringLiteral("positions.csv")), xlsx = dir.filePath(QStringLiteral("positions.xlsx"));
-    if (!writeCsv(csv, rows) || !writeXlsx(xlsx, rows)) {
+    GAppPath = dir.path() + QLatin1Char('/');
+    std::unique_ptr<DialogService> previous = setDialogs(std::make_unique<ConsoleDialogs>());
+    const qint64 before = benchtiming::statusKiB("VmRSS:");
+    const qint64 rows = importThroughWindow(path);
+    const qint64 peak = benchtiming::statusKiB("VmHWM:");
+    removeImported();
+    setDialogs(std::move(previous));
+    QTextStream(stdout) << "peak " << peak << " " << before << " " << rows << "\n";
+    return rows > 0 ? 0 : 1;
+}
+
+void run(QTextStream& out, int runs, int rows, const QString& databaseFile, const QString& database)
+{
+    peakProcess() = {QCoreApplication::applicationFilePath(), database};
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(kCsvName), xlsx = dir.filePath(kXlsxName);
+    // Written by another process, so that this one's peak is the import's
+    // and not the writer's.
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--write-import-sheets"), dir.path(), QString::number(rows)})
+        != 0) {
         out << "import bench: cannot write the sheets to " << dir.path() << "\n";
         return;
     }

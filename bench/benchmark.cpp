@@ -188,13 +188,14 @@ void statusFilters(int runs, const QDate& today, double reference)
 void bookingColumns(int runs, const QDate& today, double reference)
 {
     qint64 rows = 0;
-    // The columns as sub-selects (a list adding them to its own query), and
-    // the latest line joined once per position, as the board and the map read it.
+    // The columns as sub-selects (the form that reads one position's booking),
+    // and the latest line joined once per position: the latest-booking list,
+    // as the board and the map read it.
     const QString latestSql = "SELECT TGGP.*, " + positions::latestBookingColumns() + " FROM TGGP WHERE UseStu=1";
     const QString joinedSql = "SELECT TGGP.*, " + positions::latestBookingJoinColumns() + " FROM TGGP "
                               + positions::latestBookingJoins(QStringLiteral("TGGP")) + " WHERE TGGP.UseStu=1";
-    for (const auto& [name, sql] : {std::pair{"latest-booking list with status", latestSql},
-                                    std::pair{"the same, the latest line joined", joinedSql}}) {
+    for (const auto& [name, sql] : {std::pair{"latest-booking columns as sub-selects", latestSql},
+                                    std::pair{"latest-booking list (latest line joined)", joinedSql}}) {
         int counts[3] = {0, 0, 0};
         // A grid finds its columns once, not in every row.
         const QSqlRecord latestColumns = QSqlQuery(sql + " LIMIT 0", DM().ADOLocal()).record();
@@ -214,8 +215,8 @@ void bookingColumns(int runs, const QDate& today, double reference)
     // Both show the reference's positions, in its order.
     const QStringList positionColumns{"ID", "GGPCode", "Address"};
     const benchtiming::Shown plain = benchtiming::shownRows({kEnabledPositions, {}}, positionColumns);
-    out << "  positions: latest-booking list " << benchtiming::sameRowsText(benchtiming::shownRows({latestSql, {}}, positionColumns), plain)
-        << ", joined " << benchtiming::sameRowsText(benchtiming::shownRows({joinedSql, {}}, positionColumns), plain)
+    out << "  positions: sub-selects " << benchtiming::sameRowsText(benchtiming::shownRows({latestSql, {}}, positionColumns), plain)
+        << ", latest-booking list " << benchtiming::sameRowsText(benchtiming::shownRows({joinedSql, {}}, positionColumns), plain)
         << ", last-ending booking " << benchtiming::sameRowsText(benchtiming::shownRows({lastEndingSql, {}}, positionColumns), plain)
         << " as the plain read\n";
 }
@@ -269,32 +270,52 @@ void positionBrowser(int runs, const QDate& today)
 }
 
 // The conflict check of a 100-line contract for one period, its own stored
-// contract ownId left out, against one statement returning the same rows from
-// the contracts' periods (the lines of those positions joined to their
-// contracts, in the check's order). The check's own statement, run with its
-// binds, shows that both give the same rows.
+// contract ownId left out, against the cheaper of two statements returning the
+// same rows in the check's order: the lines of those positions joined to their
+// contracts with the period condition on the contract, or on the line's copy of
+// it. The check's own statement, run with its binds, shows that both give the
+// same rows.
 void conflictCheck(int runs, const QString& name, const QList<int>& ids, const QDate& start, const QDate& end, int ownId)
 {
     QVariantList binds;
     for (int id : ids) binds << id;
     binds << ownId << sql::dbDay(end.addDays(1)) << sql::dbDay(start);
-    const QString reference = QStringLiteral(
-        "SELECT d.GGPID, c.BillID, c.PubStart, c.PubEnd FROM TContractDetail d JOIN TContract c ON c.ID = d.MainID "
-        "WHERE d.GGPID IN (%1) AND c.ID<>? AND c.PubStart<? AND c.PubEnd>=? ORDER BY d.GGPID, c.PubStart, c.BillID, d.ID")
-                                  .arg(QStringLiteral("?,").repeated(ids.size()).chopped(1));
+    const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
+    const std::vector<std::pair<QString, QString>> references{
+        {QStringLiteral("contracts"),
+         QStringLiteral("SELECT d.GGPID, c.BillID, c.PubStart, c.PubEnd FROM TContractDetail d JOIN TContract c ON c.ID = d.MainID "
+                        "WHERE d.GGPID IN (%1) AND c.ID<>? AND c.PubStart<? AND c.PubEnd>=? "
+                        "ORDER BY d.GGPID, c.PubStart, c.BillID, d.ID")
+             .arg(marks)},
+        {QStringLiteral("lines"),
+         QStringLiteral("SELECT d.GGPID, c.BillID, d.PubStart, d.PubEnd FROM TContractDetail d JOIN TContract c ON c.ID = d.MainID "
+                        "WHERE d.GGPID IN (%1) AND d.MainID<>? AND d.PubStart<? AND d.PubEnd>=? "
+                        "ORDER BY d.GGPID, d.PubStart, c.BillID, d.ID")
+             .arg(marks)},
+    };
     qint64 rows = 0;
-    const Timing plain = median(runs, [&] { rows = readAll(reference, {}, binds); });
-    printLine(QStringLiteral("one statement, %1 (reference)").arg(name), rows, plain, plain.cpu);
+    std::vector<Timing> timings;
+    for (const auto& reference : references)
+        timings.push_back(median(runs, [&] { rows = readAll(reference.second, {}, binds); }));
+    const auto cheapest = std::min_element(timings.cbegin(), timings.cend(),
+                                           [](const Timing& a, const Timing& b) { return a.cpu < b.cpu; });
+    for (std::size_t i = 0; i < references.size(); ++i)
+        printLine(QStringLiteral("one statement, %1, %2%3").arg(name, references[i].first,
+                                                                  &timings[i] == &*cheapest ? QStringLiteral(" *") : QString()),
+                  rows, timings[i], cheapest->cpu);
     qint64 found = 0;
     const Timing check = median(runs, [&] { found = contracts::bookingConflicts(ids, start, end, ownId)->size(); });
-    printLine(QStringLiteral("conflict check, %1").arg(name), found, check, plain.cpu);
+    printLine(QStringLiteral("conflict check, %1").arg(name), found, check, cheapest->cpu);
     QVariantList checkBinds;
     for (int id : ids) checkBinds << id;
     checkBinds << ownId << sql::dbDay(start) << sql::dbDay(end.addDays(1));
     const QStringList shown{"GGPID", "BillID", "PubStart", "PubEnd"};
-    out << "  " << benchtiming::sameRowsText(benchtiming::shownRows({contracts::bookingConflictsSql(int(ids.size())), checkBinds}, shown),
-                                             benchtiming::shownRows({reference, binds}, shown))
-        << " as the reference\n";
+    const benchtiming::Shown checked = benchtiming::shownRows({contracts::bookingConflictsSql(int(ids.size())), checkBinds}, shown);
+    out << "  the check's statement:";
+    for (const auto& reference : references)
+        out << " " << benchtiming::sameRowsText(checked, benchtiming::shownRows({reference.second, binds}, shown)) << " as "
+            << "the one on " << reference.first << "' periods;";
+    out << " * the reference\n";
 }
 
 // A stored contract booking some of ids in start..end (0 when none): the
@@ -353,11 +374,12 @@ void contractBooking(int runs, const QDate& today)
     });
     printLine("plain read of 100 positions' lines (reference)", lines, plain, plain.cpu);
 
-    // A server does not prepare EXPLAIN: the values go into its text there.
+    // A server does not prepare EXPLAIN: the values go into its text there
+    // (those of the conflicting case below).
     QString planned = contracts::bookingConflictsSql(int(ids.size()));
     QStringList literals;
     for (int id : ids) literals << QString::number(id);
-    literals << QStringLiteral("-1") << QStringLiteral("''") << QStringLiteral("''");
+    literals << QStringLiteral("-1") << sql::sqlDay(today.addYears(-1)) << sql::sqlDay(today.addYears(1).addDays(1));
     for (const QString& literal : literals) planned.replace(planned.indexOf(QLatin1Char('?')), 1, literal);
     QSqlQuery plan(DM().ADOLocal());
     plan.exec((onServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + planned);
@@ -454,6 +476,9 @@ void numberDraws(int runs, const QDate& today)
 
 int main(int argc, char** argv)
 {
+    // The import figures' sheets, written in a process of their own.
+    if (argc == 4 && qstrcmp(argv[1], "--write-import-sheets") == 0)
+        return importbench::writeSheets(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt()) ? 0 : 1;
     PinLocalTimeZone();
     // The position browser is opened for its figures; no screen is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -461,7 +486,7 @@ int main(int argc, char** argv)
     QDate today = datagen::kDefaultAnchor;
     int runs = 5;
     int cacheKiB = -1, mmapMiB = -1;
-    QString path;
+    QString path, importPeak;
     QStringList only;
     const auto wanted = [&only](const char* area) { return only.isEmpty() || only.contains(QLatin1String(area)); };
     const QStringList args = app.arguments().mid(1);
@@ -471,6 +496,7 @@ int main(int argc, char** argv)
         else if (args[i] == "--only" && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','));
         else if (args[i] == "--cache-kib" && i + 1 < args.size()) cacheKiB = args[++i].toInt();
         else if (args[i] == "--mmap-mib" && i + 1 < args.size()) mmapMiB = args[++i].toInt();
+        else if (args[i] == "--import-peak" && i + 1 < args.size()) importPeak = args[++i];
         else path = args[i];
     }
     const auto server = QFileInfo(path).isDir() ? database::readServerSettings(path) : std::nullopt;
@@ -485,6 +511,9 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "cannot open " << path << ": " << opened.error << "\n";
         return 1;
     }
+    // One import through the window, for its peak memory in a process of its own.
+    if (!importPeak.isEmpty()) return importbench::importOnce(importPeak);
+    const QString startedOn = path;
     if (server) {
         path = database::serverName(*server);
         countServerProcess();
@@ -506,7 +535,7 @@ int main(int argc, char** argv)
                             today);
 
     // First, while the process holds little: its peak memory is a figure.
-    if (wanted("import")) importbench::run(out, runs, 100000, server ? QString() : path);
+    if (wanted("import")) importbench::run(out, runs, 100000, server ? QString() : path, startedOn);
 
     readAll("SELECT * FROM TGGP");  // warm the caches
     readAll("SELECT * FROM TContractDetail");

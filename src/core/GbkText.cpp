@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 constexpr const char* kCodec = "GBK";
@@ -27,10 +30,68 @@ bool endsInLoneLeadByte(const QByteArray& bytes)
     return false;
 }
 
+// The code of every BMP character met so far, by its UTF-16 unit. GBK is
+// stateless: a character encodes alone exactly as it does within a text, so
+// a text is encoded by looking its characters up instead of opening a
+// converter (a look-up of the codec by name) for every text. A converter kept
+// for reuse would not do: its error flag stays set from an earlier text until
+// it is reset, which decides the Drop policy of every text after it.
+// An entry: 0 not yet known; else kKnown, kUnencodable for a character GBK has
+// no code for (its bytes then are the Replace policy's), the length in bits
+// 16-17 and the bytes in bits 0-15.
+constexpr quint32 kKnown = 1u << 31;
+constexpr quint32 kUnencodable = 1u << 30;
+std::atomic<quint32> gbkCodes[0x10000];
+
+// The entry of c, found with a converter the first time; 0 when it cannot be
+// kept (more than two bytes), and the whole text is then encoded as before.
+quint32 gbkCode(char16_t c)
+{
+    std::atomic<quint32>& slot = gbkCodes[c];
+    quint32 code = slot.load(std::memory_order_relaxed);
+    if (code) return code;
+    QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
+    const QChar ch(c);
+    const QByteArray bytes = encoder.encode(QStringView(&ch, 1));
+    if (bytes.size() > 2 || (bytes.isEmpty() && !encoder.hasError())) return 0;
+    code = kKnown | (encoder.hasError() ? kUnencodable : 0) | (quint32(bytes.size()) << 16);
+    for (qsizetype i = 0; i < bytes.size(); ++i) code |= quint32(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    slot.store(code, std::memory_order_relaxed);
+    return code;
+}
+
+// The text encoded character by character; nullopt when it holds a surrogate
+// (left to the converter, which knows pairs) or a character whose code is not kept.
+std::optional<QByteArray> gbkByCharacter(QStringView text, GbkUnencodable policy)
+{
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        if (ch.isSurrogate()) return std::nullopt;
+        const quint32 code = gbkCode(c);
+        if (!code) return std::nullopt;
+        if ((code & kUnencodable) && policy == GbkUnencodable::Drop) continue;
+        const qsizetype length = (code >> 16) & 3;
+        for (qsizetype i = 0; i < length; ++i) out += char((code >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+}
+
 }  // namespace
 
 QByteArray toGbk(const QString& text, GbkUnencodable policy)
 {
+    if (std::optional<QByteArray> bytes = gbkByCharacter(text, policy)) return *std::move(bytes);
     QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
     QByteArray whole = encoder.encode(text);
     if (!encoder.hasError() || policy == GbkUnencodable::Replace) return whole;
@@ -50,6 +111,10 @@ QByteArray toGbk(const QString& text, GbkUnencodable policy)
 
 QString fromGbk(const QByteArray& bytes)
 {
+    // GBK's one-byte characters are ASCII. No bytes are an empty text, never
+    // a null one (which a database stores as NULL), as the decoder gives.
+    if (bytes.isEmpty()) return QStringLiteral("");
+    if (isAscii(bytes)) return QString::fromLatin1(bytes);
     QStringDecoder decoder(kCodec, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     // The decoder silently drops a lead byte left over at the end.

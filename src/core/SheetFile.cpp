@@ -57,6 +57,9 @@ private:
         if (rows_.numbers.isEmpty() || rows_.numbers.last() < number) {
             rows_.numbers << number;
             rows_.cells << QStringList();
+            // As wide as the rows so far: a row grown a cell at a time would
+            // keep room for up to twice its cells.
+            rows_.cells.last().reserve(columns_);
             return rows_.cells.last();
         }
         const auto at = std::lower_bound(rows_.numbers.begin(), rows_.numbers.end(), number) - rows_.numbers.begin();
@@ -220,9 +223,11 @@ private:
 
 class CsvFile : public SheetFile {
 public:
-    CsvFile(const QString& name, QList<QStringList> rows)
+    // bytes: the file as read (UTF-8 or GBK); its rows are taken when asked
+    // for, so that a large file is held once as bytes and once as its rows.
+    CsvFile(const QString& name, QByteArray bytes)
         : name_(name)
-        , rows_(std::move(rows))
+        , bytes_(std::move(bytes))
     {
     }
     QStringList sheetNames() const override { return {name_}; }
@@ -233,20 +238,19 @@ public:
             return std::nullopt;
         }
         RowCollector cells;
-        for (qsizetype r = 0; r < rows_.size(); ++r)
-            for (qsizetype c = 0; c < rows_[r].size(); ++c) cells.add(int(r), int(c), rows_[r][c]);
+        parse(fromUtf8OrGbk(bytes_), cells);
         return cells.finish(error_);
     }
 
+private:
     // Fields separated by commas, quoted with '"' (doubled inside); a quoted
     // field may hold commas and line breaks. Line ends CR LF, LF or CR.
-    static QList<QStringList> parse(const QString& text)
+    static void parse(const QString& text, RowCollector& cells)
     {
-        QList<QStringList> rows;
-        for (qsizetype i = 0; i < text.size();) {
-            QStringList row;
-            for (;;) {
-                row << field(text, i);
+        int row = 0;
+        for (qsizetype i = 0; i < text.size(); ++row) {
+            for (int column = 0;; ++column) {
+                cells.add(row, column, field(text, i));
                 if (i >= text.size()) break;
                 if (text[i] == QLatin1Char(',')) {
                     ++i;
@@ -256,12 +260,9 @@ public:
                 ++i;
                 break;
             }
-            rows << row;
         }
-        return rows;
     }
 
-private:
     static bool endsField(QChar ch)
     {
         return ch == QLatin1Char(',') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
@@ -292,7 +293,7 @@ private:
     }
 
     QString name_;
-    QList<QStringList> rows_;
+    QByteArray bytes_;
 };
 
 std::unique_ptr<SheetFile> openCsv(const QString& path, QString& error)
@@ -312,7 +313,7 @@ std::unique_ptr<SheetFile> openCsv(const QString& path, QString& error)
         error = kNotSpreadsheet;
         return nullptr;
     }
-    return std::make_unique<CsvFile>(QFileInfo(path).completeBaseName(), CsvFile::parse(fromUtf8OrGbk(bytes)));
+    return std::make_unique<CsvFile>(QFileInfo(path).completeBaseName(), bytes);
 }
 
 }  // namespace

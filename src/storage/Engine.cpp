@@ -53,10 +53,14 @@ public:
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString likeOperator() const override { return QStringLiteral(" LIKE "); }
     QString leftJoinFirstRow(const QString& table, const QString& alias, const QString& where,
-                             const QString& order) const override
+                             const QString& order, const QString& index) const override
     {
-        return QStringLiteral(" LEFT JOIN %1 %2 ON %2.ID=(SELECT %2.ID FROM %1 %2 WHERE %3 ORDER BY %4 LIMIT 1)")
-            .arg(table, alias, where, order);
+        const QString firstRow = QStringLiteral("%2.ID=(SELECT %2.ID FROM %1 %2 WHERE %3 ORDER BY %4 LIMIT 1)")
+                                     .arg(table, alias, where, order);
+        // Looked up by key alone, the row would come from the table; the
+        // planner takes the index only when told, and then by where and key.
+        if (index.isEmpty()) return QStringLiteral(" LEFT JOIN %1 %2 ON %3").arg(table, alias, firstRow);
+        return QStringLiteral(" LEFT JOIN %1 %2 INDEXED BY %3 ON %4 AND %5").arg(table, alias, index, where, firstRow);
     }
 
     // IMMEDIATE takes the file's write lock at once: two writers queue up
@@ -146,8 +150,9 @@ public:
     // The session's time zone is the clerk's (set on connecting).
     QString now() const override { return QStringLiteral("to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')"); }
     QString likeOperator() const override { return QStringLiteral(" ILIKE "); }
+    // The server's planner reads an index alone by itself when it can.
     QString leftJoinFirstRow(const QString& table, const QString& alias, const QString& where,
-                             const QString& order) const override
+                             const QString& order, const QString&) const override
     {
         return QStringLiteral(" LEFT JOIN LATERAL (SELECT * FROM %1 %2 WHERE %3 ORDER BY %4 LIMIT 1) %2 ON true")
             .arg(table, alias, where, order);

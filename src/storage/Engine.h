@@ -44,9 +44,12 @@ public:
     // A left join of the first row of table (as alias) that matches where in
     // order, for every row of the query: a lateral join on the server (its
     // planner would otherwise hash the whole table), the row found by key on
-    // a file (whose planner looks it up per row either way).
+    // a file (whose planner looks it up per row either way). With index named
+    // (an index beginning with the columns where compares), a file reads the
+    // found row from that index, not from the table: when the index holds
+    // every column the query uses, the table's pages are never read.
     virtual QString leftJoinFirstRow(const QString& table, const QString& alias, const QString& where,
-                                     const QString& order) const = 0;
+                                     const QString& order, const QString& index = QString()) const = 0;
 
     // Transactions: opening one; taking the writers' lock named key inside it
     // (held until the transaction ends). A writer that has to wait for

@@ -62,6 +62,8 @@ public:
         return QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(table_.name, written(false).join(QStringLiteral("=?, ")));
     }
     QVariantList insertValues(const Row& row) const { return values(row, true); }
+    // The insert's columns, in the order of insertValues.
+    QStringList insertColumns() const { return written(true); }
     // The update's values, the key last.
     QVariantList updateValues(const Row& row) const { return values(row, false) << key(row); }
 

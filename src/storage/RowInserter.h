@@ -3,7 +3,10 @@
 // large batch (an import) inside the caller's transaction (which it needs). On a database file
 // the engine's own statement is bound and stepped directly: through QSqlQuery
 // every row cost several times what the engine spends writing it. On a server
-// it is a prepared QSqlQuery run per row. Values are bound as sql::bindAll binds them (texts cleaned of lone
+// rows are gathered and sent a batch at a time with COPY, each batch under a
+// savepoint; a batch the server refuses is undone and its rows written one by
+// one through the prepared statement, so that the refused row is the one
+// reported. Values are bound as sql::bindAll binds them (texts cleaned of lone
 // surrogates; a null value stores NULL).
 //
 //   storage::RowInserter insert(db);
@@ -12,6 +15,8 @@
 //   if (!insert.finish()) return fail(insert.error());
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -29,23 +34,33 @@ public:
 
     // statement: "INSERT INTO T (…) VALUES (?, …)", one "?" per value, no RETURNING.
     bool prepare(const QString& statement);
-    // Writes one row; false with error() when the engine refused it.
+    // Writes one row (on a server: when its batch is sent); false with
+    // error() when the engine refused it or a row of its batch before it.
     bool run(const QVariantList& values);
-    // Ends the batch; false with error() when the engine refused it.
+    // Writes what is still gathered; false with error() when the engine refused a row.
     bool finish();
     QString error() const { return error_; }
-    // The rows written, counted over every run().
+    // The rows written so far. After a refusal: the refused row's place among
+    // all rows handed to run(), from 0.
     qint64 rowsWritten() const { return written_; }
 
 private:
-    bool bind(int index, const QVariant& value);
+    bool bind(int i, const QVariant& value);  // the statement's value i, from 0
     bool failed();
+    bool runOne(const QVariantList& values);
+    bool sendBatch();
 
     QSqlDatabase db_;
     QSqlQuery query_;
     qint64 written_ = 0;
+    QString copy_;                // "COPY T (…) FROM STDIN" on a server, when the insert is a plain one
+    int columns_ = 0;
+    QByteArray lines_;            // the gathered rows in COPY's text form
+    QList<QVariantList> pending_;  // and as given, to write one by one if the batch is refused
     sqlite3* file_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
+    QVariantList bound_;  // what each value of the statement is bound to
+    QList<QString> texts_;  // the texts bound, which the engine reads in place
     QString error_;
 };
 

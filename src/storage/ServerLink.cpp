@@ -199,6 +199,36 @@ QString whyNoConnection(const QSqlDatabase& db)
     return why;
 }
 
+bool copyIn(const QSqlDatabase& db, const QString& statement, const QByteArray& lines, QString* error)
+{
+    PGconn* conn = handleOf(db);
+    if (!conn) {
+        if (error) *error = QStringLiteral("not a server connection");
+        return false;
+    }
+    QString failure;
+    PGresult* start = PQexec(conn, statement.toUtf8().constData());
+    const bool copying = PQresultStatus(start) == PGRES_COPY_IN;
+    if (!copying) failure = QString::fromUtf8(PQresultErrorMessage(start));
+    PQclear(start);
+    if (copying) {
+        // A line that fails to go out ends the copy as refused, so that the
+        // connection leaves the copy state whatever happened.
+        const bool sent = PQputCopyData(conn, lines.constData(), int(lines.size())) == 1;
+        if (!sent) failure = QString::fromUtf8(PQerrorMessage(conn));
+        if (PQputCopyEnd(conn, sent ? nullptr : "not sent") != 1 && failure.isEmpty())
+            failure = QString::fromUtf8(PQerrorMessage(conn));
+        while (PGresult* result = PQgetResult(conn)) {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
+                failure = QString::fromUtf8(PQresultErrorMessage(result));
+            PQclear(result);
+        }
+    }
+    if (failure.isEmpty() && copying) return true;
+    if (error) *error = firstLine(failure.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)) : failure);
+    return false;
+}
+
 bool isBusy(const QSqlError& error)
 {
     static const QStringList codes{QStringLiteral("55P03"), QStringLiteral("40P01"), QStringLiteral("5"),

@@ -38,6 +38,11 @@ QString unreachable(const QSqlDatabase& db);
 // line: never the statement).
 QString reasonFor(const QSqlDatabase& db, const QSqlError& error);
 
+// Sends lines in COPY's text form (one row a line, fields separated by tabs)
+// to statement, "COPY T (…) FROM STDIN", on db's own connection and inside
+// whatever transaction it has open. False with the server's reason.
+bool copyIn(const QSqlDatabase& db, const QString& statement, const QByteArray& lines, QString* error);
+
 // Whether the statement failed because another clerk held what it waited for.
 bool isBusy(const QSqlError& error);
 bool isMissingRight(const QSqlError& error);

@@ -79,9 +79,10 @@ QString sqlNameOrderKey(const QString& expr, bool textColumn)
     return database::nameOrderKey(DM().ADOLocal(), expr, textColumn);
 }
 
-QString sqlLeftJoinFirstRow(const QString& table, const QString& alias, const QString& where, const QString& order)
+QString sqlLeftJoinFirstRow(const QString& table, const QString& alias, const QString& where, const QString& order,
+                            const QString& index)
 {
-    return engine().leftJoinFirstRow(table, alias, where, order);
+    return engine().leftJoinFirstRow(table, alias, where, order, index);
 }
 
 QString sqlText(const QString& text)

@@ -43,8 +43,10 @@ QString sqlDay(const QDate& d);
 // expr shifted by n days, keeping the time of day.
 QString sqlAddDays(const QString& expr, int n);
 // A left join of the first row of table (as alias) matching where in order,
-// per row of the query (storage::Engine::leftJoinFirstRow).
-QString sqlLeftJoinFirstRow(const QString& table, const QString& alias, const QString& where, const QString& order);
+// per row of the query (storage::Engine::leftJoinFirstRow), read from index
+// when one is named.
+QString sqlLeftJoinFirstRow(const QString& table, const QString& alias, const QString& where, const QString& order,
+                            const QString& index = QString());
 // An ORDER BY term for expr in the order names are shown (database::nameOrderKey
 // on the shared connection); empty when the engine cannot order names.
 QString sqlNameOrderKey(const QString& expr, bool textColumn);

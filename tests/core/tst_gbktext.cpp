@@ -28,6 +28,18 @@ void TestGbkText::conversions()
 
     // A lead byte cut off at the end is not silently lost.
     QCOMPARE(fromGbk(QByteArray("\xd6\xd0\xb0")), QStringLiteral("中\uFFFD"));
+
+    // Every text converts on its own: a character GBK has no code for, met in
+    // an earlier text, changes nothing for the texts after it.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(toGbk(QStringLiteral("\u00ff"), GbkUnencodable::Drop), QByteArray());
+        QCOMPARE(toGbk(QStringLiteral("中\u00ff文"), GbkUnencodable::Drop), QByteArray("\xd6\xd0\xce\xc4"));
+        QCOMPARE(toGbk(QStringLiteral("中\u00ff文")), QByteArray("\xd6\xd0?\xce\xc4"));
+        QCOMPARE(toGbk(QStringLiteral("中文")), QByteArray("\xd6\xd0\xce\xc4"));
+        QCOMPARE(fromGbk(toGbk(QStringLiteral("恒展€"))), QStringLiteral("恒展€"));
+    }
+    // Nothing converts to an empty text, not a null one (stored as NULL).
+    QVERIFY(!fromGbk(QByteArray()).isNull());
 }
 
 void TestGbkText::readLines_data()

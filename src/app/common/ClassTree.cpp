@@ -8,6 +8,23 @@
 
 namespace classtree {
 
+namespace {
+// The style's icon of a top class or a lower one, looked up once per style:
+// each look-up searches the icon theme, which for a tree of 150 classes took
+// longer than reading the list the tree opens with.
+QIcon classIcon(int level)
+{
+    QStyle* style = QApplication::style();
+    const char* name = level == 0 ? "hzTopClassIcon" : "hzClassIcon";
+    QVariant icon = style->property(name);
+    if (!icon.isValid()) {
+        icon = style->standardIcon(level == 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        style->setProperty(name, icon);
+    }
+    return icon.value<QIcon>();
+}
+}  // namespace
+
 QTreeWidgetItem* node(const QString& code, const QString& name, const QString& parentCode, int level)
 {
     auto* item = new QTreeWidgetItem(QStringList{name});
@@ -15,7 +32,7 @@ QTreeWidgetItem* node(const QString& code, const QString& name, const QString& p
     item->setData(0, ParentCodeRole, parentCode);
     item->setData(0, NameRole, name);
     item->setData(0, LevelRole, level);
-    item->setIcon(0, QApplication::style()->standardIcon(level == 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    item->setIcon(0, classIcon(level));
     return item;
 }
 

@@ -136,6 +136,7 @@ TfrmEMap::TfrmEMap(QWidget* parent) : ChildWindow(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(filters_ = buildFilters());
+    offerStoredValues({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
     layout->addWidget(view_, 1);
     layout->addWidget(commands_ = buildCommands());
     setReady(false);
@@ -226,17 +227,11 @@ QWidget* TfrmEMap::buildCommands()
 
 bool TfrmEMap::ReadyData()
 {
-    fillDropDowns();
     commandTimer_.start();
     locateTimer_.start();
     reloadPage();
     loading_ = false;
     return true;
-}
-
-void TfrmEMap::fillDropDowns()
-{
-    fillValueBoxes({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
 }
 
 positions::MapFilter TfrmEMap::filter() const
@@ -278,14 +273,26 @@ void TfrmEMap::reloadPage()
     page_->setHtml(mapPageHtml(settings_, pointOrder()), QUrl::fromLocalFile(mapPageFolder() + u'/'));
 }
 
-void TfrmEMap::pageLoaded(bool ok)
+void TfrmEMap::pageLoaded()
 {
-    // Every cancelled command address ends in a failed load too: only the
-    // page's own load counts.
     if (!pageLoading_) return;
+    // A command address the page sends while it loads (the first one comes from
+    // its onload) is refused, and that ends the page's own load as failed,
+    // although the map is set up: so the page is asked, not the load's result.
+    QPointer<TfrmEMap> self(this);
+    const int drawing = drawingNumber_;
+    page_->runJavaScript(QStringLiteral("typeof map === 'object' && map !== null"), [self, drawing](const QVariant& set) {
+        if (self && self->pageLoading_ && self->drawingNumber_ == drawing) self->pageSetUp(set.toBool());
+    });
+}
+
+void TfrmEMap::pageSetUp(bool mapMade)
+{
     pageLoading_ = false;
     setReady(true);
-    if (!ok) hint->setText(QStringLiteral("地图页面未能完整载入，请点击“刷新地图”。"));
+    const QString failed = QStringLiteral("地图页面未能完整载入，请点击“刷新地图”。");
+    if (!mapMade) hint->setText(failed);
+    else if (hint->text() == failed) hint->clear();
     drawMarkers();
 }
 

@@ -58,9 +58,9 @@ protected:
 private:
     QWidget* buildFilters();
     QWidget* buildCommands();
-    void fillDropDowns();
     void setReady(bool ready);
-    void pageLoaded(bool ok);
+    void pageLoaded();
+    void pageSetUp(bool mapMade);
     void takeCommand();
     void carryOut(const emap::MapCommand& command);
     void placeAt(const QString& args);

@@ -2,6 +2,7 @@
 #include "positions/TfrmGGPZS.h"
 
 #include "common/Chooser.h"
+#include "common/ChoicesOnUse.h"
 #include "common/ClassTree.h"
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
@@ -12,6 +13,7 @@
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "positions/TfrmXZList.h"
+#include "positions/ValueBoxes.h"
 #include "storage/positions/AttachmentFiles.h"
 #include "storage/positions/PositionClasses.h"
 #include "storage/positions/PositionCodes.h"
@@ -37,14 +39,6 @@ ListFilter valuesFilter(const QString& label, QComboBox** box)
     return ListFilter::combo(label, box, {}, 0, true);
 }
 
-void refill(QComboBox* box, const QStringList& items)
-{
-    const QSignalBlocker quiet(box);
-    const QString typed = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setEditText(typed);
-}
 }  // namespace
 
 TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
@@ -145,6 +139,7 @@ TfrmGGPMain::TfrmGGPMain(Mode mode, QWidget* parent)
         .queryButton = QStringLiteral("过滤(&F)"),
         .filtersPerRow = 5,
     });
+    offerStoredChoices();
     grid->setMultiSelect(true);
     grid->setRowHeight(26);
     grid->setToolTip(QStringLiteral("鼠标双击编辑客户资料"));
@@ -201,20 +196,29 @@ void TfrmGGPMain::done(int result)
 bool TfrmGGPMain::ReadyData()
 {
     if (!loadClassTree()) return false;
-    fillDropDowns();
     classChanged();
     return true;
 }
 
-void TfrmGGPMain::fillDropDowns()
+void TfrmGGPMain::offerStoredChoices()
 {
-    // One read of the positions for every drop-down; the districts of "全部" are the same list.
-    const QList<QStringList> values = positions::distinctValues(
-        {QStringLiteral("MideaType"), QStringLiteral("MideaStyle"), QStringLiteral("AreaClass"), QStringLiteral("Size"),
-         QStringLiteral("DPosition"), QStringLiteral("DRoute")});
-    const QList<QComboBox*> boxes{typeBox, styleBox, addressBox, sizeBox, facingBox, routeBox};
-    for (int i = 0; i < boxes.size(); ++i) refill(boxes[i], values.value(i));
-    allDistricts_ = values.value(2);
+    valueChoices_ = offerStoredValues({typeBox, styleBox, addressBox, sizeBox, facingBox, routeBox},
+                                      {QStringLiteral("MideaType"), QStringLiteral("MideaStyle"),
+                                       QStringLiteral("AreaClass"), QStringLiteral("Size"),
+                                       QStringLiteral("DPosition"), QStringLiteral("DRoute")});
+    // The districts of the positions filed directly in the chosen class, of all under "全部".
+    districtChoices_ = new ChoicesOnUse({districtBox}, [this] {
+        QTreeWidgetItem* node = chosenClass();
+        const QString district = QStringLiteral("AreaClass");
+        return QList<QStringList>{node ? positions::distinctValues(district, classtree::code(node))
+                                       : positions::distinctValues(district)};
+    });
+}
+
+void TfrmGGPMain::storedValuesChanged()
+{
+    valueChoices_->stale();
+    districtChoices_->stale();
 }
 
 
@@ -239,9 +243,7 @@ positions::BrowserFilter TfrmGGPMain::filter() const
 
 void TfrmGGPMain::classChanged()
 {
-    // The districts of the positions filed directly in the class.
-    QTreeWidgetItem* node = chosenClass();
-    refill(districtBox, node ? positions::distinctValues(QStringLiteral("AreaClass"), classtree::code(node)) : allDistricts_);
+    districtChoices_->stale();
     read();
 }
 
@@ -296,7 +298,7 @@ bool TfrmGGPMain::addPosition()
     QTreeWidgetItem* node = chosenClass();
     if (!node || node->childCount() > 0) return false;
     if (!EditPosition(classtree::code(node), -1, 0)) return false;
-    fillDropDowns();
+    storedValuesChanged();
     return true;
 }
 
@@ -312,7 +314,7 @@ void TfrmGGPMain::editPosition()
     }
     editCurrent([this](int id) {
         if (!EditPosition(grid->value(QStringLiteral("ClassCode")).toString(), id, 0)) return false;
-        fillDropDowns();
+        storedValuesChanged();
         return true;
     }, {});
 }

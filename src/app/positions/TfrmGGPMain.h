@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+class ChoicesOnUse;
 class QCheckBox;
 class QMenu;
 class QTreeWidget;
@@ -54,10 +55,12 @@ public:
     void done(int result) override;
 
 private:
-    QStringList allDistricts_;  // the districts of every position, for the node "全部"
+    ChoicesOnUse* valueChoices_;     // type, style, address, size, facing, route
+    ChoicesOnUse* districtChoices_;  // follows the chosen class
+    void offerStoredChoices();
+    void storedValuesChanged();  // a position was added or edited
     void addClassButtons(QWidget* box);
     void buildBindMenu();
-    void fillDropDowns();
     bool listEmpty() const;
     bool addPosition();
     void editPosition();

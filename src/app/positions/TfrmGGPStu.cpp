@@ -101,6 +101,7 @@ TfrmGGPStu::TfrmGGPStu(QWidget* parent)
         .afterRead = [this] { markBookingStatus(grid); },
         .filtersPerRow = 6,
     });
+    offerStoredValues({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
     grid->setMultiSelect(true);
     grid->setRowHeight(24);
     grid->setFitColumns(true);
@@ -123,14 +124,8 @@ void TfrmGGPStu::closeEvent(QCloseEvent* event)
 bool TfrmGGPStu::ReadyData()
 {
     if (!loadClassTree()) return false;
-    fillDropDowns();
     read();
     return true;
-}
-
-void TfrmGGPStu::fillDropDowns()
-{
-    fillValueBoxes({placeBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
 }
 
 positions::BoardFilter TfrmGGPStu::filter() const

@@ -37,7 +37,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fillDropDowns();
     // The current row's position, -1 on an empty list.
     int currentPosition() const;
     static QString layoutFile();

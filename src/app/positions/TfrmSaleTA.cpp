@@ -113,6 +113,9 @@ TfrmSaleTA::TfrmSaleTA(QWidget* parent)
         .into = inList,
     });
     pubDate.end->setDate(QDate::currentDate().addDays(31));
+    offerStoredValues({addressBox, typeBox, styleBox, sizeBox, facingBox, routeBox, businessAreaBox},
+                      kFilterValueColumns + QStringList{QStringLiteral("SQ")},
+                      {{}, kTypes, kStyles, {}, kFacings});  // the usual entries first
     grid->setMultiSelect(true);
     colorByBookingStatus(grid);
     connect(classTree, &QTreeWidget::currentItemChanged, this, [this] { read(); });
@@ -182,16 +185,8 @@ QWidget* TfrmSaleTA::buildProposal()
 bool TfrmSaleTA::ReadyData()
 {
     if (!loadClassTree()) return false;
-    fillDropDowns();
     read();
     return true;
-}
-
-void TfrmSaleTA::fillDropDowns()
-{
-    fillValueBoxes({addressBox, typeBox, styleBox, sizeBox, facingBox, routeBox, businessAreaBox},
-                   kFilterValueColumns + QStringList{QStringLiteral("SQ")},
-                   {{}, kTypes, kStyles, {}, kFacings});  // the usual entries first
 }
 
 positions::BoardFilter TfrmSaleTA::filter() const

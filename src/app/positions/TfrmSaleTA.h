@@ -43,7 +43,6 @@ public:
 
 private:
     QWidget* buildProposal();
-    void fillDropDowns();
     // The proposal's current position, -1 when its row holds none.
     int currentProposed() const;
     bool hasEntries() const;

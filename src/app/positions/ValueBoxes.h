@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 
+class ChoicesOnUse;
 class QComboBox;
 
 // The columns of the usual filter boxes: place, type, style, size, facing, route.
@@ -10,7 +11,8 @@ inline const QStringList kFilterValueColumns{QStringLiteral("AreaClass"), QStrin
                                              QStringLiteral("MideaStyle"), QStringLiteral("Size"),
                                              QStringLiteral("DPosition"), QStringLiteral("DRoute")};
 
-// Fills each box with the stored values of its column (one read for all),
-// after its built-in entries when given (a value may then come twice), and
-// clears the typed text; the boxes stay quiet meanwhile.
-void fillValueBoxes(const QList<QComboBox*>& boxes, const QStringList& columns, const QList<QStringList>& builtIn = {});
+// Each box offers the stored values of its column from the first use of any
+// of the boxes on (one read for all; ChoicesOnUse), after its built-in entries
+// when given (a value may then come twice).
+ChoicesOnUse* offerStoredValues(const QList<QComboBox*>& boxes, const QStringList& columns,
+                                const QList<QStringList>& builtIn = {});

@@ -1,5 +1,6 @@
 #include "reminders/PositionReminder.h"
 
+#include "common/ChoicesOnUse.h"
 #include "common/Choosers.h"
 #include "common/Commands.h"
 #include "common/Dialogs.h"
@@ -68,15 +69,12 @@ QList<GridColumn> columnsOf(ListKind kind)
     return columns;
 }
 
-// The stored values of the drop-downs, led by a blank: nothing chosen.
+// The stored values of the drop-downs.
 QList<QStringList> dropDownValues()
 {
-    QList<QStringList> values = positions::distinctValues(
-        {QStringLiteral("AreaClass"), QStringLiteral("MideaType"), QStringLiteral("MideaStyle"), QStringLiteral("Size"),
-         QStringLiteral("DPosition"), QStringLiteral("DRoute")});
-    values.resize(6);
-    for (QStringList& v : values) v.prepend(QString());
-    return values;
+    return positions::distinctValues({QStringLiteral("AreaClass"), QStringLiteral("MideaType"),
+                                      QStringLiteral("MideaStyle"), QStringLiteral("Size"),
+                                      QStringLiteral("DPosition"), QStringLiteral("DRoute")});
 }
 
 }  // namespace
@@ -87,16 +85,15 @@ PositionReminder::PositionReminder(ListKind kind, QWidget* parent)
     , kind_(kind)
 {
     setWindowTitle(captionOf(kind));
-    const QList<QStringList> values = dropDownValues();
     QList<ListFilter> filters{
         ListFilter::text(QStringLiteral("编码"), &codeBox),
-        ListFilter::combo(QStringLiteral("位置"), &addressBox, values[0], 0, true),
-        ListFilter::combo(QStringLiteral("类型"), &typeBox, values[1], 0, true),
-        ListFilter::combo(QStringLiteral("样式"), &styleBox, values[2], 0, true),
-        ListFilter::combo(QStringLiteral("尺寸"), &sizeBox, values[3], 0, true),
+        ListFilter::combo(QStringLiteral("位置"), &addressBox, {}, 0, true),
+        ListFilter::combo(QStringLiteral("类型"), &typeBox, {}, 0, true),
+        ListFilter::combo(QStringLiteral("样式"), &styleBox, {}, 0, true),
+        ListFilter::combo(QStringLiteral("尺寸"), &sizeBox, {}, 0, true),
         ListFilter::chooser(QStringLiteral("业务员"), &salerBox, SelectSalerName),
-        ListFilter::combo(QStringLiteral("方位"), &facingBox, values[4], 0, true),
-        ListFilter::combo(QStringLiteral("线路"), &routeBox, values[5], 0, true),
+        ListFilter::combo(QStringLiteral("方位"), &facingBox, {}, 0, true),
+        ListFilter::combo(QStringLiteral("线路"), &routeBox, {}, 0, true),
     };
     if (kind == ListKind::Idle)
         filters << ListFilter::combo(QStringLiteral("预留"), &holdBox,
@@ -121,6 +118,10 @@ PositionReminder::PositionReminder(ListKind kind, QWidget* parent)
         .filtersPerRow = 5,
         .keyField = reminders::keyField(kind),
     });
+    // Each led by a blank: nothing chosen.
+    const QStringList blank{QString()};
+    new ChoicesOnUse({addressBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, dropDownValues,
+                     {blank, blank, blank, blank, blank, blank});
 }
 
 reminders::ListFilter PositionReminder::filter() const

@@ -1,5 +1,6 @@
 #include "storage/positions/PositionImport.h"
 
+#include "storage/positions/PositionCodes.h"
 #include "storage/positions/PositionRecords.h"
 
 #include "storage/DM.h"
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <tuple>
 
 namespace positions {
 
@@ -20,7 +22,8 @@ constexpr int kProgressStep = 50;
 
 const QString kUnit = QStringLiteral("Unit");
 
-// A number cell: empty is no value; "1,200" and "1 200" are read as 1200.
+// A number cell in stored form: empty is no value (NULL); "1,200" and
+// "1 200" are read as 1200; nullopt when it holds no number.
 std::optional<QVariant> numberOf(const QString& text)
 {
     if (text.isEmpty()) return QVariant(QMetaType(QMetaType::Double));
@@ -33,83 +36,139 @@ std::optional<QVariant> numberOf(const QString& text)
     return QVariant(value);
 }
 
+// The usual form of a sheet date, "yyyy-MM-dd", read without a format.
+QDate isoDay(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return {};
+    int parts[3] = {0, 0, 0};
+    for (const auto& [from, length, part] : {std::tuple{0, 4, 0}, std::tuple{5, 2, 1}, std::tuple{8, 2, 2}})
+        for (int i = from; i < from + length; ++i) {
+            if (!text[i].isDigit() || text[i].unicode() > u'9') return {};
+            parts[part] = parts[part] * 10 + (text[i].unicode() - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 // A date cell as stored: the sheet's "yyyy-MM-dd" (with a time or without),
 // or typed as "2026/3/5" or "2026.3.5"; empty is no date.
 std::optional<QString> dayOf(const QString& text)
 {
     if (text.isEmpty()) return QString::fromLatin1(sql::kUnsetDate);
-    const QString day = text.section(QLatin1Char(' '), 0, 0);
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    const QStringView day = QStringView(text).left(blank < 0 ? text.size() : blank);
+    if (const QDate d = isoDay(day); d.isValid()) return sql::dbDay(d);
     for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
-        const QDate d = QDate::fromString(day, QLatin1String(format));
+        const QDate d = QDate::fromString(day.toString(), QLatin1String(format));
         if (d.isValid()) return sql::dbDay(d);
     }
     return std::nullopt;
 }
 
-struct RowValues {
-    Position position;
-    QString skip;  // why the row is not imported
-    QString note;  // what was replaced
-};
+// The insert's values of sheet rows, in stored form: those of a new position
+// of the class with nothing else set (from the record map), and every mapped
+// cell in its column. The columns that follow from others (first letters,
+// map mark) are set from them; the rest never change from row to row.
+class RowValues {
+public:
+    RowValues(const QList<int>& sheetColumns, const QString& classCode)
+    {
+        Position empty;
+        empty.classCode = classCode;
+        values_ = positionMap().insertValues(empty);
+        const QStringList columns = positionMap().insertColumns();
+        const auto at = [&columns](const QString& column) {
+            const qsizetype i = columns.indexOf(column, Qt::CaseInsensitive);
+            if (i < 0) qFatal("column %s is not written by the position map", qPrintable(column));
+            return int(i);
+        };
+        const QList<ImportField>& fields = importFields();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (sheetColumns.value(i, -1) >= 0)
+                mapped_ << Mapped{&fields[i], kindOf(fields[i]), sheetColumns[i], at(fields[i].column)};
+        code_ = at(QStringLiteral("GGPCode"));
+        areaClass_ = at(QStringLiteral("AreaClass"));
+        address_ = at(QStringLiteral("Address"));
+        areaClassPY_ = at(QStringLiteral("AreaClassPY"));
+        addressPY_ = at(QStringLiteral("AddressPY"));
+        wd_ = at(QStringLiteral("WD"));
+        jd_ = at(QStringLiteral("JD"));
+        hasBZ_ = at(QStringLiteral("HasBZ"));
+    }
 
-using FieldReader = std::function<void(Position&, const QVariant&)>;
+    // Fills values() from one row; false with skip saying why the row is not
+    // imported. note says what was replaced.
+    bool read(const QStringList& cells, QString& skip, QString& note)
+    {
+        for (const Mapped& m : mapped_) {
+            std::optional<QVariant> value = stored(m, cells.value(m.cell).trimmed(), skip, note);
+            if (!value) return false;
+            values_[m.at] = *std::move(value);
+        }
+        if (values_[code_].toString().isEmpty()) {
+            const bool blank = std::all_of(cells.begin(), cells.end(), [](const QString& s) { return s.trimmed().isEmpty(); });
+            skip = blank ? QStringLiteral("空行") : QStringLiteral("广告位编码为空");
+            return false;
+        }
+        const FirstLetters letters = firstLetters(values_[areaClass_].toString(), values_[address_].toString());
+        values_[areaClassPY_] = letters.AreaClassPY;
+        values_[addressPY_] = letters.AddressPY;
+        // Coordinates place a position on the map.
+        values_[hasBZ_] = values_[wd_].toDouble() > 0 && values_[jd_].toDouble() > 0 ? 1 : 0;
+        return true;
+    }
+    const QVariantList& values() const { return values_; }
 
-// How each import field goes into a position: the reading of its column in
-// the position's record map, found once for all rows.
-QList<FieldReader> fieldReaders()
-{
-    QList<FieldReader> out;
-    for (const ImportField& f : importFields()) out << positionMap().reader(f.column);
-    return out;
-}
+private:
+    enum class Kind { Text, Unit, Day, Number };
+    struct Mapped {
+        const ImportField* field;
+        Kind kind;
+        int cell;  // in the sheet row
+        int at;    // in values_
+    };
 
-// The position of one sheet row: the mapped cells through the position's own
-// record map, as if read from the table.
-RowValues rowValues(const QStringList& cells, const QList<int>& sheetColumns, const QString& classCode,
-                    const QList<FieldReader>& readers)
-{
-    RowValues out;
-    out.position.classCode = classCode;
-    const QList<ImportField>& fields = importFields();
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const ImportField& f = fields[i];
-        const int c = sheetColumns.value(i, -1);
-        const QString text = c >= 0 ? cells.value(c).trimmed() : QString();
-        QVariant value = text;
-        if (f.column == kUnit) {
+    static Kind kindOf(const ImportField& f)
+    {
+        if (f.column == kUnit) return Kind::Unit;
+        if (f.type == QLatin1String("DATE")) return Kind::Day;
+        // 刊例价 is listed as text but stored as a number.
+        if (f.type == QLatin1String("FLOAT") || f.column == QLatin1String("Price")) return Kind::Number;
+        return Kind::Text;
+    }
+
+    // One cell as stored; nullopt with skip set when it holds no such value.
+    static std::optional<QVariant> stored(const Mapped& m, const QString& text, QString& skip, QString& note)
+    {
+        const ImportField& f = *m.field;
+        switch (m.kind) {
+        case Kind::Unit: {
             int unit = kPriceUnits.indexOf(text);
             if (unit < 0) {
                 if (!text.isEmpty())
-                    out.note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text, kPriceUnits[kDefaultPriceUnit]);
+                    note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text, kPriceUnits[kDefaultPriceUnit]);
                 unit = kDefaultPriceUnit;
             }
-            value = unit;
-        } else if (f.type == QLatin1String("DATE")) {
-            const std::optional<QString> day = dayOf(text);
-            if (!day) {
-                out.skip = QStringLiteral("%1“%2”不是日期").arg(f.label, text);
-                return out;
-            }
-            value = *day;
-        } else if (f.type == QLatin1String("FLOAT") || f.column == QLatin1String("Price")) {
-            // 刊例价 is listed as text but stored as a number.
-            const std::optional<QVariant> number = numberOf(text);
-            if (!number) {
-                out.skip = QStringLiteral("%1“%2”不是数字").arg(f.label, text);
-                return out;
-            }
-            value = *number;
+            return QVariant(unit);
         }
-        readers[i](out.position, value);
+        case Kind::Day: {
+            const std::optional<QString> day = dayOf(text);
+            if (!day) skip = QStringLiteral("%1“%2”不是日期").arg(f.label, text);
+            return day ? std::optional<QVariant>(*day) : std::nullopt;
+        }
+        case Kind::Number: {
+            std::optional<QVariant> number = numberOf(text);
+            if (!number) skip = QStringLiteral("%1“%2”不是数字").arg(f.label, text);
+            return number;
+        }
+        case Kind::Text: break;
+        }
+        return QVariant(text.isNull() ? QStringLiteral("") : text);
     }
-    if (out.position.code.isEmpty()) {
-        const bool blank = std::all_of(cells.begin(), cells.end(), [](const QString& s) { return s.trimmed().isEmpty(); });
-        out.skip = blank ? QStringLiteral("空行") : QStringLiteral("广告位编码为空");
-    }
-    // Coordinates place a position on the map.
-    out.position.hasBZ = out.position.wd.value_or(0) > 0 && out.position.jd.value_or(0) > 0 ? 1 : 0;
-    return out;
-}
+
+    QList<Mapped> mapped_;
+    QVariantList values_;
+    int code_ = 0, areaClass_ = 0, address_ = 0, areaClassPY_ = 0, addressPY_ = 0, wd_ = 0, jd_ = 0, hasBZ_ = 0;
+};
 
 // The row the database refused and why.
 QString refusedRow(const QList<int>& sheetRows, const storage::RowInserter& insert)
@@ -171,25 +230,25 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
         result.error = insert.error();
         return result;
     }
-    const QList<FieldReader> readers = fieldReaders();
+    RowValues row(sheetColumns, classCode);
     QList<int> writtenRows;  // the sheet row of every row handed to the insert
     for (int r = 0; r < total; ++r) {
         if (progress && r % kProgressStep == 0 && !progress(r, total)) {
             result.cancelled = true;
             return result;
         }
-        const RowValues row = rowValues(sheet.rows[r], sheetColumns, classCode, readers);
-        if (!row.skip.isEmpty()) {
-            result.skipped << ImportSkip{sheet.sheetRow(r), row.skip};
+        QString skip, note;
+        if (!row.read(sheet.rows[r], skip, note)) {
+            result.skipped << ImportSkip{sheet.sheetRow(r), skip};
             continue;
         }
         writtenRows << sheet.sheetRow(r);
-        if (!insert.run(positionMap().insertValues(row.position))) {
+        if (!insert.run(row.values())) {
             result.error = refusedRow(writtenRows, insert);
             return result;
         }
         ++result.imported;
-        if (!row.note.isEmpty()) result.notes << ImportSkip{sheet.sheetRow(r), row.note};
+        if (!note.isEmpty()) result.notes << ImportSkip{sheet.sheetRow(r), note};
     }
     if (!insert.finish()) {
         result.error = refusedRow(writtenRows, insert);

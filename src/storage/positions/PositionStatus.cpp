@@ -79,9 +79,11 @@ QString latestBookingColumns(const QString& positionTable)
 
 QString latestBookingJoins(const QString& positionTable)
 {
+    // The latest-line index holds every column the lists read from the line:
+    // the lines' own pages (all over the file) are never read.
     return sql::sqlLeftJoinFirstRow(QStringLiteral("TContractDetail"), QStringLiteral("LatestLine"),
                                     QStringLiteral("LatestLine.GGPID=%1.ID").arg(positionTable),
-                                    QStringLiteral("LatestLine.ID DESC"))
+                                    QStringLiteral("LatestLine.ID DESC"), QStringLiteral("IX_TContractDetail_LatestLine"))
            + QStringLiteral(" LEFT JOIN TContract LatestContract ON LatestContract.ID=LatestLine.MainID"
                             " LEFT JOIN TBuy LatestClient ON LatestClient.ID=LatestContract.ClientID");
 }

@@ -1,6 +1,8 @@
 // The input widgets and routines of the edit dialogs: amount box, date box with
-// tick box, the Enter convention, waiting with messages, the folder chooser.
+// tick box, the Enter convention, waiting with messages, the folder chooser,
+// drop-downs that get their choices when first used.
 #include "common/AmountEdit.h"
+#include "common/ChoicesOnUse.h"
 #include "common/DateEdit.h"
 #include "common/EditorParts.h"
 #include "common/EnterToNextControl.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -22,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 class TestEditWidgets : public QObject {
     Q_OBJECT
@@ -35,7 +39,61 @@ private slots:
     void enterMovesToNextControl();
     void waitProcessesEventsAndDoesNotNest();
     void browseForFolder();
+    void choicesComeAtFirstUse_data();
+    void choicesComeAtFirstUse();
+    void staleChoicesReadAgain();
 };
+
+namespace {
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+// A user reaching a box: a press on its arrow or in its text, the Tab key, the wheel.
+void reach(QComboBox* box, const QString& way)
+{
+    if (way == "arrow") {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+        box->hidePopup();
+    } else if (way == "text") {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    } else if (way == "tab") {
+        box->setFocus(Qt::TabFocusReason);
+    } else {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    }
+}
+
+// Two boxes of one group in a window whose focus starts in a text box.
+struct ChoicesWindow {
+    QWidget window;
+    QLineEdit* first = new QLineEdit(&window);
+    QComboBox* typed = new QComboBox(&window);
+    QComboBox* other = new QComboBox(&window);
+    int reads = 0;
+    QList<QStringList> stored{{"成都", "绵阳"}, {"灯箱"}};
+
+    ChoicesOnUse* open()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, typed, other}) layout->addWidget(w);
+        typed->setEditable(true);
+        other->setEditable(true);
+        typed->setEditText("成");  // a filter set before the choices come
+        auto* choices = new ChoicesOnUse({typed, other}, [this] { ++reads; return stored; }, {{"全部"}});
+        first->setFocus();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window) ? choices : nullptr;
+    }
+};
+}  // namespace
 
 void TestEditWidgets::amountBox_data()
 {
@@ -259,6 +317,52 @@ void TestEditWidgets::browseForFolder()
     QVERIFY(BrowseForFolder(nullptr, QStringLiteral("选择保存目录"), QStringLiteral("/data"), &path));
     QCOMPARE(path, QStringLiteral("/data/方案"));
     QCOMPARE(ui->log, (QStringList{"folder:选择保存目录", "folder:选择保存目录"}));
+}
+
+void TestEditWidgets::choicesComeAtFirstUse_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("press on the arrow") << "arrow";
+    QTest::newRow("press in the text") << "text";
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("wheel") << "wheel";
+}
+
+void TestEditWidgets::choicesComeAtFirstUse()
+{
+    QFETCH(QString, way);
+    ChoicesWindow w;
+    QVERIFY(w.open());
+    QCOMPARE(w.reads, 0);
+    QCOMPARE(items(w.typed), QStringList{"全部"});  // the built-in entries at once
+    reach(w.other, way);
+    QCOMPARE(w.reads, 1);
+    QCOMPARE(items(w.typed), (QStringList{"全部", "成都", "绵阳"}));
+    QCOMPARE(w.typed->currentText(), QString("成"));
+    QCOMPARE(items(w.other), QStringList{"灯箱"});
+    reach(w.typed, "tab");
+    reach(w.other, way);
+    QCOMPARE(w.reads, 1);  // once for the group
+}
+
+void TestEditWidgets::staleChoicesReadAgain()
+{
+    ChoicesWindow w;
+    ChoicesOnUse* choices = w.open();
+    QVERIFY(choices);
+    reach(w.other, "text");
+    w.typed->setCurrentIndex(2);  // 绵阳 chosen
+    w.other->setEditText("灯");
+    w.stored = {{"北京", "成都", "绵阳"}, {"灯箱", "路牌"}};
+    choices->stale();
+    QCOMPARE(items(w.typed), (QStringList{"全部", "成都", "绵阳"}));  // until the next use
+    reach(w.typed, "text");
+    QCOMPARE(w.reads, 2);
+    QCOMPARE(items(w.typed), (QStringList{"全部", "北京", "成都", "绵阳"}));
+    QCOMPARE(w.typed->currentIndex(), 3);
+    QCOMPARE(w.typed->currentText(), QString("绵阳"));
+    QCOMPARE(items(w.other), (QStringList{"灯箱", "路牌"}));
+    QCOMPARE(w.other->currentText(), QString("灯"));
 }
 
 QTEST_MAIN(TestEditWidgets)

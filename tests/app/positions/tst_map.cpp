@@ -4,7 +4,8 @@
 // centres the map, the start view is saved, and a second drawing requested
 // while one runs neither doubles nor loses markers. And the whole way from
 // the program's start: the map it opens, the board's 地图定位, a marker's
-// pop-up and taking the position off the map.
+// pop-up and taking the position off the map. A page without its scripts says
+// that it did not load.
 #include "common/Commands.h"
 #include "core/Globals.h"
 #include "core/MapProtocol.h"
@@ -25,11 +26,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
 #include <QWebEnginePage>
@@ -89,12 +92,23 @@ std::unique_ptr<TfrmEMap> openMap()
     return map;
 }
 
+QList<TfrmEMap*> openMaps()
+{
+    QList<TfrmEMap*> maps;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* map = qobject_cast<TfrmEMap*>(w)) maps << map;
+    return maps;
+}
+
 }  // namespace
 
 class TestMap : public QObject {
     Q_OBJECT
 private slots:
     void init() { GGGPShowMapType = 0; GMapVer = 1; GClientFilterMode = 0; GMapLocateQueue.clear(); }
+    // A map ignores closing, so one opened by a command outlives its case; left
+    // open, its timer would take the next case's locate requests.
+    void cleanup() { qDeleteAll(openMaps()); }
     void markersInStatusStylesWithIntactCaptions();
     void placingByClickIgnoresMarkerClicks();
     void markerClickOpensPopup();
@@ -102,6 +116,7 @@ private slots:
     void startViewIsSaved();
     void secondDrawingWaitsForTheFirst();
     void fromTheProgramsStart();
+    void pageWithoutItsScriptsSaysSo();
 };
 
 void TestMap::markersInStatusStylesWithIntactCaptions()
@@ -120,6 +135,7 @@ void TestMap::markersInStatusStylesWithIntactCaptions()
     book(ahead, at(5), at(30));
 
     auto map = openMap();
+    QCOMPARE(map->hint->text(), QString());
     QCOMPARE(evaluate(map.get(), "MarkerCount()").toInt(), 3);
     QCOMPARE(evaluate(map.get(), QString("MarkerStyle(%1)").arg(idle)).toString(), QString("S01"));
     QCOMPARE(evaluate(map.get(), QString("MarkerStyle(%1)").arg(busy)).toString(), QString("S02"));
@@ -217,19 +233,16 @@ void TestMap::locatingFromTheBoard()
     commands::registerCommands();
     // The board's 地图定位 opens the map when it is not open yet.
     QVERIFY(commands::triggerForKey("MapLocate", far));
-    TfrmEMap* opened = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* map = qobject_cast<TfrmEMap*>(w)) opened = map;
-    QVERIFY(opened);
-    const std::unique_ptr<TfrmEMap> map(opened);
+    QCOMPARE(openMaps().size(), 1);
+    TfrmEMap* map = openMaps().constFirst();
     QTRY_VERIFY_WITH_TIMEOUT(GMapLocateQueue.isEmpty(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(map.get(), "Math.round(map.getCenter().lat * 1000)").toInt(), 39900, 30000);
-    QCOMPARE(evaluate(map.get(), "Math.round(map.getCenter().lng * 1000)").toInt(), 116400);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, "Math.round(map.getCenter().lat * 1000)").toInt(), 39900, 30000);
+    QCOMPARE(evaluate(map, "Math.round(map.getCenter().lng * 1000)").toInt(), 116400);
 
     // A position never placed leaves the map where it is and says so.
     QVERIFY(commands::triggerForKey("MapLocate", unmarked));
     QTRY_COMPARE_WITH_TIMEOUT(ui->lastMessage(), QString("该广告位尚未在地图上标注！"), 30000);
-    QCOMPARE(evaluate(map.get(), "Math.round(map.getCenter().lat * 1000)").toInt(), 39900);
+    QCOMPARE(evaluate(map, "Math.round(map.getCenter().lat * 1000)").toInt(), 39900);
 }
 
 void TestMap::startViewIsSaved()
@@ -294,11 +307,9 @@ void TestMap::fromTheProgramsStart()
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, "MarkerCount()").toInt(), 2, 30000);
     QCOMPARE(evaluate(map, QString("MarkerStyle(%1)").arg(idle)).toString(), QString("S01"));
     QCOMPARE(evaluate(map, QString("MarkerStyle(%1)").arg(busy)).toString(), QString("S02"));
+    // Offline the page itself still loads: no word of a failed load.
+    QCOMPARE(map->hint->text(), QString());
 
-    // Locating from the board right after the start sometimes leaves this map
-    // at its start view on a busy machine (seen twice in clean runs, never
-    // alone); until that is understood the rest of the walk is not run.
-    QSKIP("locating right after the start is intermittent; locatingFromTheBoard covers locating");
     main.findChild<QAction*>("mnuGGPStu")->trigger();
     TfrmGGPStu* board = childOf<TfrmGGPStu>(main);
     QVERIFY(board);
@@ -316,6 +327,20 @@ void TestMap::fromTheProgramsStart()
     map->refreshButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, "MarkerCount()").toInt(), 1, 30000);
     QVERIFY(evaluate(map, QString("MarkerStyle(%1)").arg(busy)).isNull());
+}
+
+void TestMap::pageWithoutItsScriptsSaysSo()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    QTemporaryDir empty;
+    setMapPageFolder(empty.path());
+    TfrmEMap map;
+    map.ReadyData();
+    map.show();
+    QTRY_COMPARE_WITH_TIMEOUT(map.hint->text(), QString("地图页面未能完整载入，请点击“刷新地图”。"), 30000);
+    QVERIFY(map.refreshButton->isEnabled());
+    setMapPageFolder(QStringLiteral(HZ_BIN_DIR "/Map"));
 }
 
 QTEST_MAIN(TestMap)

@@ -66,6 +66,20 @@ QString pictureFile(const TempApp& app, const QString& name)
     return path;
 }
 
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+// The entries of a drop-down as the user finds them on pressing in it.
+QStringList offered(QComboBox* box)
+{
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    return items(box);
+}
+
 QStringList folderFiles() { return QDir(positions::attachmentFolder()).entryList(QDir::Files, QDir::Name); }
 
 
@@ -96,6 +110,7 @@ private slots:
     void classTreeOperations();
     void deletePosition();
     void firstLettersKey();
+    void dropDownsOfferStoredValues();
     void singleChooser();
     void multiChooser_data();
     void multiChooser();
@@ -219,6 +234,45 @@ void TestPositions::firstLettersKey()
     w.addressBox->setEditText("lk");
     w.read();
     QCOMPARE(shown(w.grid, "GGPCode"), QStringList{"P1"});
+}
+
+void TestPositions::dropDownsOfferStoredValues()
+{
+    ScriptedDialogsGuard ui;
+    TempApp app;
+    TfrmGGPMain w;
+    QVERIFY(w.ReadyData());
+    ui->texts << QString("甲") << QString("乙");
+    w.addRootButton->click();
+    w.addRootButton->click();
+    // Stored after the window opened: the boxes read when they are used.
+    addPosition("A1", "0001");
+    const int b1 = addPosition("B1", "0002");
+    DM().execute("Update TGGP Set AreaClass='绵阳', MideaType='灯箱' where ID=?", {b1});
+
+    w.classTree->setCurrentItem(node(w.classTree, "乙"));
+    QCOMPARE(offered(w.districtBox), QStringList{"绵阳"});
+    w.districtBox->setEditText("阳");
+    w.classTree->setCurrentItem(w.classTree->topLevelItem(0));  // 全部
+    QCOMPARE(offered(w.districtBox), (QStringList{"成都", "绵阳"}));
+    QCOMPARE(w.districtBox->currentText(), QString("阳"));
+    QCOMPARE(shown(w.grid, "GGPCode"), QStringList{"B1"});
+    QCOMPARE(offered(w.typeBox), QStringList{"灯箱"});
+    QCOMPARE(items(w.addressBox), (QStringList{"成都", "绵阳"}));  // filled with the type box
+
+    // An edited position's new values are offered at the next use.
+    w.districtBox->setEditText("");
+    w.read();
+    w.grid->setCurrentRecord(recordOf(w.grid, "A1"));
+    whenShown<TfrmGGPEdit>([](TfrmGGPEdit* d) {
+        d->inputs->box<QComboBox>("广告位类型")->setEditText("三面翻");
+        d->inputs->box<QComboBox>("所在地区")->setEditText("德阳");
+        d->okButton->click();
+    });
+    w.editButton->click();
+    QCOMPARE(column("Select MideaType from TGGP where GGPCode='A1'", "MideaType"), QStringList{"三面翻"});
+    QCOMPARE(offered(w.typeBox), (QStringList{"三面翻", "灯箱"}));
+    QCOMPARE(offered(w.districtBox), (QStringList{"德阳", "绵阳"}));
 }
 
 void TestPositions::singleChooser()

@@ -138,6 +138,7 @@ void TestSaleTA::filtersFromMenu()
     TfrmSaleTA* w = openProposal(main);
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QString("销售提案筛选->展示与输出"));
+    QTest::mouseClick(w->typeBox->lineEdit(), Qt::LeftButton);  // the stored values come when the box is used
     QCOMPARE(w->typeBox->findText("灯箱"), 7);  // the usual entry, and again the stored one
     QCOMPARE(w->typeBox->findText("灯箱", Qt::MatchExactly), 7);
     QCOMPARE(w->typeBox->count(), 22);

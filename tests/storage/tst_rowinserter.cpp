@@ -1,0 +1,111 @@
+// Many rows through one prepared insert: each value stored as it was bound (on
+// a server the rows travel in batches as text), and a refused row reported by
+// its place among all rows, also when the engine hears of it with its batch.
+#include "storage/DM.h"
+#include "storage/RowInserter.h"
+#include "storage/Transaction.h"
+#include "support/storage/Rows.h"
+#include "support/storage/TempApp.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString kInsert = QStringLiteral("INSERT INTO RowsT (T, R, I) VALUES (?, ?, ?)");
+
+bool makeTable() { return DM().execute(QStringLiteral("CREATE TABLE RowsT (T text, R double precision, I integer)")); }
+
+QVariantList filler(int i) { return {QStringLiteral("row %1").arg(i), i * 0.5, i}; }
+
+}  // namespace
+
+class TestRowInserter : public QObject {
+    Q_OBJECT
+private slots:
+    void valuesAsBound_data();
+    void valuesAsBound();
+    void refusedRowIsNamed_data();
+    void refusedRowIsNamed();
+};
+
+void TestRowInserter::valuesAsBound_data()
+{
+    QTest::addColumn<QVariant>("text");
+    QTest::addColumn<QVariant>("real");
+    QTest::addColumn<QVariant>("whole");
+    QTest::addColumn<QString>("textRead");  // what reading the text gives back
+    const QVariant noNumber(QMetaType(QMetaType::Double)), noWhole(QMetaType(QMetaType::Int));
+    QTest::newRow("plain") << QVariant("灯箱 A-1") << QVariant(12.5) << QVariant(3) << "灯箱 A-1";
+    // What separates fields and rows, or escapes, in a text form of the rows.
+    QTest::newRow("tab, line ends") << QVariant("a\tb\nc\r\nd") << QVariant(0.1) << QVariant(-7) << "a\tb\nc\r\nd";
+    QTest::newRow("backslashes") << QVariant("\\N \\t C:\\dir\\") << QVariant(1e-300) << QVariant(0) << "\\N \\t C:\\dir\\";
+    QTest::newRow("quotes and commas") << QVariant("\"x\", 'y'") << QVariant(123456789.123456789) << QVariant(2147483647)
+                                       << "\"x\", 'y'";
+    QTest::newRow("empty text, nothing else") << QVariant(QStringLiteral("")) << noNumber << noWhole << "";
+    // Half of an emoji is stored as U+FFFD, as every bound text is.
+    QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xD83D)) + "x") << QVariant(-0.25) << QVariant(1)
+                                    << QStringLiteral("\uFFFDx");
+}
+
+void TestRowInserter::valuesAsBound()
+{
+    QFETCH(QVariant, text);
+    QFETCH(QVariant, real);
+    QFETCH(QVariant, whole);
+    QFETCH(QString, textRead);
+    TempApp app;
+    QVERIFY(makeTable());
+    // The row among others, past the first batch a server is sent.
+    constexpr int kRows = 2100, kAt = 1500;
+    storage::Transaction t;
+    storage::RowInserter insert(DM().ADOLocal());
+    QVERIFY2(insert.prepare(kInsert), qPrintable(insert.error()));
+    for (int i = 0; i < kRows; ++i)
+        QVERIFY2(insert.run(i == kAt ? QVariantList{text, real, whole} : filler(i)), qPrintable(insert.error()));
+    QVERIFY2(insert.finish(), qPrintable(insert.error()));
+    QCOMPARE(insert.rowsWritten(), qint64(kRows));
+    QVERIFY(t.commit());
+
+    QCOMPARE(count("Select count(*) from RowsT"), kRows);
+    QSqlQuery q(DM().ADOLocal());
+    QVERIFY(TDM::run(q, QStringLiteral("Select T, R, I from RowsT where T not like 'row %'"), {}) && q.next());
+    QCOMPARE(q.value(0).toString(), textRead);
+    QCOMPARE(q.value(1).isNull(), real.isNull());
+    QCOMPARE(q.value(1).toDouble(), real.toDouble());  // exactly: no digits lost on the way
+    QCOMPARE(q.value(2).isNull(), whole.isNull());
+    QCOMPARE(q.value(2).toInt(), whole.toInt());
+    QVERIFY(!q.next());
+    QCOMPARE(count("Select count(*) from RowsT where T=?", {QStringLiteral("row %1").arg(kAt + 1)}), 1);
+}
+
+void TestRowInserter::refusedRowIsNamed_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("bad");
+    QTest::newRow("in the rows still gathered") << 20 << 5;
+    QTest::newRow("last of a full batch") << 2500 << 999;
+    QTest::newRow("inside the second batch") << 2500 << 1500;
+    QTest::newRow("the very last") << 2500 << 2499;
+}
+
+void TestRowInserter::refusedRowIsNamed()
+{
+    QFETCH(int, rows);
+    QFETCH(int, bad);
+    TempApp app;
+    QVERIFY(makeTable());
+    QVERIFY(refuseWhen(QStringLiteral("RowsT"), QStringLiteral("INSERT"), QStringLiteral("NEW.I = -1")));
+    storage::Transaction t;
+    storage::RowInserter insert(DM().ADOLocal());
+    QVERIFY(insert.prepare(kInsert));
+    bool refused = false;
+    for (int i = 0; i < rows && !refused; ++i) refused = !insert.run(i == bad ? QVariantList{"bad", 0.0, -1} : filler(i));
+    if (!refused) refused = !insert.finish();
+    QVERIFY(refused);
+    QCOMPARE(insert.rowsWritten(), qint64(bad));
+    QVERIFY2(insert.error().contains(QLatin1String("refused")), qPrintable(insert.error()));
+}
+
+QTEST_GUILESS_MAIN(TestRowInserter)
+#include "tst_rowinserter.moc"
