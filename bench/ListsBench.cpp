@@ -1,10 +1,17 @@
 #include "ListsBench.h"
 
 #include "BenchTiming.h"
+#include "clients/TfrmCLientList.h"
 #include "common/ListGrid.h"
 #include "contracts/TfrmContract.h"
+#include "contracts/TfrmContractCB.h"
+#include "contracts/TfrmContractHKList.h"
+#include "contracts/TfrmContractTrack.h"
 #include "core/Globals.h"
+#include "leases/TfrmLoanFKList.h"
+#include "leases/TfrmLoanList.h"
 #include "positions/TfrmGGPMain.h"
+#include "positions/TfrmGGPStu.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -57,11 +64,14 @@ int screenRows(const ListGrid& grid)
 
 using benchtiming::printFigure;
 
+template <class Window>
+using MakeWindow = std::function<std::unique_ptr<Window>()>;
+
 // Opens a window as the menu does and paints its first screen.
 template <class Window>
-std::unique_ptr<Window> opened()
+std::unique_ptr<Window> opened(const MakeWindow<Window>& make = [] { return std::make_unique<Window>(); })
 {
-    auto w = std::make_unique<Window>();
+    std::unique_ptr<Window> w = make();
     w->resize(1200, 800);
     w->ReadyData();
     w->show();
@@ -80,9 +90,10 @@ benchtiming::Shown shownByGrid(const ListGrid& grid, int rows, const QStringList
 }
 
 template <class Window>
-void openingFigure(QTextStream& out, int runs, const QString& name, const QString& keyField)
+void openingFigure(QTextStream& out, int runs, const QString& name, const QString& keyField,
+                   const MakeWindow<Window>& make = [] { return std::make_unique<Window>(); })
 {
-    std::unique_ptr<Window> shown = opened<Window>();
+    std::unique_ptr<Window> shown = opened<Window>(make);
     const int screen = screenRows(*shown->grid);
     qint64 referenceRows = 0;
     const double reference = benchtiming::median(runs, [&] { referenceRows = firstScreenAndFooter(*shown->grid, screen); });
@@ -92,7 +103,7 @@ void openingFigure(QTextStream& out, int runs, const QString& name, const QStrin
         benchtiming::shownRows({q.text + QStringLiteral(" limit %1").arg(screen), q.binds}, {keyField}));
     printFigure(out, QStringLiteral("  first screen (%1 rows) and footer aggregate").arg(referenceRows), referenceRows,
                 reference, reference);
-    const double open = benchtiming::median(runs, [&] { shown = opened<Window>(); });
+    const double open = benchtiming::median(runs, [&] { shown = opened<Window>(make); });
     printFigure(out, QStringLiteral("  opening the %1 (%2)").arg(name, same), shown->grid->recordCount(), open,
                 reference, 2);
 }
@@ -148,6 +159,16 @@ void run(QTextStream& out, int runs)
     out << "long lists: processor ms, median of " << runs << "\n";
     openingFigure<TfrmContract>(out, runs, QStringLiteral("contract list"), QStringLiteral("ID"));
     openingFigure<TfrmGGPMain>(out, runs, QStringLiteral("position browser"), QStringLiteral("ID"));
+    // The other lists that can hold tens of thousands of rows.
+    const QString id = QStringLiteral("ID");
+    openingFigure<TfrmCLientList>(out, runs, QStringLiteral("client list"), id,
+                                  [] { return std::make_unique<TfrmCLientList>(TfrmCLientList::Manage); });
+    openingFigure<TfrmGGPStu>(out, runs, QStringLiteral("status board"), id);
+    openingFigure<TfrmContractTrack>(out, runs, QStringLiteral("collection list"), id);
+    openingFigure<TfrmContractHKList>(out, runs, QStringLiteral("receipt list"), id);
+    openingFigure<TfrmContractCB>(out, runs, QStringLiteral("cost list"), id);
+    openingFigure<TfrmLoanList>(out, runs, QStringLiteral("lease list"), id);
+    openingFigure<TfrmLoanFKList>(out, runs, QStringLiteral("lease payment list"), id);
 
     malloc_trim(0);
     const qint64 before = statusKiB("VmRSS:") / 1024;

@@ -2,7 +2,7 @@
 
 #include "core/ZipArchive.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -205,14 +205,19 @@ bool XlsxReader::forEachCell(int sheet, const std::function<void(const XlsxCell&
         held_ = heldBefore;
         return false;
     };
-    const std::optional<QByteArray> bytes = readPart(paths_[sheet]);
-    if (!bytes || !hold(bytes->size())) return give();
-    // Read through a device, the reader decodes the part a piece at a time;
-    // given the bytes whole it would hold them again as text, twice their size.
-    QBuffer part;
-    part.setData(*bytes);
-    part.open(QIODevice::ReadOnly);
-    QXmlStreamReader xml(&part);
+    // The sheet is unpacked and decoded a piece at a time as the reader goes,
+    // never held whole; a part declaring more than the cap is still refused
+    // before a byte of it is read.
+    if (zip_->declaredSize(paths_[sheet]) > maxBytes_ - held_) {
+        tooLarge();
+        return give();
+    }
+    const std::unique_ptr<QIODevice> part = zip_->stream(paths_[sheet]);
+    if (!part) {
+        error_ = zip_->errorString();
+        return give();
+    }
+    QXmlStreamReader xml(part.get());
     int row = -1, column = -1;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -256,7 +261,8 @@ bool XlsxReader::forEachCell(int sheet, const std::function<void(const XlsxCell&
         take(cell);
     }
     if (xml.hasError()) {
-        error_ = xml.errorString();
+        // A damaged part ends the document early: its own reason says more.
+        error_ = zip_->errorString().isEmpty() ? xml.errorString() : zip_->errorString();
         return give();
     }
     held_ = heldBefore;

@@ -1,6 +1,7 @@
 #include "core/ZipArchive.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QSaveFile>
 #include <QSet>
 #include <sys/stat.h>
@@ -100,20 +101,81 @@ bool ZipReader::contains(const QString& name) const
 
 // Feeds the entry's bytes to sink(data, size) until the end, an error, or sink
 // returning false (having set error_).
-template <class Sink>
-bool ZipReader::readInto(const QString& name, Sink&& sink)
+zip_file_t* ZipReader::openEntry(const QString& name)
 {
-    if (!zip_) return false;
+    if (!zip_) return nullptr;
     const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (index < 0) {
         error_ = QStringLiteral("%1 has no entry %2").arg(path_, name);
-        return false;
+        return nullptr;
     }
     zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
-    if (!file) {
-        error_ = QStringLiteral("cannot read %1 in %2: %3").arg(name, path_, QString::fromUtf8(zip_strerror(zip_)));
-        return false;
+    if (!file) error_ = QStringLiteral("cannot read %1 in %2: %3").arg(name, path_, QString::fromUtf8(zip_strerror(zip_)));
+    return file;
+}
+
+namespace {
+
+// One entry read a piece at a time, with readInto's checks: a damaged entry,
+// or one unpacking past what it declares, fails the read.
+class ZipEntryDevice : public QIODevice {
+public:
+    ZipEntryDevice(zip_file_t* file, qint64 declared, const QString& what, QString* failure)
+        : file_(file)
+        , declared_(declared)
+        , what_(what)
+        , failure_(failure)
+    {
+        open(QIODevice::ReadOnly);
     }
+    ~ZipEntryDevice() override { zip_fclose(file_); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        if (failed_) return -1;
+        const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(most));
+        if (n < 0) return fail(QStringLiteral("cannot read %1: %2").arg(what_, QString::fromUtf8(zip_file_strerror(file_))));
+        total_ += n;
+        if (declared_ >= 0 && total_ > declared_)
+            return fail(QStringLiteral("%1 unpacks to more than the %2 bytes it declares").arg(what_).arg(declared_));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 fail(const QString& why)
+    {
+        failed_ = true;
+        setErrorString(why);
+        *failure_ = why;
+        return -1;
+    }
+
+    zip_file_t* file_;
+    qint64 declared_;
+    QString what_;
+    QString* failure_;
+    qint64 total_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<QIODevice> ZipReader::stream(const QString& name)
+{
+    zip_file_t* file = openEntry(name);
+    if (!file) return nullptr;
+    error_.clear();
+    return std::make_unique<ZipEntryDevice>(file, declaredSize(name), QStringLiteral("%1 in %2").arg(name, path_), &error_);
+}
+
+template <class Sink>
+bool ZipReader::readInto(const QString& name, Sink&& sink)
+{
+    zip_file_t* file = openEntry(name);
+    if (!file) return false;
     // A deflated stream may run on past what the directory declares: that is
     // no sound entry, and reading on is how a small archive fills a disk.
     const qint64 declared = declaredSize(name);

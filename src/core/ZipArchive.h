@@ -16,9 +16,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QIODevice;
+
 struct zip;  // libzip's archive
+struct zip_file;  // and one entry of it being read
 
 // One entry as the archive's directory describes it, before anything is read:
 // the sizes are what the archive claims.
@@ -57,6 +61,12 @@ public:
     // maxBytes or larger than it declares. An entry that declares more than
     // maxBytes is refused before any of it is read.
     std::optional<QByteArray> read(const QString& name, qint64 maxBytes = kDefaultMaxBytes);
+    // The entry as a sequential device, unpacked a piece at a time as it is
+    // read; nullptr (errorString()) when it is missing. A damaged entry, or one
+    // that unpacks to more than it declares, fails the device's read, and this
+    // reader's errorString() (empty until then) says why. The device must not
+    // outlive the reader.
+    std::unique_ptr<QIODevice> stream(const QString& name);
     // Told the bytes written so far; false stops the work.
     using Progress = std::function<bool(qint64 bytes)>;
     // Unpacks one entry to a file; the file is replaced only when the entry was
@@ -68,6 +78,8 @@ public:
 private:
     template <class Sink>
     bool readInto(const QString& name, Sink&& sink);
+    // The entry opened for reading; nullptr (error_) when it cannot be.
+    zip_file* openEntry(const QString& name);
 
     zip* zip_ = nullptr;
     QString path_;

@@ -86,27 +86,26 @@ Stored storedAs(const QVariant& v)
 
 // Whether b stores what a does, told without comparing texts: the same text
 // (shared, as a row built from the one before shares what did not change),
-// the same number to the bit, or both NULL.
+// the same number to the bit, or both NULL. Anything else counts as changed.
 bool sameStored(const QVariant& a, const QVariant& b)
 {
-    const Stored kind = storedAs(a);
-    if (kind != storedAs(b) || a.typeId() != b.typeId()) return false;
-    switch (kind) {
-    case Stored::Null: return true;
-    case Stored::Whole: return a.toLongLong() == b.toLongLong();
-    case Stored::Real: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    case Stored::Bytes: return false;
-    case Stored::Text: {
-        if (a.typeId() != QMetaType::QString) return false;
+    const int type = a.typeId();
+    if (type != b.typeId() || !a.isValid()) return false;
+    const bool null = a.isNull();
+    if (null != b.isNull()) return false;
+    if (null) return true;
+    switch (type) {
+    case QMetaType::QString: {
         const auto* x = static_cast<const QString*>(a.constData());
         const auto* y = static_cast<const QString*>(b.constData());
         return x->size() == y->size() && x->constData() == y->constData();
     }
+    case QMetaType::Double: return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    case QMetaType::Int: return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+    default: return false;
     }
-    return false;
 }
 
 // One value as COPY's text form reads it, as the driver would bind it.
@@ -187,7 +186,7 @@ bool RowInserter::run(const QVariantList& values)
     bound_.resize(values.size());
     texts_.resize(values.size());
     for (int i = 0; i < values.size(); ++i) {
-        if (sameStored(bound_[i], values[i]) && bound_[i].isValid()) continue;
+        if (sameStored(bound_[i], values[i])) continue;
         bound_[i] = values[i];
         if (!bind(i, values[i])) {
             bound_[i] = QVariant();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -185,6 +186,14 @@ void TestZipArchive::damagedEntry()
     ZipReader in(path);
     QVERIFY(in.isOpen());
     QVERIFY(!in.read("data"));
+    QVERIFY2(in.errorString().contains("CRC"), qPrintable(in.errorString()));
+    // Read a piece at a time, the damage fails the read just the same.
+    const std::unique_ptr<QIODevice> piecewise = in.stream("data");
+    QVERIFY(piecewise);
+    QVERIFY(in.errorString().isEmpty());
+    qint64 n = 0;
+    for (char buffer[4096]; (n = piecewise->read(buffer, sizeof buffer)) > 0;) {}
+    QCOMPARE(n, qint64(-1));
     QVERIFY2(in.errorString().contains("CRC"), qPrintable(in.errorString()));
 }
 
