@@ -160,6 +160,8 @@ private slots:
     void longListAfterDeleteAndDerivedField();
     void longListSortedByEngineLikeWholeList_data();
     void longListSortedByEngineLikeWholeList();
+    void titleClickFollowsCurrentRow_data();
+    void titleClickFollowsCurrentRow();
 
 private:
     // Both grids over the same rows: one read whole, one fetched in blocks of 7.
@@ -683,6 +685,50 @@ void TestListGrid::longListSortedByEngineLikeWholeList()
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
     QCOMPARE(paged.checkedRecords("SelectStu"), whole.checkedRecords("SelectStu"));
     QCOMPARE(footers(paged), footers(whole));
+}
+
+void TestListGrid::titleClickFollowsCurrentRow_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("query");
+    // Ties with empty values, which the engines place differently unless told.
+    const QString byPrice = "Select * from TGridTest Order by Price desc, ID";
+    const QString byColumns = "Select * from TGridTest Order by Area desc, Unit, ID desc";
+    QTest::newRow("names, ties by price") << "名称" << byPrice;
+    QTest::newRow("codes, ties by price") << "编码" << byPrice;
+    QTest::newRow("prices, ties by columns") << "单价" << byColumns;
+    QTest::newRow("dates, ties by columns") << "发布日期|开始" << byColumns;
+    QTest::newRow("key list, ties by price") << "单位" << byPrice;
+}
+
+// Wherever the current row was (an empty or missing value, a tie, the first or
+// the last row), a click on a long list puts it where the whole list does and
+// shows the rows from there as the whole list shows them.
+void TestListGrid::titleClickFollowsCurrentRow()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, query);
+    addMixedNames();
+    ListGrid whole, paged;
+    openBoth(whole, paged, qPrintable(query));
+    const int column = FindColumnByCaption(&paged, caption);
+    auto shownFromCurrent = [](const ListGrid& g) {
+        const QAbstractItemModel* m = g.view()->model();
+        QStringList rows;
+        for (int r = g.view()->currentIndex().row(); r >= 0 && r < m->rowCount() && rows.size() < 10; ++r)
+            rows << m->data(m->index(r, 0)).toString() + '|' + m->data(m->index(r, 2)).toString();
+        return rows;
+    };
+    for (int id = 1; id <= 116; ++id) {
+        for (ListGrid* g : {&whole, &paged}) {
+            GSortAscending = id % 2 == 0;
+            QVERIFY(g->locate("ID", id));
+            g->titleClick(column);
+        }
+        QCOMPARE(paged.view()->currentIndex().row(), whole.view()->currentIndex().row());
+        QCOMPARE(shownFromCurrent(paged), shownFromCurrent(whole));
+    }
+    QCOMPARE(paged.value("ID").toInt(), 116);
 }
 
 QTEST_MAIN(TestListGrid)
