@@ -99,8 +99,6 @@ bool ZipReader::contains(const QString& name) const
     return zip_ && zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_ENC_GUESS) >= 0;
 }
 
-// Feeds the entry's bytes to sink(data, size) until the end, an error, or sink
-// returning false (having set error_).
 zip_file_t* ZipReader::openEntry(const QString& name)
 {
     if (!zip_) return nullptr;
@@ -116,7 +114,7 @@ zip_file_t* ZipReader::openEntry(const QString& name)
 
 namespace {
 
-// One entry read a piece at a time, with readInto's checks: a damaged entry,
+// One entry read a piece at a time: a damaged entry,
 // or one unpacking past what it declares, fails the read.
 class ZipEntryDevice : public QIODevice {
 public:
@@ -171,39 +169,22 @@ std::unique_ptr<QIODevice> ZipReader::stream(const QString& name)
     return std::make_unique<ZipEntryDevice>(file, declaredSize(name), QStringLiteral("%1 in %2").arg(name, path_), &error_);
 }
 
+// Feeds the entry's bytes to sink(data, size) until the end, an error, or sink
+// returning false (having set error_).
 template <class Sink>
 bool ZipReader::readInto(const QString& name, Sink&& sink)
 {
-    zip_file_t* file = openEntry(name);
-    if (!file) return false;
-    // A deflated stream may run on past what the directory declares: that is
-    // no sound entry, and reading on is how a small archive fills a disk.
-    const qint64 declared = declaredSize(name);
-    qint64 total = 0;
+    // The entry's device fails a damaged entry, and one that runs on past what
+    // the directory declares (reading on is how a small archive fills a disk).
+    const std::unique_ptr<QIODevice> entry = stream(name);
+    if (!entry) return false;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
-    bool ok = true;
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
-        if (n < 0) {
-            // A damaged entry (bad data, wrong checksum) is found here.
-            error_ = QStringLiteral("cannot read %1 in %2: %3").arg(name, path_, QString::fromUtf8(zip_file_strerror(file)));
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        total += n;
-        if (declared >= 0 && total > declared) {
-            error_ = QStringLiteral("%1 in %2 unpacks to more than the %3 bytes it declares").arg(name, path_).arg(declared);
-            ok = false;
-            break;
-        }
-        if (!sink(buffer.constData(), qint64(n))) {
-            ok = false;
-            break;
-        }
+        const qint64 n = entry->read(buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!sink(buffer.constData(), n)) return false;
     }
-    zip_fclose(file);
-    return ok;
 }
 
 std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)

@@ -70,9 +70,7 @@ void closeCollator(void* collator) { ucol_close(static_cast<UCollator*>(collator
 
 bool addNameOrderFunction(QSqlDatabase& db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-    auto* sqlite = *static_cast<sqlite3* const*>(handle.data());
+    sqlite3* sqlite = fileHandle(db);
     UCollator* collator = sqlite ? openChineseCollator() : nullptr;
     if (!collator) return false;
     // The collator is this connection's own and is closed with it.
@@ -81,6 +79,14 @@ bool addNameOrderFunction(QSqlDatabase& db)
         == SQLITE_OK;
 }
 }  // namespace
+
+sqlite3* fileHandle(const QSqlDatabase& db)
+{
+    if (!db.driver() || db.driver()->dbmsType() != QSqlDriver::SQLite) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
 
 void tuneConnection(QSqlDatabase& db)
 {

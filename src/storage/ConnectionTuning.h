@@ -4,7 +4,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 namespace database {
+
+// The engine's own connection under db when db is a database file; null otherwise.
+sqlite3* fileHandle(const QSqlDatabase& db);
 
 // Sets the page cache and the memory-mapped read size, and gives a database
 // file the function that orders names. Statements an engine does not know are

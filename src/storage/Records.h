@@ -71,16 +71,12 @@ public:
     // would); false when no field reads that column.
     bool assign(Row& row, const QString& column, const QVariant& value) const
     {
-        const Field* f = reading(column);
-        if (f) f->read(row, value);
-        return f;
-    }
-    // What assign does for one column, found once for many rows; empty when
-    // no field reads that column.
-    std::function<void(Row&, const QVariant&)> reader(const QString& column) const
-    {
-        const Field* f = reading(column);
-        return f ? f->read : std::function<void(Row&, const QVariant&)>();
+        for (const Field& f : fields_)
+            if (f.read && f.column.compare(column, Qt::CaseInsensitive) == 0) {
+                f.read(row, value);
+                return true;
+            }
+        return false;
     }
 
     void read(const QSqlRecord& record, Row& row) const
@@ -91,12 +87,6 @@ public:
     }
 
 private:
-    const Field* reading(const QString& column) const
-    {
-        for (const Field& f : fields_)
-            if (f.read && f.column.compare(column, Qt::CaseInsensitive) == 0) return &f;
-        return nullptr;
-    }
     QStringList written(bool inserting) const
     {
         QStringList out;

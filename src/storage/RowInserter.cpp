@@ -1,6 +1,7 @@
 #include "storage/RowInserter.h"
 
 #include "core/Pub.h"
+#include "storage/ConnectionTuning.h"
 #include "storage/ServerLink.h"
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
@@ -18,15 +19,6 @@
 namespace storage {
 
 namespace {
-// The file's connection under the driver, when db is one.
-sqlite3* fileHandle(const QSqlDatabase& db)
-{
-    if (!db.driver() || db.driver()->dbmsType() != QSqlDriver::SQLite) return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
 // Rows sent in one COPY: large enough that a batch costs the server little
 // beyond its rows, small enough that a refused batch is soon written again row by row.
 constexpr qsizetype kBatchRows = 1000;
@@ -131,7 +123,7 @@ void appendCopyValue(QByteArray& out, const QVariant& v)
 RowInserter::RowInserter(QSqlDatabase db)
     : db_(db)
     , query_(db)
-    , file_(fileHandle(db))
+    , file_(database::fileHandle(db))
 {
 }
 

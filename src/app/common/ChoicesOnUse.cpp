@@ -1,5 +1,7 @@
 #include "common/ChoicesOnUse.h"
 
+#include "storage/positions/PositionRecords.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -50,4 +52,10 @@ void replaceItems(QComboBox* box, const QStringList& items)
     box->addItems(items);
     box->setCurrentIndex(box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
     if (box->isEditable()) box->setEditText(shown);
+}
+
+ChoicesOnUse* offerStoredValues(const QList<QComboBox*>& boxes, const QStringList& columns,
+                                const QList<QStringList>& builtIn)
+{
+    return new ChoicesOnUse(boxes, [columns] { return positions::distinctValues(columns); }, builtIn);
 }

@@ -36,3 +36,15 @@ private:
 // The box's entries replaced by items, what it shows (the typed text or the
 // chosen entry) kept, and no signal sent meanwhile.
 void replaceItems(QComboBox* box, const QStringList& items);
+
+// The columns of the usual filter boxes of the position lists: place, type,
+// style, size, facing, route.
+inline const QStringList kFilterValueColumns{QStringLiteral("AreaClass"), QStringLiteral("MideaType"),
+                                             QStringLiteral("MideaStyle"), QStringLiteral("Size"),
+                                             QStringLiteral("DPosition"), QStringLiteral("DRoute")};
+
+// Each box offers the stored values of its column of the positions from the
+// first use of any of the boxes on (one read for all), after its built-in
+// entries when given (a value may then come twice).
+ChoicesOnUse* offerStoredValues(const QList<QComboBox*>& boxes, const QStringList& columns,
+                                const QList<QStringList>& builtIn = {});

@@ -693,12 +693,6 @@ void ListGridModel::sortByColumn(int column, bool ascending)
 {
     if (paged_ && sortInEngine(column, ascending)) return;
     if (paged_ && !readEveryRow()) return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> records;
-    records.reserve(before.size());
-    for (const QModelIndex& i : before) records.push_back(recordAt(i.row()));
-
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
     const int f = columnField(column);
@@ -733,10 +727,23 @@ void ListGridModel::sortByColumn(int column, bool ascending)
         if (ascending) std::stable_sort(order.begin(), order.end(), less);
         else std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
     }
-    order_ = std::move(order);
-    rebuildPositions();
-    sortColumn_ = f >= 0 ? column : -1;
+    reorder([&] {
+        order_ = std::move(order);
+        rebuildPositions();
+        sortColumn_ = f >= 0 ? column : -1;
+    });
+}
 
+// Rows change places: what points at a row (the current one, the selection)
+// follows its record.
+void ListGridModel::reorder(const std::function<void()>& change)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> records;
+    records.reserve(before.size());
+    for (const QModelIndex& i : before) records.push_back(recordAt(i.row()));
+    change();
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i) after << index(displayRowOf(records[i]), before[i].column());
     changePersistentIndexList(before, after);
@@ -778,26 +785,17 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
                      .arg(ties.isEmpty() ? QStringLiteral(", row_number() over () as hz_seq") : QString(), sql_)
             + orderBy(QStringLiteral("hz_list"), QStringLiteral("hz_list.") + field);
     }
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> records;
-    records.reserve(before.size());
-    for (const QModelIndex& i : before) records.push_back(recordAt(i.row()));
-
-    cursor_.reset();
-    blocks_.clear();
-    recentBlocks_.clear();
-    lastFetched_ = -1;
-    sortedByEngine_ = byColumn;
-    pageSql_ = byColumn ? sorted + QStringLiteral(" limit ? offset ?") : listPageSql_;
-    order_ = std::move(order);
-    rebuildPositions();
-    sortColumn_ = byColumn ? column : -1;
-
-    QModelIndexList after;
-    for (int i = 0; i < before.size(); ++i) after << index(displayRowOf(records[i]), before[i].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorder([&] {
+        cursor_.reset();
+        blocks_.clear();
+        recentBlocks_.clear();
+        lastFetched_ = -1;
+        sortedByEngine_ = byColumn;
+        pageSql_ = byColumn ? sorted + QStringLiteral(" limit ? offset ?") : listPageSql_;
+        order_ = std::move(order);
+        rebuildPositions();
+        sortColumn_ = byColumn ? column : -1;
+    });
     return true;
 }
 

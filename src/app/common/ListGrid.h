@@ -169,6 +169,7 @@ private:
     // Reads every row of a list fetched on demand, keeping changed values.
     bool readEveryRow();
     bool sortInEngine(int column, bool ascending);
+    void reorder(const std::function<void()>& change);
     bool readOrder(const QString& statement, std::vector<int>& order) const;
     QList<std::pair<int, QString>> ownOrder() const;
     void dropFetched();

@@ -13,7 +13,6 @@
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmSelfDefDataSet.h"
 #include "positions/TfrmXZList.h"
-#include "positions/ValueBoxes.h"
 #include "storage/positions/AttachmentFiles.h"
 #include "storage/positions/PositionClasses.h"
 #include "storage/positions/PositionCodes.h"
@@ -202,10 +201,7 @@ bool TfrmGGPMain::ReadyData()
 
 void TfrmGGPMain::offerStoredChoices()
 {
-    valueChoices_ = offerStoredValues({typeBox, styleBox, addressBox, sizeBox, facingBox, routeBox},
-                                      {QStringLiteral("MideaType"), QStringLiteral("MideaStyle"),
-                                       QStringLiteral("AreaClass"), QStringLiteral("Size"),
-                                       QStringLiteral("DPosition"), QStringLiteral("DRoute")});
+    valueChoices_ = offerStoredValues({addressBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns);
     // The districts of the positions filed directly in the chosen class, of all under "全部".
     districtChoices_ = new ChoicesOnUse({districtBox}, [this] {
         QTreeWidgetItem* node = chosenClass();

@@ -1,6 +1,6 @@
 #include "positions/TfrmGGPStu.h"
 
-#include "positions/ValueBoxes.h"
+#include "common/ChoicesOnUse.h"
 #include "common/Choosers.h"
 #include "common/Commands.h"
 #include "common/Dialogs.h"

@@ -14,7 +14,7 @@
 #include "positions/ProposalFile.h"
 #include "positions/TfrmGGPPQStu.h"
 #include "positions/TfrmGGPZS.h"
-#include "positions/ValueBoxes.h"
+#include "common/ChoicesOnUse.h"
 #include "storage/positions/PositionRecords.h"
 
 #include <QCheckBox>

@@ -69,14 +69,6 @@ QList<GridColumn> columnsOf(ListKind kind)
     return columns;
 }
 
-// The stored values of the drop-downs.
-QList<QStringList> dropDownValues()
-{
-    return positions::distinctValues({QStringLiteral("AreaClass"), QStringLiteral("MideaType"),
-                                      QStringLiteral("MideaStyle"), QStringLiteral("Size"),
-                                      QStringLiteral("DPosition"), QStringLiteral("DRoute")});
-}
-
 }  // namespace
 
 PositionReminder::PositionReminder(ListKind kind, QWidget* parent)
@@ -120,8 +112,8 @@ PositionReminder::PositionReminder(ListKind kind, QWidget* parent)
     });
     // Each led by a blank: nothing chosen.
     const QStringList blank{QString()};
-    new ChoicesOnUse({addressBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, dropDownValues,
-                     {blank, blank, blank, blank, blank, blank});
+    offerStoredValues({addressBox, typeBox, styleBox, sizeBox, facingBox, routeBox}, kFilterValueColumns,
+                      {blank, blank, blank, blank, blank, blank});
 }
 
 reminders::ListFilter PositionReminder::filter() const
