@@ -127,7 +127,7 @@ QDate unsetDay() { return QDate(1899, 12, 30); }
 QDateTime unsetDateTime() { return QDateTime(unsetDay(), QTime(0, 0)); }
 
 // The number written by the count digits at pos, or -1 when one of them is not a digit.
-int digitsAt(const QString& text, qsizetype pos, int count)
+int digitsAt(QStringView text, qsizetype pos, int count)
 {
     int value = 0;
     for (qsizetype i = pos; i < pos + count; ++i) {
@@ -141,7 +141,7 @@ int digitsAt(const QString& text, qsizetype pos, int count)
 // Stored dates are always "yyyy-MM-dd HH:mm:ss" (the CHECK of every date column),
 // so they are read by position: a format-string parse costs more than reading
 // the row it came with. A day alone reads as its midnight; false for anything else.
-bool parseStored(const QString& text, QDate& day, QTime& time)
+bool parseStored(QStringView text, QDate& day, QTime& time)
 {
     const qsizetype size = text.size();
     if (size != 10 && size != 19) return false;
@@ -181,6 +181,13 @@ QDateTime readDateTime(const QVariant& v)
         return parseStoredDateTime(*static_cast<const QString*>(v.constData()));
     }
     return parseStoredDateTime(v.toString());
+}
+
+QDate parseDay(QStringView text)
+{
+    QDate day;
+    QTime time;
+    return parseStored(text, day, time) ? day : QDate();
 }
 
 QDate readDay(const QVariant& v)

@@ -74,6 +74,9 @@ QDateTime readDateTime(const QVariant& v);
 // The day of readDateTime(v), without making a local date-time (the costly
 // part, for a value read in every row of a long list).
 QDate readDay(const QVariant& v);
+// A day written as stored, "yyyy-MM-dd" with its time or without, read by
+// position; an invalid date for anything else.
+QDate parseDay(QStringView text);
 bool isUnsetDate(const QDateTime& dt);
 bool isUnsetDate(const QVariant& v);
 bool isUnsetDay(const QDate& day);

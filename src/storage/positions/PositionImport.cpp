@@ -11,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
-#include <tuple>
 
 namespace positions {
 
@@ -36,19 +35,6 @@ std::optional<QVariant> numberOf(const QString& text)
     return QVariant(value);
 }
 
-// The usual form of a sheet date, "yyyy-MM-dd", read without a format.
-QDate isoDay(QStringView text)
-{
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return {};
-    int parts[3] = {0, 0, 0};
-    for (const auto& [from, length, part] : {std::tuple{0, 4, 0}, std::tuple{5, 2, 1}, std::tuple{8, 2, 2}})
-        for (int i = from; i < from + length; ++i) {
-            if (!text[i].isDigit() || text[i].unicode() > u'9') return {};
-            parts[part] = parts[part] * 10 + (text[i].unicode() - u'0');
-        }
-    return QDate(parts[0], parts[1], parts[2]);
-}
-
 // A date cell as stored: the sheet's "yyyy-MM-dd" (with a time or without),
 // or typed as "2026/3/5" or "2026.3.5"; empty is no date.
 std::optional<QString> dayOf(const QString& text)
@@ -56,7 +42,7 @@ std::optional<QString> dayOf(const QString& text)
     if (text.isEmpty()) return QString::fromLatin1(sql::kUnsetDate);
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     const QStringView day = QStringView(text).left(blank < 0 ? text.size() : blank);
-    if (const QDate d = isoDay(day); d.isValid()) return sql::dbDay(d);
+    if (const QDate d = sql::parseDay(day); d.isValid()) return sql::dbDay(d);
     for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
         const QDate d = QDate::fromString(day.toString(), QLatin1String(format));
         if (d.isValid()) return sql::dbDay(d);
