@@ -153,7 +153,7 @@ RowInserter::~RowInserter()
 
 bool RowInserter::prepare(const QString& statement)
 {
-    pending_.clear();
+    copied_ = 0;
     lines_.clear();
     if (!file_) {
         if (!query_.prepare(statement)) {
@@ -168,6 +168,7 @@ bool RowInserter::prepare(const QString& statement)
         *s = FileStatement();
     }
     batchRows_ = 0;
+    batched_ = 0;
     if (sqlite3_prepare16_v2(file_, statement.utf16(), int(statement.size() * sizeof(char16_t)), &single_.statement,
                              nullptr)
         != SQLITE_OK)
@@ -206,8 +207,7 @@ bool RowInserter::run(const QVariantList& values)
             lines_ += copyTexts_[i];
         }
         lines_ += '\n';
-        pending_ << values;
-        return pending_.size() < kBatchRows || sendBatch();
+        return ++copied_ < kBatchRows || sendBatch();
     }
     if (!single_.statement) return failed();
     if (batchRows_ == 0) {
@@ -215,19 +215,24 @@ bool RowInserter::run(const QVariantList& values)
         ++written_;
         return true;
     }
-    // Bound into its place in the batch at once; kept as given in case the
+    // Bound into its place in the batch, where it stays as given in case the
     // batch is refused.
-    if (!bindRow(batch_, int(pending_.size()) * columns_, values)) return failed();
-    pending_ << values;
-    return pending_.size() < batchRows_ || sendFileBatch();
+    if (!bindRow(batch_, batched_ * columns_, values)) return failed();
+    return ++batched_ < batchRows_ || sendFileBatch();
 }
 
 bool RowInserter::finish()
 {
-    if (pending_.isEmpty()) return true;
-    if (!file_) return sendBatch();
-    // Fewer than a batch: one by one.
-    return writeOneByOne(std::exchange(pending_, {}));
+    if (file_) return writeOneByOne(batchedRows());  // fewer than a batch
+    return copied_ == 0 || sendBatch();
+}
+
+QList<QVariantList> RowInserter::batchedRows()
+{
+    QList<QVariantList> rows;
+    const int count = std::exchange(batched_, 0);
+    for (int r = 0; r < count; ++r) rows << batch_.bound.mid(qsizetype(r) * columns_, columns_);
+    return rows;
 }
 
 bool RowInserter::runOne(const QVariantList& values)
@@ -250,34 +255,46 @@ bool RowInserter::writeOneByOne(const QList<QVariantList>& rows)
 
 bool RowInserter::sendBatch()
 {
-    const QList<QVariantList> rows = std::exchange(pending_, {});
     const QByteArray lines = std::exchange(lines_, {});
+    const qint64 rows = std::exchange(copied_, 0);
+    if (copyUnderSavepoint(lines)) {
+        written_ += rows;
+        return true;
+    }
+    // Undone: a row at a time, the refused row stops it with its own reason.
+    // A row's line ends at its first line feed: one inside a text is escaped.
+    for (qsizetype start = 0; start < lines.size();) {
+        const qsizetype end = lines.indexOf('\n', start) + 1;
+        if (!copyUnderSavepoint(lines.sliced(start, end - start))) return false;
+        ++written_;
+        start = end;
+    }
+    return true;
+}
+
+bool RowInserter::copyUnderSavepoint(const QByteArray& lines)
+{
     Transaction batch(db_);
     if (!batch.active()) {
         error_ = batch.error();
         return false;
     }
     QString refused;
-    if (database::copyIn(db_, copy_, lines, &refused) && batch.commit()) {
-        written_ += rows.size();
-        return true;
-    }
-    // Undone: one by one, the refused row stops it with its own reason.
-    batch.rollback();
-    return writeOneByOne(rows);
+    if (database::copyIn(db_, copy_, lines, &refused) && batch.commit()) return true;
+    error_ = refused.isEmpty() ? batch.error() : refused;
+    return false;  // the savepoint is rolled back as it goes
 }
 
 bool RowInserter::sendFileBatch()
 {
-    const QList<QVariantList> rows = std::exchange(pending_, {});
     if (step(batch_)) {
-        written_ += rows.size();
+        written_ += std::exchange(batched_, 0);
         return true;
     }
     // A statement the engine refuses undoes its own rows and leaves the
     // transaction open; one that ends the transaction (a full disk) fails here.
     if (sqlite3_get_autocommit(file_)) return false;
-    return writeOneByOne(rows);
+    return writeOneByOne(batchedRows());
 }
 
 bool RowInserter::step(FileStatement& s)

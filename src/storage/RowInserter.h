@@ -7,9 +7,11 @@
 // spares the engine a statement's start and end per row. On a server rows are
 // gathered and sent a batch at a time with COPY, each batch under a
 // savepoint. A batch the engine refuses is undone (on a file the failed
-// statement undoes itself) and its rows written one by one through the
-// prepared statement, so that the refused row is the one reported. Values are bound as sql::bindAll binds them (texts cleaned of lone
-// surrogates; a null value stores NULL).
+// statement undoes itself) and its rows written one by one (on a file through
+// the one-row statement, on a server each as a COPY under a savepoint of its
+// own), so that the refused row is the one reported. Values are bound as
+// sql::bindAll binds them (texts cleaned of lone surrogates; a null value
+// stores NULL).
 //
 //   storage::RowInserter insert(db);
 //   if (!insert.prepare("INSERT INTO T (A, B) VALUES (?, ?)")) return fail(insert.error());
@@ -60,7 +62,9 @@ private:
     bool runOne(const QVariantList& values);
     bool writeOneByOne(const QList<QVariantList>& rows);
     bool sendBatch();
+    bool copyUnderSavepoint(const QByteArray& lines);
     bool sendFileBatch();
+    QList<QVariantList> batchedRows();  // the rows bound to batch_, as given; none are left batched
 
     QSqlDatabase db_;
     QSqlQuery query_;
@@ -72,11 +76,12 @@ private:
     // before, whose text is then taken as it is.
     QVariantList copyValues_;
     QList<QByteArray> copyTexts_;
-    QList<QVariantList> pending_;  // and as given, to write one by one if the batch is refused
+    qint64 copied_ = 0;           // the rows in lines_
     sqlite3* file_ = nullptr;
     FileStatement single_;
     FileStatement batch_;  // on a file, many rows in one statement when the insert is a plain one
     int batchRows_ = 0;    // the rows of batch_, 0 when there is none
+    int batched_ = 0;      // the rows bound to batch_ and not yet written
     QString error_;
 };
 
