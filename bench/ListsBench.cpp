@@ -108,10 +108,23 @@ void openingFigure(QTextStream& out, int runs, const QString& name, const QStrin
                 reference, 2);
 }
 
+// The keys of the rows a statement gives, in order.
+QVariantList readKeys(const sql::BoundQuery& query)
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    QVariantList keys;
+    if (!TDM::run(q, query.text, query.binds)) return keys;
+    while (q.next()) keys << q.value(0);
+    return keys;
+}
+
 // An ascending title click on an open list, its first screen painted, against
-// the cheapest query that gives the rows of that screen: the list's query
-// ordered by the column (names by the engine's pinyin keys, as the program
-// orders them), ties in the list's own order (listOrder), limited to the screen.
+// the cheapest reading of the rows of that screen: the list's query ordered by
+// the column (names by the engine's pinyin keys, as the program orders them),
+// ties in the list's own order (listOrder), limited to the screen; or the
+// same order over the keys alone and then the rows of those keys, which is
+// cheaper where the list's columns cost more than the sort.
 void clickFigure(QTextStream& out, int runs, ListGrid& grid, const QString& name, const QString& field, bool text,
                  const QString& listOrder)
 {
@@ -123,14 +136,29 @@ void clickFigure(QTextStream& out, int runs, ListGrid& grid, const QString& name
     const int screen = screenRows(grid);
     const sql::BoundQuery q = grid.query();
     const QString value = QStringLiteral("hz_list.") + field;
-    const sql::BoundQuery reference{QStringLiteral("select * from (%1) hz_list order by %2 nulls first, %3 limit %4")
-                                        .arg(q.text, text ? sql::sqlNameOrderKey(value, true) : value, listOrder)
-                                        .arg(screen),
-                                    q.binds};
+    const QString order = QStringLiteral(" order by %1 nulls first, %2 limit %3")
+                              .arg(text ? sql::sqlNameOrderKey(value, true) : value, listOrder)
+                              .arg(screen);
+    const sql::BoundQuery reference{QStringLiteral("select * from (%1) hz_list").arg(q.text) + order, q.binds};
+    const sql::BoundQuery keysFirst{QStringLiteral("select hz_list.ID from (%1) hz_list").arg(q.text) + order, q.binds};
+    auto rowsOfKeys = [&](const QVariantList& keys) {
+        QStringList marks(keys.size(), QStringLiteral("?"));
+        return sql::BoundQuery{QStringLiteral("select * from (%1) hz_list where hz_list.ID in (%2)")
+                                   .arg(q.text, marks.join(QLatin1Char(','))),
+                               q.binds + keys};
+    };
     qint64 rows = 0;
-    const double referenceMs = benchtiming::median(runs, [&] { rows = benchtiming::readAll(reference); });
-    printFigure(out, QStringLiteral("  first screen (%1 rows) ordered by %2").arg(rows).arg(field), rows, referenceMs,
-                referenceMs);
+    const double wholeRowsMs = benchtiming::median(runs, [&] { rows = benchtiming::readAll(reference); });
+    qint64 keyedRows = 0;
+    const double keysFirstMs = benchtiming::median(runs, [&] { keyedRows = benchtiming::readAll(rowsOfKeys(readKeys(keysFirst))); });
+    // The order names the key last, so both ways give the same keys; the rows of
+    // those keys must be as many (one per key).
+    const bool sameBothWays = keyedRows == rows;
+    const double referenceMs = sameBothWays ? std::min(wholeRowsMs, keysFirstMs) : wholeRowsMs;
+    printFigure(out, QStringLiteral("  first screen (%1 rows) ordered by %2, whole rows").arg(rows).arg(field), rows,
+                wholeRowsMs, referenceMs);
+    printFigure(out, QStringLiteral("  the same by its keys first (%1)").arg(sameBothWays ? "same rows" : "NOT the same rows"),
+                keyedRows, keysFirstMs, referenceMs);
     const double click = benchtiming::median(runs, [&] {
         GSortAscending = false;
         grid.titleClick(column);

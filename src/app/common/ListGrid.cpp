@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -33,6 +34,8 @@ int gBlockRows = 64;
 int gWholeListRows = gBlockRows;
 // Fetched blocks kept beside the ones on screen.
 constexpr int kKeptBlocks = 48;
+// Blocks in order after which a list numbered by keys reads on through one statement.
+constexpr int kRunBlocks = 4;
 // A run in order keeps its statement open this long between two rows.
 constexpr int kCursorIdleMs = 200;
 
@@ -108,6 +111,7 @@ void ListGridModel::rebuildFieldMap()
         const QString key = fields_[i].toLower();
         if (!fieldMap_.contains(key)) fieldMap_.insert(key, i);
     }
+    keyField_ = fieldIndex(QStringLiteral("ID"));
     columnFields_.clear();
     for (const GridColumn& c : columns_) columnFields_ << fieldIndex(c.field);
 }
@@ -298,6 +302,8 @@ bool ListGridModel::readEveryRow()
     const int derivedField = derivedField_;
     const auto derived = derived_;
     const bool sortedByEngine = sortedByEngine_;
+    const bool numbered = numberedBySort_;
+    const std::vector<qint64> keys = numbered ? shownKeys_ : std::vector<qint64>();
     cursor_.reset();
     if (!readAll(sql_, binds_, nullptr)) {
         // The list stays as it is fetched.
@@ -306,7 +312,7 @@ bool ListGridModel::readEveryRow()
     }
     // Rows added or removed by others since the list was read: the list is as
     // read now, and the values changed by record no longer belong to them.
-    const bool sameRows = int(rows_.size()) == count;
+    const bool sameRows = int(rows_.size()) == count && (!numbered || orderRowsByKeys(keys));
     if (!sameRows) beginResetModel();
     dropFetched();
     // The engine's order is by record, and records are the rows as read.
@@ -336,6 +342,9 @@ void ListGridModel::dropFetched()
     fetchedSums_.clear();
     cursor_.reset();
     sortedByEngine_ = false;
+    numberedBySort_ = false;
+    std::vector<qint64>().swap(shownKeys_);
+    fetchByKeys_ = false;
 }
 
 // The record was deleted from the database: the blocks fetched from now on
@@ -351,6 +360,7 @@ void ListGridModel::removeFetchedRecord(int record)
         }
         rebuildPositions();
     }
+    if (numberedBySort_) shownKeys_.erase(shownKeys_.begin() + row);
     cursor_.reset();
     blocks_.clear();
     recentBlocks_.clear();
@@ -384,28 +394,59 @@ const QVariantList* ListGridModel::fetchedRow(int row) const
 
 // A block in the query's order: from the open statement when the rows are
 // being read in order, else by its own limit and offset. A block right after
-// the last one fetched opens a statement for the rest of the list.
+// the last one fetched opens a statement for the rest of the list. A list
+// numbered by the engine's sort reads a block by its rows' keys; only a longer
+// run in order (an export, a print) goes on through one statement, and its
+// rows must bear the keys shown.
 void ListGridModel::fetchBlock(int block) const
 {
-    std::vector<QVariantList> rows;
-    if (cursor_ && cursor_->next == block * blockRows_ && readBlockFromCursor(block, rows)) {
-        keepBlock(block, std::move(rows));
-        return;
-    }
-    cursor_.reset();
     const bool inOrder = block == lastFetched_ + 1;
-    const int limit = inOrder ? count_ - block * blockRows_ : blockRows_;
-    auto cursor = std::make_shared<Cursor>();
-    cursor->query = QSqlQuery(DM().ADOLocal());
-    cursor->query.setForwardOnly(true);
-    cursor->next = block * blockRows_;
-    if (!TDM::read(cursor->query, pageSql_, binds_ + QVariantList{limit, block * blockRows_}))
-        return;
-    cursor_ = cursor;
-    rows.clear();
-    readBlockFromCursor(block, rows);
-    if (!inOrder) cursor_.reset();
+    inOrderRun_ = inOrder ? inOrderRun_ + 1 : 0;
+    std::vector<QVariantList> rows;
+    const bool fromCursor = cursor_ && cursor_->next == block * blockRows_;
+    if (!fromCursor && fetchByKeys_ && inOrderRun_ < kRunBlocks) {
+        cursor_.reset();
+        if (readBlockByKeys(block, rows)) {
+            keepBlock(block, std::move(rows));
+            return;
+        }
+        // Keys that are not one row each: the block by its place in the order.
+        fetchByKeys_ = false;
+        rows.clear();
+    }
+    if (!fromCursor || !readBlockFromCursor(block, rows)) {
+        rows.clear();
+        cursor_.reset();
+        auto cursor = std::make_shared<Cursor>();
+        cursor->query = QSqlQuery(DM().ADOLocal());
+        cursor->query.setForwardOnly(true);
+        cursor->next = block * blockRows_;
+        const int limit = inOrder ? count_ - block * blockRows_ : blockRows_;
+        if (!TDM::read(cursor->query, pageSql_, binds_ + QVariantList{limit, block * blockRows_})) return;
+        cursor_ = cursor;
+        readBlockFromCursor(block, rows);
+        if (!inOrder) cursor_.reset();
+    }
+    std::vector<QVariantList> byKeys;
+    if (!bearsShownKeys(block, rows) && fetchByKeys_ && readBlockByKeys(block, byKeys)) {
+        // The engine put equal rows otherwise than when it gave the keys.
+        cursor_.reset();
+        rows = std::move(byKeys);
+    }
     keepBlock(block, std::move(rows));
+}
+
+// Whether the rows of a block are those whose keys are shown there (always
+// so unless the list is numbered by keys).
+bool ListGridModel::bearsShownKeys(int block, const std::vector<QVariantList>& rows) const
+{
+    if (!numberedBySort_) return true;
+    const std::size_t first = std::size_t(block) * std::size_t(blockRows_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (first + i >= shownKeys_.size() || rows[i].value(keyField_).toLongLong() != shownKeys_[first + i])
+            return false;
+    }
+    return true;
 }
 
 // Up to a block of rows from the statement; false (and the statement closed)
@@ -530,6 +571,17 @@ int ListGridModel::findRecord(const QString& field, const QVariant& value) const
     cursor_.reset();
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
+    if (numberedBySort_) {
+        // Numbered in the engine's order: the first shown key among the rows that match.
+        QSet<qint64> keys;
+        const QString columns = quotedField(fields_[keyField_]) + QStringLiteral(",hz_list.") + quotedField(fields_[f]);
+        if (!TDM::read(q, QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(columns, sql_), binds_)) return -1;
+        while (q.next())
+            if (matches(q.value(1))) keys.insert(q.value(0).toLongLong());
+        for (int r = 0; r < int(shownKeys_.size()); ++r)
+            if (keys.contains(shownKeys_[std::size_t(r)])) return r;
+        return -1;
+    }
     if (!TDM::read(q, QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(quotedField(fields_[f]), sql_), binds_))
         return -1;
     for (int r = 0; q.next() && r < count_; ++r)
@@ -741,13 +793,13 @@ void ListGridModel::sortByColumn(int column, bool ascending)
 
 // Rows change places: what points at a row (the current one, the selection)
 // follows its record.
-void ListGridModel::reorder(const std::function<void()>& change)
+void ListGridModel::reorder(const std::function<void()>& change, const std::function<int(int)>& renumber)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> records;
     records.reserve(before.size());
-    for (const QModelIndex& i : before) records.push_back(recordAt(i.row()));
+    for (const QModelIndex& i : before) records.push_back(renumber ? renumber(recordAt(i.row())) : recordAt(i.row()));
     change();
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i) after << index(displayRowOf(records[i]), before[i].column());
@@ -766,6 +818,9 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
     const bool byColumn = column >= 0 && f >= 0;
     QString sorted;
     std::vector<int> order;
+    const QString keyColumn = keyField_ >= 0 ? quotedField(fields_[keyField_]) : QString();
+    if (!byColumn && numberedBySort_)
+        return sortByKeys(QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(keyColumn, sql_), listPageSql_, -1);
     if (byColumn) {
         const QString field = quotedField(fields_[f]);
         const QString key = sql::sqlNameOrderKey(QStringLiteral("%1"), textFields_.value(f));
@@ -780,15 +835,28 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
             for (const auto& [tie, suffix] : ties) terms += QStringLiteral(", %1.%2%3").arg(alias, quotedField(fields_[tie]), suffix);
             return terms;
         };
+        sorted = QStringLiteral("select hz_list.*%1 from (%2) hz_list")
+                     .arg(ties.isEmpty() ? QStringLiteral(", row_number() over () as hz_seq") : QString(), sql_)
+            + orderBy(QStringLiteral("hz_list"), QStringLiteral("hz_list.") + field);
+        if (keyField_ >= 0) {
+            // The keys alone in the new order: narrow, and no numbering of the rows when the ties are columns.
+            const QString keys = ties.isEmpty()
+                ? QStringLiteral("select hz_numbered.%1 from (select row_number() over () as hz_seq, hz_list.%1, "
+                                 "hz_list.%2 as hz_value from (%3) hz_list) hz_numbered")
+                          .arg(keyColumn, field, sql_)
+                      + orderBy(QStringLiteral("hz_numbered"), QStringLiteral("hz_numbered.hz_value"))
+                : QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(keyColumn, sql_)
+                      + orderBy(QStringLiteral("hz_list"), QStringLiteral("hz_list.") + field);
+            if (sortByKeys(keys, sorted + QStringLiteral(" limit ? offset ?"), column)) return true;
+            // Records numbered by keys cannot be mapped by the list's own order.
+            if (numberedBySort_) return false;
+        }
         QStringList narrow{QStringLiteral("row_number() over () as hz_seq"), QStringLiteral("hz_list.%1 as hz_value").arg(field)};
         for (const auto& tie : ties) narrow << QStringLiteral("hz_list.") + quotedField(fields_[tie.first]);
         const QString records = QStringLiteral("select hz_seq from (select %1 from (%2) hz_list) hz_numbered")
                                     .arg(narrow.join(QLatin1Char(',')), sql_)
             + orderBy(QStringLiteral("hz_numbered"), QStringLiteral("hz_numbered.hz_value"));
         if (!readOrder(records, order)) return false;
-        sorted = QStringLiteral("select hz_list.*%1 from (%2) hz_list")
-                     .arg(ties.isEmpty() ? QStringLiteral(", row_number() over () as hz_seq") : QString(), sql_)
-            + orderBy(QStringLiteral("hz_list"), QStringLiteral("hz_list.") + field);
     }
     reorder([&] {
         cursor_.reset();
@@ -801,6 +869,132 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
         rebuildPositions();
         sortColumn_ = byColumn ? column : -1;
     });
+    return true;
+}
+
+// The list numbered in the order of keysSql, which gives the key of every row
+// (pageSql: the rows in that order, a limit and an offset bound after the
+// query's values). The current row, the selection and changed values follow
+// their keys. False when the keys are not whole numbers or the list has changed.
+bool ListGridModel::sortByKeys(const QString& keysSql, const QString& pageSql, int column)
+{
+    std::vector<qint64> keys;
+    if (!readKeys(keysSql, keys)) return false;
+    // A few records are found by a look through the keys, many (changed values) through a table.
+    QHash<qint64, int> rowOfKey;
+    if (changed_.size() > 8) {
+        rowOfKey.reserve(qsizetype(keys.size()));
+        for (int r = int(keys.size()) - 1; r >= 0; --r) rowOfKey.insert(keys[std::size_t(r)], r);
+    }
+    auto renumber = [&](int record) {
+        bool ok = false;
+        const qint64 key = value(record, keyField_).toLongLong(&ok);
+        if (!ok) return -1;
+        if (!rowOfKey.isEmpty()) return rowOfKey.value(key, -1);
+        const auto at = std::find(keys.cbegin(), keys.cend(), key);
+        return at == keys.cend() ? -1 : int(at - keys.cbegin());
+    };
+    QHash<int, QHash<int, QVariant>> changed;
+    for (auto r = changed_.cbegin(); r != changed_.cend(); ++r) {
+        const int to = renumber(r.key());
+        if (to >= 0) changed.insert(to, r.value());
+    }
+    const bool numbered = column >= 0;
+    reorder(
+        [&] {
+            cursor_.reset();
+            blocks_.clear();
+            recentBlocks_.clear();
+            lastFetched_ = -1;
+            sortedByEngine_ = false;
+            order_.clear();
+            position_.clear();
+            numberedBySort_ = numbered;
+            fetchByKeys_ = numbered;
+            // A block by keys is a look-up per row: a smaller one shows the screen sooner.
+            blockRows_ = numbered ? std::max(1, gBlockRows / 4) : gBlockRows;
+            shownKeys_ = numbered ? std::move(keys) : std::vector<qint64>();
+            pageSql_ = pageSql;
+            changed_ = std::move(changed);
+            footerCache_.clear();
+            sortColumn_ = column;
+        },
+        renumber);
+    return true;
+}
+
+// The key of every row, in the order statement gives them; false unless
+// each is a whole number and there are as many as the list has rows.
+bool ListGridModel::readKeys(const QString& statement, std::vector<qint64>& keys) const
+{
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!TDM::read(q, statement, binds_)) return false;
+    keys.reserve(std::size_t(count_));
+    while (q.next()) {
+        const QVariant v = q.value(0);
+        bool ok = false;
+        const qint64 key = v.toLongLong(&ok);
+        if (v.isNull() || !ok) return false;
+        keys.push_back(key);
+    }
+    return !q.lastError().isValid() && int(keys.size()) == count_;
+}
+
+// The rows of a block by their keys, each put where its key is shown; false
+// unless every key gives exactly one row.
+bool ListGridModel::readBlockByKeys(int block, std::vector<QVariantList>& rows) const
+{
+    const int first = block * blockRows_;
+    const int n = std::min(blockRows_, count_ - first);
+    if (n <= 0 || first + n > int(shownKeys_.size())) return false;
+    QHash<qint64, int> at;
+    at.reserve(n);
+    QVariantList binds = binds_;
+    for (int i = 0; i < n; ++i) {
+        const qint64 key = shownKeys_[std::size_t(first + i)];
+        at.insert(key, i);
+        binds << key;
+    }
+    if (at.size() != n) return false;
+    QStringList marks(n, QStringLiteral("?"));
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    if (!TDM::read(q, QStringLiteral("select hz_list.* from (%1) hz_list where hz_list.%2 in (%3)")
+                          .arg(sql_, quotedField(fields_[keyField_]), marks.join(QLatin1Char(','))),
+                   binds))
+        return false;
+    const int columns = int(fields_.size());
+    rows.assign(std::size_t(n), {});
+    int filled = 0;
+    while (q.next()) {
+        const int i = at.value(q.value(keyField_).toLongLong(), -1);
+        if (i < 0 || !rows[std::size_t(i)].isEmpty()) return false;
+        QVariantList& row = rows[std::size_t(i)];
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) row << q.value(c);
+        ++filled;
+    }
+    return !q.lastError().isValid() && filled == n;
+}
+
+// The rows read in the list's own order put in the order of keys; false
+// unless each key is one row's.
+bool ListGridModel::orderRowsByKeys(const std::vector<qint64>& keys)
+{
+    if (keyField_ < 0 || keys.size() != rows_.size()) return false;
+    QHash<qint64, int> rowOfKey;
+    rowOfKey.reserve(qsizetype(rows_.size()));
+    for (int r = 0; r < int(rows_.size()); ++r) rowOfKey.insert(rows_[std::size_t(r)].value(keyField_).toLongLong(), r);
+    if (rowOfKey.size() != qsizetype(rows_.size())) return false;
+    std::vector<QVariantList> ordered;
+    ordered.reserve(rows_.size());
+    for (qint64 key : keys) {
+        const int r = rowOfKey.value(key, -1);
+        if (r < 0) return false;
+        ordered.push_back(std::move(rows_[std::size_t(r)]));
+    }
+    rows_ = std::move(ordered);
     return true;
 }
 

@@ -84,7 +84,9 @@ struct GridColumn {
 // (export, print, a search) reads them through one statement. A change of
 // values (a tick, a derived field) is kept beside the fetched rows. A title
 // click is sorted by the engine in the same order; an added row, or a sort the
-// engine cannot give, reads every row first.
+// engine cannot give, reads every row first. A list with a whole-number "ID"
+// is then numbered in its new order: one narrow statement reads the keys in
+// that order, and a block is fetched by its rows' keys.
 class ListGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -117,7 +119,8 @@ public:
     int findRecord(const QString& field, const QVariant& value) const;
     const QStringList& fields() const { return fields_; }
     int fieldIndex(const QString& field) const;
-    // Records are numbered in the order they were read; display rows follow the sort.
+    // Records are numbered in the order they were read (a long list with keys:
+    // in the order the engine last sorted it); display rows follow the sort.
     int recordAt(int displayRow) const;
     int displayRowOf(int record) const;
     QVariant value(int record, const QString& field) const;
@@ -169,7 +172,13 @@ private:
     // Reads every row of a list fetched on demand, keeping changed values.
     bool readEveryRow();
     bool sortInEngine(int column, bool ascending);
-    void reorder(const std::function<void()>& change);
+    // renumber maps a record to its number after the change (read before it).
+    void reorder(const std::function<void()>& change, const std::function<int(int)>& renumber = nullptr);
+    bool sortByKeys(const QString& keysSql, const QString& pageSql, int column);
+    bool readKeys(const QString& statement, std::vector<qint64>& keys) const;
+    bool readBlockByKeys(int block, std::vector<QVariantList>& rows) const;
+    bool bearsShownKeys(int block, const std::vector<QVariantList>& rows) const;
+    bool orderRowsByKeys(const std::vector<qint64>& keys);
     bool readOrder(const QString& statement, std::vector<int>& order) const;
     QList<std::pair<int, QString>> ownOrder() const;
     void dropFetched();
@@ -206,6 +215,13 @@ private:
     // Sorted by the engine: order_ and position_ map rows and records, the
     // blocks are of rows as shown.
     bool sortedByEngine_ = false;
+    // Sorted by the engine and numbered in that order (a list with keys):
+    // the key of each row as shown, and whether blocks are read by those keys.
+    bool numberedBySort_ = false;
+    std::vector<qint64> shownKeys_;
+    mutable bool fetchByKeys_ = false;
+    mutable int inOrderRun_ = 0;  // blocks fetched each right after the one before
+    int keyField_ = -1;
     QVariantList binds_;
     int count_ = 0;
     int blockRows_ = 256;

@@ -122,6 +122,15 @@ QList<QVariantList> tableCells(const ListGrid& grid)
     return rows;
 }
 
+// The keys of the ticked rows in the order shown: a long list sorted by the
+// engine numbers its records in the new order, a whole list keeps the read order.
+QList<int> tickedIds(const ListGrid& grid)
+{
+    QList<int> ids;
+    for (int record : grid.checkedRecords("SelectStu")) ids << grid.value(record, "ID").toInt();
+    return ids;
+}
+
 QStringList captionsInOrder(const ListGrid& grid)
 {
     QStringList out;
@@ -612,7 +621,7 @@ void TestListGrid::longListKeepsTicksAndSortsLikeWholeList()
     QVERIFY(paged.model()->fetchesOnDemand());
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
     QCOMPARE(shown(&paged, "Name").first(), QStringLiteral("阿坝"));
-    QCOMPARE(paged.checkedRecords("SelectStu"), whole.checkedRecords("SelectStu"));
+    QCOMPARE(tickedIds(paged), tickedIds(whole));
 }
 
 void TestListGrid::longListAfterDeleteAndDerivedField()
@@ -664,6 +673,10 @@ void TestListGrid::longListSortedByEngineLikeWholeList()
     openBoth(whole, paged, qPrintable(query));
     const int column = FindColumnByCaption(&paged, caption);
     const int check = columnsWithTick().size() - 1;
+    for (ListGrid* g : {&whole, &paged}) {
+        for (int row = 30; row < 42; ++row)
+            QVERIFY(g->model()->setData(g->model()->index(row, check), Qt::Checked, Qt::CheckStateRole));
+    }
     for (bool ascending : {true, false}) {
         for (ListGrid* g : {&whole, &paged}) {
             GSortAscending = !ascending;
@@ -674,6 +687,7 @@ void TestListGrid::longListSortedByEngineLikeWholeList()
         QVERIFY(paged.model()->fetchesOnDemand());
         QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
         QCOMPARE(tableCells(paged), tableCells(whole));
+        QCOMPARE(tickedIds(paged), tickedIds(whole));
     }
     QVERIFY(DM().execute("DELETE FROM TGridTest WHERE ID=?", {whole.value(whole.model()->recordAt(5), "ID")}));
     for (ListGrid* g : {&whole, &paged}) {
@@ -682,9 +696,9 @@ void TestListGrid::longListSortedByEngineLikeWholeList()
         m->removeRecord(m->recordAt(5));
         QVERIFY(g->locate("ID", 110));
     }
-    QCOMPARE(paged.currentRecord(), whole.currentRecord());
+    QCOMPARE(paged.view()->currentIndex().row(), whole.view()->currentIndex().row());
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
-    QCOMPARE(paged.checkedRecords("SelectStu"), whole.checkedRecords("SelectStu"));
+    QCOMPARE(tickedIds(paged), tickedIds(whole));
     QCOMPARE(footers(paged), footers(whole));
 }
 
@@ -692,14 +706,24 @@ void TestListGrid::titleClickFollowsCurrentRow_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("keyPrefix");  // of the shown ID
     // Ties with empty values, which the engines place differently unless told.
     const QString byPrice = "Select * from TGridTest Order by Price desc, ID";
     const QString byColumns = "Select * from TGridTest Order by Area desc, Unit, ID desc";
-    QTest::newRow("names, ties by price") << "名称" << byPrice;
-    QTest::newRow("codes, ties by price") << "编码" << byPrice;
-    QTest::newRow("prices, ties by columns") << "单价" << byColumns;
-    QTest::newRow("dates, ties by columns") << "发布日期|开始" << byColumns;
-    QTest::newRow("key list, ties by price") << "单位" << byPrice;
+    QTest::newRow("names, ties by price") << "名称" << byPrice << "";
+    QTest::newRow("codes, ties by price") << "编码" << byPrice << "";
+    QTest::newRow("prices, ties by columns") << "单价" << byColumns << "";
+    QTest::newRow("dates, ties by columns") << "发布日期|开始" << byColumns << "";
+    QTest::newRow("key list, ties by price") << "单位" << byPrice << "";
+    // Rows found by their keys only where each key is one row's.
+    QTest::newRow("names, every key twice")
+        << "名称" << "Select TGridTest.* from TGridTest, (select 1 as k union all select 2 as k) d Order by Price desc, ID"
+        << "";
+    QTest::newRow("prices, keys not numbers")
+        << "单价"
+        << "Select 'K' || ID as ID, Code, Name, Unit, Price, PubStart, Area, SelectStu from TGridTest"
+           " Order by Price desc, ID"
+        << "K";
 }
 
 // Wherever the current row was (an empty or missing value, a tie, the first or
@@ -709,6 +733,7 @@ void TestListGrid::titleClickFollowsCurrentRow()
 {
     QFETCH(QString, caption);
     QFETCH(QString, query);
+    QFETCH(QString, keyPrefix);
     addMixedNames();
     ListGrid whole, paged;
     openBoth(whole, paged, qPrintable(query));
@@ -723,13 +748,13 @@ void TestListGrid::titleClickFollowsCurrentRow()
     for (int id = 1; id <= 116; ++id) {
         for (ListGrid* g : {&whole, &paged}) {
             GSortAscending = id % 2 == 0;
-            QVERIFY(g->locate("ID", id));
+            QVERIFY(g->locate("ID", keyPrefix + QString::number(id)));
             g->titleClick(column);
         }
         QCOMPARE(paged.view()->currentIndex().row(), whole.view()->currentIndex().row());
         QCOMPARE(shownFromCurrent(paged), shownFromCurrent(whole));
     }
-    QCOMPARE(paged.value("ID").toInt(), 116);
+    QCOMPARE(paged.value("ID").toString(), keyPrefix + "116");
 }
 
 QTEST_MAIN(TestListGrid)
