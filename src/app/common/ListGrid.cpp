@@ -1,5 +1,6 @@
 #include "common/ListGrid.h"
 
+#include "common/CellTextDelegate.h"
 #include "common/GridExport.h"
 #include "common/GridFormat.h"
 #include "common/TfrmPreview.h"
@@ -25,8 +26,12 @@
 #include <numeric>
 
 namespace {
-int gWholeListRows = 2000;
-int gBlockRows = 256;
+// A list opens with the rows of a screen: one longer than its first block is
+// fetched in blocks, whatever its length, so that opening it costs what a
+// screen and its footer cost. Reading a list of a few thousand rows whole took
+// longer than the window's own building and painting.
+int gBlockRows = 64;
+int gWholeListRows = gBlockRows;
 // Fetched blocks kept beside the ones on screen.
 constexpr int kKeptBlocks = 48;
 // Blocks in order after which a list numbered by keys reads on through one statement.
@@ -1315,6 +1320,7 @@ ListGrid::ListGrid(QWidget* parent)
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setWordWrap(false);
+    view_->setItemDelegate(new CellTextDelegate(view_));
     view_->setAlternatingRowColors(false);
     view_->installEventFilter(this);
 

@@ -555,6 +555,7 @@ void TestListGrid::openBoth(ListGrid& whole, ListGrid& paged, const char* query)
 {
     addManyRows();
     for (ListGrid* g : {&whole, &paged}) g->setColumns(columnsWithTick());
+    ListGridModel::setFetchSizes(1000, 256);
     QVERIFY(whole.open(query));
     ListGridModel::setFetchSizes(10, 7);
     QVERIFY(paged.open(query));

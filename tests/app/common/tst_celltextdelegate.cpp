@@ -1,0 +1,100 @@
+// Grid cells painted by the lean text delegate look exactly as the style paints
+// them: the same pixels for every kind of cell a list shows, selected, current
+// and in colour.
+#include "common/CellTextDelegate.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+struct Cell {
+    QString text;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QColor background;
+    QColor foreground;
+    bool tick = false;
+};
+
+void fill(QStandardItemModel& model, const Cell& cell)
+{
+    model.setRowCount(4);
+    model.setColumnCount(3);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QStandardItem(r == 0 ? QStringLiteral("序号%1").arg(c) : cell.text);
+            item->setData(int(cell.alignment | Qt::AlignVCenter), Qt::TextAlignmentRole);
+            if (cell.background.isValid() && r == 2) item->setBackground(cell.background);
+            if (cell.foreground.isValid() && r == 2) item->setForeground(cell.foreground);
+            if (cell.tick && c == 2) {
+                item->setCheckable(true);
+                item->setCheckState(r % 2 ? Qt::Checked : Qt::Unchecked);
+            }
+            model.setItem(r, c, item);
+        }
+}
+
+QImage painted(QStandardItemModel& model, QAbstractItemDelegate* delegate, bool focused)
+{
+    QTableView view;
+    view.setModel(&model);
+    if (delegate) view.setItemDelegate(delegate);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setWordWrap(false);
+    view.verticalHeader()->setDefaultSectionSize(22);
+    view.setColumnWidth(0, 60);
+    view.setColumnWidth(1, 90);
+    view.setColumnWidth(2, 120);
+    view.resize(360, 160);
+    view.show();
+    if (focused) {
+        view.activateWindow();
+        view.setFocus();
+    }
+    view.setCurrentIndex(model.index(1, 1));
+    return view.grab().toImage();
+}
+
+}  // namespace
+
+class TestCellTextDelegate : public QObject {
+    Q_OBJECT
+private slots:
+    void samePixelsAsTheStyle_data();
+    void samePixelsAsTheStyle();
+};
+
+void TestCellTextDelegate::samePixelsAsTheStyle_data()
+{
+    QTest::addColumn<Cell>("cell");
+    QTest::addColumn<bool>("focused");
+
+    QTest::newRow("Chinese and Latin, left") << Cell{QStringLiteral("北京A区 Road 12")} << true;
+    QTest::newRow("number, right; shortened where narrow") << Cell{QStringLiteral("12,345.50"), Qt::AlignRight} << true;
+    QTest::newRow("centred, shortened where narrow") << Cell{QStringLiteral("2024-03-05 10:20"), Qt::AlignHCenter} << true;
+    QTest::newRow("centred, without focus") << Cell{QStringLiteral("月"), Qt::AlignHCenter} << false;
+    QTest::newRow("too long: shortened") << Cell{QStringLiteral("广州市天河区体育西路一百二十三号大厦东侧")} << true;
+    QTest::newRow("empty") << Cell{QString()} << true;
+    QTest::newRow("row colours") << Cell{QStringLiteral("到期"), Qt::AlignLeft, QColor(166, 202, 240), Qt::red} << true;
+    QTest::newRow("tick box column") << Cell{QStringLiteral("是"), Qt::AlignLeft, {}, {}, true} << true;
+    QTest::newRow("two lines") << Cell{QStringLiteral("上行\n下行")} << true;
+}
+
+void TestCellTextDelegate::samePixelsAsTheStyle()
+{
+    QFETCH(Cell, cell);
+    QFETCH(bool, focused);
+    QStandardItemModel model;
+    fill(model, cell);
+    const QImage styled = painted(model, nullptr, focused);
+    CellTextDelegate delegate;
+    const QImage lean = painted(model, &delegate, focused);
+    QCOMPARE(lean.size(), styled.size());
+    QVERIFY(lean == styled);
+}
+
+QTEST_MAIN(TestCellTextDelegate)
+#include "tst_celltextdelegate.moc"
