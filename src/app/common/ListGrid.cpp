@@ -942,8 +942,6 @@ bool ListGridModel::sortByKeys(const QString& keysSql, const QString& pageSql, i
             position_.clear();
             numberedBySort_ = numbered;
             fetchByKeys_ = numbered;
-            // A block by keys is a look-up per row: a smaller one shows the screen sooner.
-            blockRows_ = numbered ? std::max(1, gBlockRows / 4) : gBlockRows;
             shownKeys_ = numbered ? std::move(keys) : std::vector<qint64>();
             pageSql_ = pageSql;
             changed_ = std::move(changed);
