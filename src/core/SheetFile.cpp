@@ -54,6 +54,8 @@ private:
     QStringList& rowAt(int row)
     {
         const int number = row + 1;
+        // Cells nearly always come row by row.
+        if (!rows_.numbers.isEmpty() && rows_.numbers.last() == number) return rows_.cells.last();
         if (rows_.numbers.isEmpty() || rows_.numbers.last() < number) {
             rows_.numbers << number;
             rows_.cells << QStringList();

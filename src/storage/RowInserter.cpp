@@ -41,6 +41,24 @@ QString copyStatement(const QString& insert, int& columns)
     return QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2));
 }
 
+// Rows a file gathers for one statement: past a few dozen the statement's
+// start and end no longer show, and its values stay within every engine's limit.
+constexpr int kFileBatchRows = 20;
+
+// The plain insert as "INSERT INTO T (…) VALUES (?, …), (?, …), …" of up to
+// rows rows within limit values; empty when insert is no plain one or only
+// one row fits.
+QString sqlBatchValues(const QString& insert, int columns, int rows, int limit)
+{
+    int plainColumns = 0;
+    if (columns <= 0 || copyStatement(insert, plainColumns).isEmpty() || plainColumns != columns) return {};
+    rows = std::min(rows, limit / columns);
+    if (rows < 2) return {};
+    const QString row = QLatin1Char('(') + QStringLiteral("?,").repeated(columns - 1) + QStringLiteral("?)");
+    QStringList all(rows, row);
+    return insert.left(insert.lastIndexOf(QLatin1Char('('))) + all.join(QLatin1Char(','));
+}
+
 // A text field of COPY's text form: the characters that end a field or a line,
 // and the escape character itself, escaped.
 void appendCopyText(QByteArray& out, const QByteArray& utf8)
@@ -127,10 +145,16 @@ RowInserter::RowInserter(QSqlDatabase db)
 {
 }
 
-RowInserter::~RowInserter() { sqlite3_finalize(statement_); }
+RowInserter::~RowInserter()
+{
+    sqlite3_finalize(single_.statement);
+    sqlite3_finalize(batch_.statement);
+}
 
 bool RowInserter::prepare(const QString& statement)
 {
+    copied_ = 0;
+    lines_.clear();
     if (!file_) {
         if (!query_.prepare(statement)) {
             error_ = query_.lastError().text();
@@ -139,14 +163,24 @@ bool RowInserter::prepare(const QString& statement)
         if (db_.driver() && db_.driver()->dbmsType() == QSqlDriver::PostgreSQL) copy_ = copyStatement(statement, columns_);
         return true;
     }
-    sqlite3_finalize(statement_);
-    statement_ = nullptr;
-    bound_.clear();
-    texts_.clear();
-    if (sqlite3_prepare16_v2(file_, statement.utf16(), int(statement.size() * sizeof(char16_t)), &statement_, nullptr)
-        == SQLITE_OK)
-        return true;
-    return failed();
+    for (FileStatement* s : {&single_, &batch_}) {
+        sqlite3_finalize(s->statement);
+        *s = FileStatement();
+    }
+    batchRows_ = 0;
+    batched_ = 0;
+    if (sqlite3_prepare16_v2(file_, statement.utf16(), int(statement.size() * sizeof(char16_t)), &single_.statement,
+                             nullptr)
+        != SQLITE_OK)
+        return failed();
+    columns_ = sqlite3_bind_parameter_count(single_.statement);
+    const QString values = sqlBatchValues(statement, columns_, kFileBatchRows, sqlite3_limit(file_, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    // Without it (not a plain insert), every row is a statement of its own.
+    if (!values.isEmpty()
+        && sqlite3_prepare16_v2(file_, values.utf16(), int(values.size() * sizeof(char16_t)), &batch_.statement, nullptr)
+               == SQLITE_OK)
+        batchRows_ = sqlite3_bind_parameter_count(batch_.statement) / columns_;
+    return true;
 }
 
 bool RowInserter::run(const QVariantList& values)
@@ -156,68 +190,62 @@ bool RowInserter::run(const QVariantList& values)
         ++written_;
         return true;
     }
-    if (!file_) {
-        if (values.size() != columns_) {
-            error_ = QStringLiteral("%1 values for %2 columns").arg(values.size()).arg(columns_);
-            return false;
-        }
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (i > 0) lines_ += '\t';
-            appendCopyValue(lines_, values[i]);
-        }
-        lines_ += '\n';
-        pending_ << values;
-        return pending_.size() < kBatchRows || sendBatch();
-    }
-    if (!statement_) return failed();
-    if (values.size() != sqlite3_bind_parameter_count(statement_)) {
-        error_ = QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(sqlite3_bind_parameter_count(statement_));
+    if (values.size() != columns_) {
+        error_ = QStringLiteral("%1 values for %2 columns").arg(values.size()).arg(columns_);
         return false;
     }
-    // A binding stays from row to row: only what changed is bound again.
-    bound_.resize(values.size());
-    texts_.resize(values.size());
-    for (int i = 0; i < values.size(); ++i) {
-        if (sameStored(bound_[i], values[i])) continue;
-        bound_[i] = values[i];
-        if (!bind(i, values[i])) {
-            bound_[i] = QVariant();
-            return failed();
+    if (!file_) {
+        copyValues_.resize(columns_);
+        copyTexts_.resize(columns_);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (!sameStored(copyValues_[i], values[i])) {
+                copyValues_[i] = values[i];
+                copyTexts_[i].clear();
+                appendCopyValue(copyTexts_[i], values[i]);
+            }
+            if (i > 0) lines_ += '\t';
+            lines_ += copyTexts_[i];
         }
+        lines_ += '\n';
+        return ++copied_ < kBatchRows || sendBatch();
     }
-    const int rc = sqlite3_step(statement_);
-    sqlite3_reset(statement_);
-    if (rc != SQLITE_DONE) return failed();
-    ++written_;
-    return true;
+    if (!single_.statement) return failed();
+    if (batchRows_ == 0) {
+        if (!runOne(values)) return false;
+        ++written_;
+        return true;
+    }
+    // Bound into its place in the batch, where it stays as given in case the
+    // batch is refused.
+    if (!bindRow(batch_, batched_ * columns_, values)) return failed();
+    return ++batched_ < batchRows_ || sendFileBatch();
 }
 
-bool RowInserter::finish() { return pending_.isEmpty() || sendBatch(); }
+bool RowInserter::finish()
+{
+    if (file_) return writeOneByOne(batchedRows());  // fewer than a batch
+    return copied_ == 0 || sendBatch();
+}
+
+QList<QVariantList> RowInserter::batchedRows()
+{
+    QList<QVariantList> rows;
+    const int count = std::exchange(batched_, 0);
+    for (int r = 0; r < count; ++r) rows << batch_.bound.mid(qsizetype(r) * columns_, columns_);
+    return rows;
+}
 
 bool RowInserter::runOne(const QVariantList& values)
 {
+    if (file_) return bindRow(single_, 0, values) && step(single_);
     sql::bindAll(query_, values);
     if (query_.exec()) return true;
     error_ = query_.lastError().text();
     return false;
 }
 
-bool RowInserter::sendBatch()
+bool RowInserter::writeOneByOne(const QList<QVariantList>& rows)
 {
-    const QList<QVariantList> rows = std::exchange(pending_, {});
-    const QByteArray lines = std::exchange(lines_, {});
-    Transaction batch(db_);
-    if (!batch.active()) {
-        error_ = batch.error();
-        return false;
-    }
-    QString refused;
-    if (database::copyIn(db_, copy_, lines, &refused) && batch.commit()) {
-        written_ += rows.size();
-        return true;
-    }
-    // Undone: one by one, the refused row stops it with its own reason.
-    batch.rollback();
     for (const QVariantList& row : rows) {
         if (!runOne(row)) return false;
         ++written_;
@@ -225,26 +253,91 @@ bool RowInserter::sendBatch()
     return true;
 }
 
-bool RowInserter::bind(int i, const QVariant& v)
+bool RowInserter::sendBatch()
 {
-    const int index = i + 1;
-    int rc = SQLITE_OK;
-    switch (storedAs(v)) {
-    case Stored::Null: rc = sqlite3_bind_null(statement_, index); break;
-    case Stored::Whole: rc = sqlite3_bind_int64(statement_, index, v.toLongLong()); break;
-    case Stored::Real: rc = sqlite3_bind_double(statement_, index, v.toDouble()); break;
-    case Stored::Bytes: {
-        const QByteArray bytes = v.toByteArray();
-        rc = sqlite3_bind_blob(statement_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        break;
+    const QByteArray lines = std::exchange(lines_, {});
+    const qint64 rows = std::exchange(copied_, 0);
+    if (copyUnderSavepoint(lines)) {
+        written_ += rows;
+        return true;
     }
-    case Stored::Text:
-        // Kept here for as long as it is bound, so the engine need not copy it.
-        texts_[i] = ReplaceLoneSurrogates(v.toString());
-        rc = sqlite3_bind_text16(statement_, index, texts_[i].utf16(), int(texts_[i].size() * sizeof(char16_t)),
-                                 SQLITE_STATIC);
+    // Undone: a row at a time, the refused row stops it with its own reason.
+    // A row's line ends at its first line feed: one inside a text is escaped.
+    for (qsizetype start = 0; start < lines.size();) {
+        const qsizetype end = lines.indexOf('\n', start) + 1;
+        if (!copyUnderSavepoint(lines.sliced(start, end - start))) return false;
+        ++written_;
+        start = end;
     }
-    return rc == SQLITE_OK;
+    return true;
+}
+
+bool RowInserter::copyUnderSavepoint(const QByteArray& lines)
+{
+    Transaction batch(db_);
+    if (!batch.active()) {
+        error_ = batch.error();
+        return false;
+    }
+    QString refused;
+    if (database::copyIn(db_, copy_, lines, &refused) && batch.commit()) return true;
+    error_ = refused.isEmpty() ? batch.error() : refused;
+    return false;  // the savepoint is rolled back as it goes
+}
+
+bool RowInserter::sendFileBatch()
+{
+    if (step(batch_)) {
+        written_ += std::exchange(batched_, 0);
+        return true;
+    }
+    // A statement the engine refuses undoes its own rows and leaves the
+    // transaction open; one that ends the transaction (a full disk) fails here.
+    if (sqlite3_get_autocommit(file_)) return false;
+    return writeOneByOne(batchedRows());
+}
+
+bool RowInserter::step(FileStatement& s)
+{
+    const int rc = sqlite3_step(s.statement);
+    sqlite3_reset(s.statement);
+    return rc == SQLITE_DONE || failed();
+}
+
+bool RowInserter::bindRow(FileStatement& to, int first, const QVariantList& values)
+{
+    const qsizetype needed = first + values.size();
+    if (to.bound.size() < needed) {
+        to.bound.resize(needed);
+        to.texts.resize(needed);
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int at = first + i;
+        if (sameStored(to.bound[at], v)) continue;
+        to.bound[at] = v;
+        int rc = SQLITE_OK;
+        switch (storedAs(v)) {
+        case Stored::Null: rc = sqlite3_bind_null(to.statement, at + 1); break;
+        case Stored::Whole: rc = sqlite3_bind_int64(to.statement, at + 1, v.toLongLong()); break;
+        case Stored::Real: rc = sqlite3_bind_double(to.statement, at + 1, v.toDouble()); break;
+        case Stored::Bytes: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob(to.statement, at + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Stored::Text:
+            // Kept here for as long as it is bound, so the engine need not copy
+            // it; the file keeps UTF-8, which spares the engine converting it.
+            to.texts[at] = ReplaceLoneSurrogates(v.toString()).toUtf8();
+            rc = sqlite3_bind_text(to.statement, at + 1, to.texts[at].constData(), int(to.texts[at].size()), SQLITE_STATIC);
+        }
+        if (rc != SQLITE_OK) {
+            to.bound[at] = QVariant();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RowInserter::failed()

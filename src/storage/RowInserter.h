@@ -2,12 +2,16 @@
 // One insert statement prepared once and run for many rows, for writing a
 // large batch (an import) inside the caller's transaction (which it needs). On a database file
 // the engine's own statement is bound and stepped directly: through QSqlQuery
-// every row cost several times what the engine spends writing it. On a server
-// rows are gathered and sent a batch at a time with COPY, each batch under a
-// savepoint; a batch the server refuses is undone and its rows written one by
-// one through the prepared statement, so that the refused row is the one
-// reported. Values are bound as sql::bindAll binds them (texts cleaned of lone
-// surrogates; a null value stores NULL).
+// every row cost several times what the engine spends writing it; the rows
+// of a plain insert are gathered and written many to one statement, which
+// spares the engine a statement's start and end per row. On a server rows are
+// gathered and sent a batch at a time with COPY, each batch under a
+// savepoint. A batch the engine refuses is undone (on a file the failed
+// statement undoes itself) and its rows written one by one (on a file through
+// the one-row statement, on a server each as a COPY under a savepoint of its
+// own), so that the refused row is the one reported. Values are bound as
+// sql::bindAll binds them (texts cleaned of lone surrogates; a null value
+// stores NULL).
 //
 //   storage::RowInserter insert(db);
 //   if (!insert.prepare("INSERT INTO T (A, B) VALUES (?, ?)")) return fail(insert.error());
@@ -45,10 +49,22 @@ public:
     qint64 rowsWritten() const { return written_; }
 
 private:
-    bool bind(int i, const QVariant& value);  // the statement's value i, from 0
+    // A statement of the file and what its values are bound to: a binding
+    // stays from row to row, only what changed is bound again.
+    struct FileStatement {
+        sqlite3_stmt* statement = nullptr;
+        QVariantList bound;
+        QList<QByteArray> texts;  // the texts bound, in UTF-8, which the engine reads in place
+    };
+    bool bindRow(FileStatement& to, int first, const QVariantList& values);  // from the statement's value first (from 0)
+    bool step(FileStatement& s);
     bool failed();
     bool runOne(const QVariantList& values);
+    bool writeOneByOne(const QList<QVariantList>& rows);
     bool sendBatch();
+    bool copyUnderSavepoint(const QByteArray& lines);
+    bool sendFileBatch();
+    QList<QVariantList> batchedRows();  // the rows bound to batch_, as given; none are left batched
 
     QSqlDatabase db_;
     QSqlQuery query_;
@@ -56,11 +72,16 @@ private:
     QString copy_;                // "COPY T (…) FROM STDIN" on a server, when the insert is a plain one
     int columns_ = 0;
     QByteArray lines_;            // the gathered rows in COPY's text form
-    QList<QVariantList> pending_;  // and as given, to write one by one if the batch is refused
+    // Each column's last value and its COPY text: most columns repeat the row
+    // before, whose text is then taken as it is.
+    QVariantList copyValues_;
+    QList<QByteArray> copyTexts_;
+    qint64 copied_ = 0;           // the rows in lines_
     sqlite3* file_ = nullptr;
-    sqlite3_stmt* statement_ = nullptr;
-    QVariantList bound_;  // what each value of the statement is bound to
-    QList<QString> texts_;  // the texts bound, which the engine reads in place
+    FileStatement single_;
+    FileStatement batch_;  // on a file, many rows in one statement when the insert is a plain one
+    int batchRows_ = 0;    // the rows of batch_, 0 when there is none
+    int batched_ = 0;      // the rows bound to batch_ and not yet written
     QString error_;
 };
 

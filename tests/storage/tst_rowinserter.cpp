@@ -87,6 +87,7 @@ void TestRowInserter::refusedRowIsNamed_data()
     QTest::newRow("last of a full batch") << 2500 << 999;
     QTest::newRow("inside the second batch") << 2500 << 1500;
     QTest::newRow("the very last") << 2500 << 2499;
+    QTest::newRow("among the rows left after the last batch") << 2510 << 2505;
 }
 
 void TestRowInserter::refusedRowIsNamed()

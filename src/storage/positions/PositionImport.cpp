@@ -10,6 +10,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <charconv>
 #include <cmath>
 
 namespace positions {
@@ -21,13 +22,33 @@ constexpr int kProgressStep = 50;
 
 const QString kUnit = QStringLiteral("Unit");
 
+// A cell of plain decimal digits ("12", "-3.5", "1e3"), nearly every number
+// cell, read without QString's parser, which goes through the C locale's data
+// and took a tenth of a large import; nullopt for anything else, which the
+// full parser then reads.
+std::optional<double> plainNumber(QStringView text)
+{
+    char digits[40];
+    if (text.size() >= qsizetype(sizeof digits)) return std::nullopt;
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return std::nullopt;
+        digits[n++] = char(u);
+    }
+    // from_chars takes no "+" (QString's parser does): left to it.
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + n, value);
+    if (error != std::errc() || end != digits + n) return std::nullopt;
+    return value;
+}
+
 // A number cell in stored form: empty is no value (NULL); "1,200" and
 // "1 200" are read as 1200; nullopt when it holds no number.
 std::optional<QVariant> numberOf(const QString& text)
 {
     if (text.isEmpty()) return QVariant(QMetaType(QMetaType::Double));
-    // QString's own parsing reads the C locale's form without making a locale
-    // object per cell, which dominated the import of a large sheet.
+    if (const std::optional<double> plain = plainNumber(text); plain && std::isfinite(*plain)) return QVariant(*plain);
     bool ok = false;
     double value = text.toDouble(&ok);
     if (!ok) value = QString(text).remove(QLatin1Char(',')).remove(QLatin1Char(' ')).toDouble(&ok);
@@ -42,7 +63,9 @@ std::optional<QString> dayOf(const QString& text)
     if (text.isEmpty()) return QString::fromLatin1(sql::kUnsetDate);
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     const QStringView day = QStringView(text).left(blank < 0 ? text.size() : blank);
-    if (const QDate d = sql::parseDay(day); d.isValid()) return sql::dbDay(d);
+    // A day as stored is kept as it is written.
+    if (const QDate d = sql::parseDay(day); d.isValid())
+        return day.size() == 10 ? day.toString() + QLatin1String(" 00:00:00") : sql::dbDay(d);
     for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
         const QDate d = QDate::fromString(day.toString(), QLatin1String(format));
         if (d.isValid()) return sql::dbDay(d);

@@ -55,6 +55,8 @@ private slots:
     void mapMark_data();
     void mapMark();
     void skippedRows();
+    void numbers_data();
+    void numbers();
     void permits_data();
     void permits();
     void failureWritesNothing_data();
@@ -180,6 +182,35 @@ void TestPositionImport::skippedRows()
     QCOMPARE(joined("Select GGPCode from TGGP order by GGPCode", ","), QStringLiteral("A1,A3"));
     QCOMPARE(stored("A1").value("price").toDouble(), 1200.0);
     QCOMPARE(stored("A3").value("price").toDouble(), 1500.5);
+}
+
+void TestPositionImport::numbers_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QVariant>("stored");  // none: the row is skipped as holding no number
+    QTest::newRow("whole") << "12" << QVariant(12.0);
+    QTest::newRow("negative fraction") << "-3.25" << QVariant(-3.25);
+    QTest::newRow("exponent") << "1.5e3" << QVariant(1500.0);
+    QTest::newRow("plus sign") << "+5" << QVariant(5.0);
+    QTest::newRow("more digits than a double holds") << "0.1000000000000000055511151231257827" << QVariant(0.1);
+    QTest::newRow("thousands separated") << "1,234,567.5" << QVariant(1234567.5);
+    QTest::newRow("infinite") << "inf" << QVariant();
+    QTest::newRow("beyond a double") << "1e999" << QVariant();
+    QTest::newRow("a unit after it") << "12米" << QVariant();
+}
+
+void TestPositionImport::numbers()
+{
+    QFETCH(QString, cell);
+    QFETCH(QVariant, stored);
+    TempApp app;
+    const positions::ImportResult r = importByHeader(sheet({"广告位编码", "宽度"}, {{"A1", cell}}));
+    QVERIFY2(r.written, qPrintable(r.error));
+    if (!stored.isValid()) {
+        QCOMPARE(positions::describeSkips(r.skipped), QStringList{QStringLiteral("第2行：宽度“%1”不是数字").arg(cell)});
+        return;
+    }
+    QCOMPARE(::stored("A1").value("gwidth").toDouble(), stored.toDouble());
 }
 
 void TestPositionImport::permits_data()
