@@ -746,44 +746,75 @@ bool ListGridModel::hasFooter() const
                        [](const GridColumn& c) { return c.footer != FooterKind::None; });
 }
 
+namespace {
+
+// The order of n values as a sort shows them: numbers by value, everything
+// else in name order (Chinese by pinyin), empty values first (last when
+// descending); equal values keep their order.
+std::vector<int> orderOfValues(int n, const std::function<const QVariant&(int)>& valueAt, bool ascending)
+{
+    std::vector<int> kind(static_cast<std::size_t>(n));  // 0 empty, 1 number, 2 text
+    std::vector<double> numbers(static_cast<std::size_t>(n));
+    std::vector<int> textRank(static_cast<std::size_t>(n));
+    // A name key per distinct text: names repeat down a list (clients, areas).
+    QHash<QString, int> distinct;
+    QStringList texts;
+    for (int r = 0; r < n; ++r) {
+        const QVariant& v = valueAt(r);
+        if (v.isNull() || !v.isValid()) {
+            kind[r] = 0;
+        } else if (gridformat::isNumber(v)) {
+            kind[r] = 1;
+            numbers[r] = v.toDouble();
+        } else {
+            kind[r] = 2;
+            const QString text = v.toString();
+            auto found = distinct.constFind(text);
+            if (found == distinct.constEnd()) {
+                found = distinct.insert(text, int(texts.size()));
+                texts << text;
+            }
+            textRank[r] = *found;
+        }
+    }
+    if (!texts.isEmpty()) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(texts.size());
+        for (const QString& text : texts) keys.push_back(nameorder::sortKey(text));
+        std::vector<int> byName(texts.size());
+        std::iota(byName.begin(), byName.end(), 0);
+        std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+        // Texts the name order holds equal share a rank.
+        std::vector<int> rank(texts.size());
+        for (std::size_t i = 0; i < byName.size(); ++i)
+            rank[byName[i]] = i > 0 && keys[byName[i - 1]].compare(keys[byName[i]]) == 0 ? rank[byName[i - 1]] : int(i);
+        for (int r = 0; r < n; ++r)
+            if (kind[r] == 2) textRank[r] = rank[textRank[r]];
+    }
+    auto less = [&](int a, int b) {
+        if (kind[a] != kind[b]) return kind[a] < kind[b];
+        if (kind[a] == 1) return numbers[a] < numbers[b];
+        if (kind[a] == 2) return textRank[a] < textRank[b];
+        return false;
+    };
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    if (ascending) std::stable_sort(order.begin(), order.end(), less);
+    else std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
+    return order;
+}
+
+}  // namespace
+
 void ListGridModel::sortByColumn(int column, bool ascending)
 {
     if (paged_ && sortInEngine(column, ascending)) return;
     if (paged_ && !readEveryRow()) return;
+    const int f = columnField(column);
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
-    const int f = columnField(column);
-    if (column >= 0 && f >= 0) {
-        // Keys once per record: numbers by value, everything else in name order
-        // (Chinese by pinyin); empty values first.
-        const int n = int(rows_.size());
-        std::vector<int> kind(n);  // 0 empty, 1 number, 2 text
-        std::vector<double> numbers(n);
-        std::vector<QCollatorSortKey> texts;
-        texts.reserve(n);
-        for (int r = 0; r < n; ++r) {
-            const QVariant& v = rows_[r].value(f);
-            QString text;
-            if (v.isNull() || !v.isValid()) {
-                kind[r] = 0;
-            } else if (gridformat::isNumber(v)) {
-                kind[r] = 1;
-                numbers[r] = v.toDouble();
-            } else {
-                kind[r] = 2;
-                text = v.toString();
-            }
-            texts.push_back(nameorder::sortKey(text));
-        }
-        auto less = [&](int a, int b) {
-            if (kind[a] != kind[b]) return kind[a] < kind[b];
-            if (kind[a] == 1) return numbers[a] < numbers[b];
-            if (kind[a] == 2) return texts[a].compare(texts[b]) < 0;
-            return false;
-        };
-        if (ascending) std::stable_sort(order.begin(), order.end(), less);
-        else std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
-    }
+    if (column >= 0 && f >= 0)
+        order = orderOfValues(int(rows_.size()), [&](int r) -> const QVariant& { return rows_[std::size_t(r)].at(f); }, ascending);
     reorder([&] {
         order_ = std::move(order);
         rebuildPositions();
@@ -911,8 +942,6 @@ bool ListGridModel::sortByKeys(const QString& keysSql, const QString& pageSql, i
             position_.clear();
             numberedBySort_ = numbered;
             fetchByKeys_ = numbered;
-            // A block by keys is a look-up per row: a smaller one shows the screen sooner.
-            blockRows_ = numbered ? std::max(1, gBlockRows / 4) : gBlockRows;
             shownKeys_ = numbered ? std::move(keys) : std::vector<qint64>();
             pageSql_ = pageSql;
             changed_ = std::move(changed);
