@@ -97,23 +97,25 @@ Stored storedAs(const QVariant& v)
 // Whether b stores what a does, told without comparing texts: the same text
 // (shared, as a row built from the one before shares what did not change),
 // the same number to the bit, or both NULL. Anything else counts as changed.
+// Read from the variants' own data: through QVariant's out-of-line accessors
+// this check, made for every value of every row, cost more than the binding it spares.
 bool sameStored(const QVariant& a, const QVariant& b)
 {
-    const int type = a.typeId();
-    if (type != b.typeId() || !a.isValid()) return false;
-    const bool null = a.isNull();
-    if (null != b.isNull()) return false;
-    if (null) return true;
-    switch (type) {
+    const QVariant::Private& x = a.data_ptr();
+    const QVariant::Private& y = b.data_ptr();
+    if (x.packedType != y.packedType || x.packedType == 0 || x.is_null != y.is_null) return false;
+    if (x.is_null) return true;
+    const void* p = x.storage();
+    const void* q = y.storage();
+    switch (x.type().id()) {
     case QMetaType::QString: {
-        const auto* x = static_cast<const QString*>(a.constData());
-        const auto* y = static_cast<const QString*>(b.constData());
-        return x->size() == y->size() && x->constData() == y->constData();
+        const auto* s = static_cast<const QString*>(p);
+        const auto* t = static_cast<const QString*>(q);
+        return s->size() == t->size() && s->constData() == t->constData();
     }
-    case QMetaType::Double: return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
-    case QMetaType::Int: return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+    case QMetaType::Double: return std::memcmp(p, q, sizeof(double)) == 0;
+    case QMetaType::Int: return *static_cast<const int*>(p) == *static_cast<const int*>(q);
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(p) == *static_cast<const qlonglong*>(q);
     default: return false;
     }
 }

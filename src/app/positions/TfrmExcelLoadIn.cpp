@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +29,8 @@ constexpr int kMaxSheetColumnWidth = 100;
 // The sheet grid shows the first rows only: a grid item per cell of a large
 // sheet would take far more memory than the sheet itself.
 constexpr int kPreviewRows = 200;
+// How often the progress box is brought up to date while rows are written.
+constexpr qint64 kProgressEveryMs = 100;
 // The mapping grid's columns; the unique and required flags are kept but not shown.
 enum MappingColumn { Label, Column, Type, Unique, Required, SheetColumn, MappingColumns };
 
@@ -232,9 +235,17 @@ void TfrmExcelLoadIn::Button4Click()
     Progress->setAutoReset(false);
     Progress->setAutoClose(false);
     Progress->setMinimumDuration(500);
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     const positions::ImportResult result =
-        positions::importPositions(*sheet_, mapping_, classCode, [this](int done, int total) {
-            Progress->setValue(done);  // processes events while the box is shown
+        positions::importPositions(*sheet_, mapping_, classCode, [this, &sinceShown](int done, int total) {
+            // Processes events while the box is shown: a few times a second is
+            // enough to see it move and to hear 取消; every 50 rows cost a
+            // twentieth of writing them.
+            if (done == total || sinceShown.elapsed() >= kProgressEveryMs) {
+                Progress->setValue(done);
+                sinceShown.restart();
+            }
             return !Progress->wasCanceled();
         });
     Progress->hide();
