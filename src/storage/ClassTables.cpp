@@ -14,10 +14,13 @@ bool loadClasses(const QString& table, QList<ClassRow>& out)
 {
     out.clear();
     QSqlQuery q(DM().ADOLocal());
-    if (!q.exec(QStringLiteral("Select * from %1 Order by TypeCode").arg(table))) return false;
+    q.setForwardOnly(true);
+    // By position: a value by name describes every column of the row again, on
+    // a server for each value (a class tree opens with every list of positions).
+    if (!q.exec(QStringLiteral("Select TypeCode, TypeName, ParTypeCode, nLeveal from %1 Order by TypeCode").arg(table)))
+        return false;
     while (q.next())
-        out << ClassRow{sql::readText(q.value("TypeCode")), sql::readText(q.value("TypeName")),
-                        sql::readText(q.value("ParTypeCode")), q.value("nLeveal").toInt()};
+        out << ClassRow{sql::readText(q.value(0)), sql::readText(q.value(1)), sql::readText(q.value(2)), q.value(3).toInt()};
     return true;
 }
 

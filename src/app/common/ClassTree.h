@@ -26,17 +26,21 @@ QTreeWidgetItem* node(const QString& code, const QString& name, const QString& p
 template <class C>
 void fill(QTreeWidget* tree, const QList<C>& classes)
 {
+    // The branches are built apart from the tree and given to it at once: each
+    // node added to a shown tree is a change its view follows.
+    QList<QTreeWidgetItem*> tops;
     QList<QTreeWidgetItem*> lastAtLevel;
     for (const C& c : classes) {
         QTreeWidgetItem* item = node(c.code, c.name, c.parentCode, c.level);
         const int level = qBound(0, c.level, int(lastAtLevel.size()));
         if (level == 0)
-            tree->addTopLevelItem(item);
+            tops << item;
         else
             lastAtLevel[level - 1]->addChild(item);
         lastAtLevel = lastAtLevel.mid(0, level);
         lastAtLevel << item;
     }
+    tree->addTopLevelItems(tops);
 }
 
 inline QString code(const QTreeWidgetItem* item) { return item->data(0, CodeRole).toString(); }
