@@ -688,6 +688,10 @@ void TestListGrid::longListSortedByEngineLikeWholeList()
         QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
         QCOMPARE(tableCells(paged), tableCells(whole));
         QCOMPARE(tickedIds(paged), tickedIds(whole));
+        // Found by another field in the sorted rows.
+        for (ListGrid* g : {&whole, &paged}) QVERIFY(g->locate("Name", "张三"));
+        QCOMPARE(paged.value("ID").toInt(), 110);
+        QCOMPARE(paged.view()->currentIndex().row(), whole.view()->currentIndex().row());
     }
     QVERIFY(DM().execute("DELETE FROM TGridTest WHERE ID=?", {whole.value(whole.model()->recordAt(5), "ID")}));
     for (ListGrid* g : {&whole, &paged}) {
