@@ -622,6 +622,12 @@ void TestListGrid::longListKeepsTicksAndSortsLikeWholeList()
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
     QCOMPARE(shown(&paged, "Name").first(), QStringLiteral("阿坝"));
     QCOMPARE(tickedIds(paged), tickedIds(whole));
+    // A row added after the sort: the long list is read whole, in the order it shows.
+    for (ListGrid* g : {&whole, &paged})
+        QVERIFY(g->model()->appendRecord({999, "N1", "新", 1, 2.5, "2024-03-05 00:00:00", "东区", 1}) >= 0);
+    QVERIFY(!paged.model()->fetchesOnDemand());
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(tickedIds(paged), tickedIds(whole));
 }
 
 void TestListGrid::longListAfterDeleteAndDerivedField()
