@@ -361,10 +361,7 @@ void ListGridModel::removeFetchedRecord(int record)
         rebuildPositions();
     }
     if (numberedBySort_) shownKeys_.erase(shownKeys_.begin() + row);
-    cursor_.reset();
-    blocks_.clear();
-    recentBlocks_.clear();
-    lastFetched_ = -1;
+    forgetBlocks();
     QHash<int, QHash<int, QVariant>> shifted;
     for (auto r = changed_.cbegin(); r != changed_.cend(); ++r) {
         if (r.key() != record) shifted.insert(r.key() < record ? r.key() : r.key() - 1, r.value());
@@ -374,6 +371,15 @@ void ListGridModel::removeFetchedRecord(int record)
     fetchedSums_.clear();
     readFooterSums();
     endRemoveRows();
+}
+
+// The rows fetched so far no longer stand where they were read.
+void ListGridModel::forgetBlocks()
+{
+    cursor_.reset();
+    blocks_.clear();
+    recentBlocks_.clear();
+    lastFetched_ = -1;
 }
 
 const QVariantList* ListGridModel::fetchedRow(int row) const
@@ -890,10 +896,7 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
         if (!readOrder(records, order)) return false;
     }
     reorder([&] {
-        cursor_.reset();
-        blocks_.clear();
-        recentBlocks_.clear();
-        lastFetched_ = -1;
+        forgetBlocks();
         sortedByEngine_ = byColumn;
         pageSql_ = byColumn ? sorted + QStringLiteral(" limit ? offset ?") : listPageSql_;
         order_ = std::move(order);
@@ -933,10 +936,7 @@ bool ListGridModel::sortByKeys(const QString& keysSql, const QString& pageSql, i
     const bool numbered = column >= 0;
     reorder(
         [&] {
-            cursor_.reset();
-            blocks_.clear();
-            recentBlocks_.clear();
-            lastFetched_ = -1;
+            forgetBlocks();
             sortedByEngine_ = false;
             order_.clear();
             position_.clear();

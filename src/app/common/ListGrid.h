@@ -182,6 +182,7 @@ private:
     bool readOrder(const QString& statement, std::vector<int>& order) const;
     QList<std::pair<int, QString>> ownOrder() const;
     void dropFetched();
+    void forgetBlocks();
     void removeFetchedRecord(int record);
     const QVariantList* fetchedRow(int row) const;
     void fetchBlock(int block) const;

@@ -1,6 +1,7 @@
 #include "positions/TfrmGGPEdit.h"
 
 #include "common/AmountEdit.h"
+#include "common/ChoicesOnUse.h"
 #include "common/Choosers.h"
 #include "common/DateEdit.h"
 #include "common/Dialogs.h"
@@ -197,7 +198,7 @@ bool TfrmGGPEdit::ReadyData()
     }
     showAttachments(attachments_.isEmpty() ? -1 : 0);
     applyCustomColumns();
-    fillSuggestions();
+    offerSuggestions();
     inputs->markSaved();
     return true;
 }
@@ -229,27 +230,37 @@ void TfrmGGPEdit::applyCustomColumns()
     }
 }
 
-void TfrmGGPEdit::fillSuggestions()
+// The boxes offer what other positions hold from the first use of any of them:
+// reading those values is a pass over every position, which opening the
+// editor need not pay.
+void TfrmGGPEdit::offerSuggestions()
 {
-    const auto combo = [this](const char* caption) { return inputs->box<QComboBox>(QString::fromUtf8(caption)); };
-    const QList<std::pair<QComboBox*, QString>> added = {
-        {combo("广告位类型"), "MideaType"}, {combo("广告位样式"), "MideaStyle"}, {combo("方位"), "DPosition"},
-        {combo("展示时间"), "ZSTime"}, {combo("照明"), "ZMStyle"}};
-    const QList<std::pair<QComboBox*, QString>> replaced = {
-        {combo("所在地区"), "AreaClass"}, {combo("规格尺寸"), "Size"}, {combo("线路"), "DRoute"}, {combo("所属商圈"), "SQ"}};
-    const QList<std::pair<QComboBox*, QString>> all = added + replaced;
-    QStringList columns;
-    for (const auto& entry : all) columns << entry.second;
-    // One pass over the positions for all nine lists.
-    const QList<QStringList> values = positions::distinctValues(columns);
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        QComboBox* combo = all[i].first;
-        const QString typed = combo->currentText();
-        if (replaced.contains(all[i])) combo->clear();
-        for (const QString& v : values[i])
-            if (combo->findText(v) < 0) combo->addItem(v);
-        combo->setEditText(typed);
+    if (suggestions_) {
+        suggestions_->stale();
+        return;
     }
+    const auto combo = [this](const char* caption) { return inputs->box<QComboBox>(QString::fromUtf8(caption)); };
+    // The first five keep their own entries and add the stored values they lack.
+    const QList<QComboBox*> boxes = {combo("广告位类型"), combo("广告位样式"), combo("方位"),   combo("展示时间"),
+                                     combo("照明"),       combo("所在地区"),   combo("规格尺寸"), combo("线路"),
+                                     combo("所属商圈")};
+    const QStringList columns = {"MideaType", "MideaStyle", "DPosition", "ZSTime", "ZMStyle",
+                                 "AreaClass", "Size",       "DRoute",    "SQ"};
+    QList<QStringList> builtIn;
+    for (int i = 0; i < 5; ++i) {
+        QStringList own;
+        for (int item = 0; item < boxes[i]->count(); ++item) own << boxes[i]->itemText(item);
+        builtIn << own;
+    }
+    suggestions_ = new ChoicesOnUse(
+        boxes,
+        [columns, builtIn] {
+            QList<QStringList> values = positions::distinctValues(columns);
+            for (qsizetype i = 0; i < builtIn.size() && i < values.size(); ++i)
+                values[i].removeIf([&](const QString& v) { return builtIn[i].contains(v); });
+            return values;
+        },
+        builtIn);
 }
 
 void TfrmGGPEdit::showAttachments(int current)

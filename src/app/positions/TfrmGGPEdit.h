@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class AmountEdit;
+class ChoicesOnUse;
 class ListGrid;
 class QLabel;
 class QLineEdit;
@@ -51,7 +52,7 @@ private:
     void connectInputs();
     QWidget* buildAttachments();
     positions::Position newPosition() const;
-    void fillSuggestions();
+    void offerSuggestions();
     void applyCustomColumns();
     void showAttachments(int current);
     void updateArea();
@@ -64,6 +65,7 @@ private:
     positions::Position position_;
     QList<positions::Attachment> attachments_;
     QList<int> removedIds_;
+    ChoicesOnUse* suggestions_ = nullptr;
     QStringList ListFJAdded;    // files copied in during this dialog
     QStringList ListFJDeleted;  // files of attachments removed or replaced
 };

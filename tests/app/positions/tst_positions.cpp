@@ -273,6 +273,20 @@ void TestPositions::dropDownsOfferStoredValues()
     QCOMPARE(column("Select MideaType from TGGP where GGPCode='A1'", "MideaType"), QStringList{"三面翻"});
     QCOMPARE(offered(w.typeBox), (QStringList{"三面翻", "灯箱"}));
     QCOMPARE(offered(w.districtBox), (QStringList{"德阳", "绵阳"}));
+
+    // The editor's boxes offer them too, at their first use: each once, after
+    // the box's own entries, what the position holds still shown.
+    TfrmGGPEdit editor("0002", b1, 0);
+    QVERIFY(editor.ReadyData());
+    QComboBox* type = editor.inputs->box<QComboBox>("广告位类型");
+    const QStringList own = items(type);
+    QCOMPARE(type->currentText(), QString("灯箱"));
+    QStringList expected = own;
+    for (const QString& stored : {"三面翻", "灯箱"})
+        if (!own.contains(stored)) expected << stored;
+    QCOMPARE(offered(type), expected);
+    QCOMPARE(type->currentText(), QString("灯箱"));
+    QCOMPARE(items(editor.inputs->box<QComboBox>("所在地区")), (QStringList{"德阳", "绵阳"}));  // one read for all
 }
 
 void TestPositions::singleChooser()
