@@ -622,6 +622,12 @@ void TestListGrid::longListKeepsTicksAndSortsLikeWholeList()
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
     QCOMPARE(shown(&paged, "Name").first(), QStringLiteral("阿坝"));
     QCOMPARE(tickedIds(paged), tickedIds(whole));
+    // A row added after the sort: the long list is read whole, in the order it shows.
+    for (ListGrid* g : {&whole, &paged})
+        QVERIFY(g->model()->appendRecord({999, "N1", "新", 1, 2.5, "2024-03-05 00:00:00", "东区", 1}) >= 0);
+    QVERIFY(!paged.model()->fetchesOnDemand());
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(tickedIds(paged), tickedIds(whole));
 }
 
 void TestListGrid::longListAfterDeleteAndDerivedField()
@@ -688,6 +694,10 @@ void TestListGrid::longListSortedByEngineLikeWholeList()
         QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
         QCOMPARE(tableCells(paged), tableCells(whole));
         QCOMPARE(tickedIds(paged), tickedIds(whole));
+        // Found by another field in the sorted rows.
+        for (ListGrid* g : {&whole, &paged}) QVERIFY(g->locate("Name", "张三"));
+        QCOMPARE(paged.value("ID").toInt(), 110);
+        QCOMPARE(paged.view()->currentIndex().row(), whole.view()->currentIndex().row());
     }
     QVERIFY(DM().execute("DELETE FROM TGridTest WHERE ID=?", {whole.value(whole.model()->recordAt(5), "ID")}));
     for (ListGrid* g : {&whole, &paged}) {
