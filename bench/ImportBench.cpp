@@ -199,8 +199,9 @@ double childrenCpuMs()
 
 // The INSERT … SELECT of the references: the rows of the scratch table sheet
 // (every column text, named by the sheet's headers) into TGGP, converting
-// units, empty numbers, dates and the map mark as the import does. It leaves
-// the first letters of area and address empty: neither reference can make them.
+// units, empty numbers, dates and the map mark as the import does, and the
+// unset period the import and the editor store. It leaves the first letters of
+// area and address empty: neither reference can make them.
 QString referenceInsert(bool server)
 {
     const auto number = [server](const char* column) {
@@ -214,14 +215,14 @@ QString referenceInsert(bool server)
     return QStringLiteral(
                "INSERT INTO TGGP (ClassCode, GGPCode, MideaType, MideaStyle, AreaClass, DPosition, DRoute, Address, Size,"
                " GWidth, GHeight, AreaCount, Price, Unit, Desp, WD, JD, PermitNo, PermitOffice, PermitEnd, UseStu, HasBZ,"
-               " CBPrice, SalerID, SelectStu)"
+               " CBPrice, SalerID, SelectStu, YXStart, YXEnd)"
                " SELECT '%1', \"广告位编码\", \"类别\", \"样式\", \"区域\", \"方位\", \"线路\", \"详细地址(位置)\", \"规格尺寸\","
                " %2, %3, %4, %5, CASE \"计价单位\" WHEN '月' THEN 1 WHEN '年' THEN 2 ELSE 0 END, \"备注描述\","
                " %6, %7, \"许可证号\", \"审批单位\", \"许可到期\" || ' 00:00:00', 1,"
-               " CASE WHEN %8 AND %9 THEN 1 ELSE 0 END, 0, 0, 0"
+               " CASE WHEN %8 AND %9 THEN 1 ELSE 0 END, 0, 0, 0, '%10', '%10'"
                " FROM sheet WHERE \"广告位编码\"<>''")
         .arg(kClassCode, number("宽度"), number("高度"), number("面积"), number("刊例价"), number("纬度"), number("经度"),
-             above0("纬度"), above0("经度"));
+             above0("纬度"), above0("经度"), QString::fromLatin1(sql::kUnsetDate));
 }
 
 // The cheapest way to the same rows on a file: the shell's own CSV import
@@ -281,7 +282,8 @@ benchtiming::Shown importedRows()
     return benchtiming::shownRows(
         {QStringLiteral("SELECT * FROM TGGP WHERE ClassCode=? ORDER BY GGPCode"), {kClassCode}},
         {"ClassCode", "GGPCode", "MideaType", "MideaStyle", "AreaClass", "DPosition", "DRoute", "Address", "Size", "GWidth",
-         "GHeight", "AreaCount", "Price", "Unit", "Desp", "WD", "JD", "PermitNo", "PermitOffice", "PermitEnd", "UseStu", "HasBZ"});
+         "GHeight", "AreaCount", "Price", "Unit", "Desp", "WD", "JD", "PermitNo", "PermitOffice", "PermitEnd", "UseStu", "HasBZ",
+         "YXStart", "YXEnd"});
 }
 
 // Median over runs of what once measures (ms); the imported rows are removed
