@@ -139,12 +139,15 @@ void clickFigure(QTextStream& out, int runs, ListGrid& grid, const QString& name
     const QString order = QStringLiteral(" order by %1 nulls first, %2 limit %3")
                               .arg(text ? sql::sqlNameOrderKey(value, true) : value, listOrder)
                               .arg(screen);
-    const sql::BoundQuery reference{QStringLiteral("select * from (%1) hz_list").arg(q.text) + order, q.binds};
-    const sql::BoundQuery keysFirst{QStringLiteral("select hz_list.ID from (%1) hz_list").arg(q.text) + order, q.binds};
+    // listOrder gives the list's own order whole: its rows need no order of their own.
+    const qsizetype ownOrder = q.text.lastIndexOf(QLatin1String(" order by "), -1, Qt::CaseInsensitive);
+    const QString listRows = ownOrder > 0 && !q.text.mid(ownOrder).contains(QLatin1Char(')')) ? q.text.left(ownOrder) : q.text;
+    const sql::BoundQuery reference{QStringLiteral("select * from (%1) hz_list").arg(listRows) + order, q.binds};
+    const sql::BoundQuery keysFirst{QStringLiteral("select hz_list.ID from (%1) hz_list").arg(listRows) + order, q.binds};
     auto rowsOfKeys = [&](const QVariantList& keys) {
         QStringList marks(keys.size(), QStringLiteral("?"));
         return sql::BoundQuery{QStringLiteral("select * from (%1) hz_list where hz_list.ID in (%2)")
-                                   .arg(q.text, marks.join(QLatin1Char(','))),
+                                   .arg(listRows, marks.join(QLatin1Char(','))),
                                q.binds + keys};
     };
     qint64 rows = 0;

@@ -865,7 +865,8 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
         const QString direction = ascending ? QStringLiteral(" nulls first") : QStringLiteral(" desc nulls last");
         // Ties in the query's own order: its order by terms when they name
         // columns of its rows, else the rows numbered as the query gives them.
-        const QList<std::pair<int, QString>> ties = ownOrder();
+        QString rows;
+        const QList<std::pair<int, QString>> ties = ownOrder(&rows);
         const auto orderBy = [&](const QString& alias, const QString& value) {
             QString terms = QStringLiteral(" order by ") + key.arg(value) + direction;
             if (ties.isEmpty()) return terms + QStringLiteral(", hz_seq");
@@ -873,7 +874,7 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
             return terms;
         };
         sorted = QStringLiteral("select hz_list.*%1 from (%2) hz_list")
-                     .arg(ties.isEmpty() ? QStringLiteral(", row_number() over () as hz_seq") : QString(), sql_)
+                     .arg(ties.isEmpty() ? QStringLiteral(", row_number() over () as hz_seq") : QString(), rows)
             + orderBy(QStringLiteral("hz_list"), QStringLiteral("hz_list.") + field);
         if (keyField_ >= 0) {
             // The keys alone in the new order: narrow, and no numbering of the rows when the ties are columns.
@@ -882,8 +883,9 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
                                  "hz_list.%2 as hz_value from (%3) hz_list) hz_numbered")
                           .arg(keyColumn, field, sql_)
                       + orderBy(QStringLiteral("hz_numbered"), QStringLiteral("hz_numbered.hz_value"))
-                : QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(keyColumn, sql_)
+                : QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(keyColumn, rows)
                       + orderBy(QStringLiteral("hz_list"), QStringLiteral("hz_list.") + field);
+            keyedRowsSql_ = rows;
             if (sortByKeys(keys, sorted + QStringLiteral(" limit ? offset ?"), column)) return true;
             // Records numbered by keys cannot be mapped by the list's own order.
             if (numberedBySort_) return false;
@@ -990,7 +992,7 @@ bool ListGridModel::readBlockByKeys(int block, std::vector<QVariantList>& rows) 
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
     if (!TDM::read(q, QStringLiteral("select hz_list.* from (%1) hz_list where hz_list.%2 in (%3)")
-                          .arg(sql_, quotedField(fields_[keyField_]), marks.join(QLatin1Char(','))),
+                          .arg(keyedRowsSql_, quotedField(fields_[keyField_]), marks.join(QLatin1Char(','))),
                    binds))
         return false;
     const int columns = int(fields_.size());
@@ -1030,8 +1032,9 @@ bool ListGridModel::orderRowsByKeys(const std::vector<qint64>& keys)
 // The terms of the query's last order by, each a field of its rows and what
 // follows it (" desc"); none when a term is not a plain column or the query
 // has no order of its own.
-QList<std::pair<int, QString>> ListGridModel::ownOrder() const
+QList<std::pair<int, QString>> ListGridModel::ownOrder(QString* rows) const
 {
+    if (rows) *rows = sql_;
     int depth = 0, orderAt = -1;
     QChar quote;
     for (int i = 0; i < sql_.size(); ++i) {
@@ -1053,7 +1056,8 @@ QList<std::pair<int, QString>> ListGridModel::ownOrder() const
     static const QRegularExpression limit(QStringLiteral("\\s(limit|offset)\\s"), QRegularExpression::CaseInsensitiveOption);
     QString terms = sql_.mid(orderAt);
     const QRegularExpressionMatch limited = limit.match(terms);
-    if (limited.hasMatch()) terms.truncate(limited.capturedStart());
+    const bool limitedRows = limited.hasMatch();
+    if (limitedRows) terms.truncate(limited.capturedStart());
     static const QRegularExpression term(
         QStringLiteral("^\\s*(?:\"?\\w+\"?\\.)?\"?(\\w+)\"?((?:\\s+(?:asc|desc))?(?:\\s+nulls\\s+(?:first|last))?)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -1064,6 +1068,9 @@ QList<std::pair<int, QString>> ListGridModel::ownOrder() const
         if (field < 0) return {};
         out.push_back({field, m.captured(2)});
     }
+    // Ordered again by these terms, the rows need not be ordered first (a
+    // server sorts a subquery's rows when it is told to).
+    if (rows && !limitedRows) *rows = sql_.left(orderAt - 8);
     return out;
 }
 

@@ -180,7 +180,8 @@ private:
     bool bearsShownKeys(int block, const std::vector<QVariantList>& rows) const;
     bool orderRowsByKeys(const std::vector<qint64>& keys);
     bool readOrder(const QString& statement, std::vector<int>& order) const;
-    QList<std::pair<int, QString>> ownOrder() const;
+    // rows: the query without its order when these terms give it whole.
+    QList<std::pair<int, QString>> ownOrder(QString* rows = nullptr) const;
     void dropFetched();
     void forgetBlocks();
     void removeFetchedRecord(int record);
@@ -220,6 +221,7 @@ private:
     // the key of each row as shown, and whether blocks are read by those keys.
     bool numberedBySort_ = false;
     std::vector<qint64> shownKeys_;
+    QString keyedRowsSql_;  // the query's rows, in no order of their own when it can be left out
     mutable bool fetchByKeys_ = false;
     mutable int inOrderRun_ = 0;  // blocks fetched each right after the one before
     int keyField_ = -1;

@@ -594,6 +594,12 @@ void TestListGrid::longListShowsWhatWholeListShows()
     QVERIFY(whole.open(limited));
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
     QCOMPARE(paged.value(59, "ID").toInt(), 45);
+    // Sorted, it keeps to the rows of its limit.
+    for (ListGrid* g : {&whole, &paged}) {
+        GSortAscending = false;
+        g->titleClick(FindColumnByCaption(g, "单价"));
+    }
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
 }
 
 void TestListGrid::longListKeepsTicksAndSortsLikeWholeList()
