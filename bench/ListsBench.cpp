@@ -188,10 +188,10 @@ void run(QTextStream& out, int runs)
     QTemporaryDir folder;
     GAppPath = folder.path() + QLatin1Char('/');
     out << "long lists: processor ms, median of " << runs << "\n";
-    openingFigure<TfrmContract>(out, runs, QStringLiteral("contract list"), QStringLiteral("ID"));
-    openingFigure<TfrmGGPMain>(out, runs, QStringLiteral("position browser"), QStringLiteral("ID"));
-    // The other lists that can hold tens of thousands of rows.
     const QString id = QStringLiteral("ID");
+    openingFigure<TfrmContract>(out, runs, QStringLiteral("contract list"), id);
+    openingFigure<TfrmGGPMain>(out, runs, QStringLiteral("position browser"), id);
+    // The other lists that can hold tens of thousands of rows.
     openingFigure<TfrmCLientList>(out, runs, QStringLiteral("client list"), id,
                                   [] { return std::make_unique<TfrmCLientList>(TfrmCLientList::Manage); });
     openingFigure<TfrmGGPStu>(out, runs, QStringLiteral("status board"), id);

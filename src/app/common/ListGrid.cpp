@@ -302,7 +302,7 @@ bool ListGridModel::readEveryRow()
     const int derivedField = derivedField_;
     const auto derived = derived_;
     const bool sortedByEngine = sortedByEngine_;
-    const bool numbered = numberedBySort_;
+    const bool numbered = numberedBySort();
     const std::vector<qint64> keys = numbered ? shownKeys_ : std::vector<qint64>();
     cursor_.reset();
     if (!readAll(sql_, binds_, nullptr)) {
@@ -342,7 +342,6 @@ void ListGridModel::dropFetched()
     fetchedSums_.clear();
     cursor_.reset();
     sortedByEngine_ = false;
-    numberedBySort_ = false;
     std::vector<qint64>().swap(shownKeys_);
     fetchByKeys_ = false;
 }
@@ -360,7 +359,7 @@ void ListGridModel::removeFetchedRecord(int record)
         }
         rebuildPositions();
     }
-    if (numberedBySort_) shownKeys_.erase(shownKeys_.begin() + row);
+    if (numberedBySort()) shownKeys_.erase(shownKeys_.begin() + row);
     forgetBlocks();
     QHash<int, QHash<int, QVariant>> shifted;
     for (auto r = changed_.cbegin(); r != changed_.cend(); ++r) {
@@ -418,7 +417,6 @@ void ListGridModel::fetchBlock(int block) const
         }
         // Keys that are not one row each: the block by its place in the order.
         fetchByKeys_ = false;
-        rows.clear();
     }
     if (!fromCursor || !readBlockFromCursor(block, rows)) {
         rows.clear();
@@ -446,7 +444,7 @@ void ListGridModel::fetchBlock(int block) const
 // so unless the list is numbered by keys).
 bool ListGridModel::bearsShownKeys(int block, const std::vector<QVariantList>& rows) const
 {
-    if (!numberedBySort_) return true;
+    if (!numberedBySort()) return true;
     const std::size_t first = std::size_t(block) * std::size_t(blockRows_);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (first + i >= shownKeys_.size() || rows[i].value(keyField_).toLongLong() != shownKeys_[first + i])
@@ -577,7 +575,7 @@ int ListGridModel::findRecord(const QString& field, const QVariant& value) const
     cursor_.reset();
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
-    if (numberedBySort_) {
+    if (numberedBySort()) {
         // Numbered in the engine's order: the first shown key among the rows that match.
         QSet<qint64> keys;
         const QString columns = quotedField(fields_[keyField_]) + QStringLiteral(",hz_list.") + quotedField(fields_[f]);
@@ -856,7 +854,7 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
     QString sorted;
     std::vector<int> order;
     const QString keyColumn = keyField_ >= 0 ? quotedField(fields_[keyField_]) : QString();
-    if (!byColumn && numberedBySort_)
+    if (!byColumn && numberedBySort())
         return sortByKeys(QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(keyColumn, sql_), listPageSql_, -1);
     if (byColumn) {
         const QString field = quotedField(fields_[f]);
@@ -888,7 +886,7 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
             keyedRowsSql_ = rows;
             if (sortByKeys(keys, sorted + QStringLiteral(" limit ? offset ?"), column)) return true;
             // Records numbered by keys cannot be mapped by the list's own order.
-            if (numberedBySort_) return false;
+            if (numberedBySort()) return false;
         }
         QStringList narrow{QStringLiteral("row_number() over () as hz_seq"), QStringLiteral("hz_list.%1 as hz_value").arg(field)};
         for (const auto& tie : ties) narrow << QStringLiteral("hz_list.") + quotedField(fields_[tie.first]);
@@ -942,7 +940,6 @@ bool ListGridModel::sortByKeys(const QString& keysSql, const QString& pageSql, i
             sortedByEngine_ = false;
             order_.clear();
             position_.clear();
-            numberedBySort_ = numbered;
             fetchByKeys_ = numbered;
             shownKeys_ = numbered ? std::move(keys) : std::vector<qint64>();
             pageSql_ = pageSql;

@@ -179,6 +179,7 @@ private:
     bool readBlockByKeys(int block, std::vector<QVariantList>& rows) const;
     bool bearsShownKeys(int block, const std::vector<QVariantList>& rows) const;
     bool orderRowsByKeys(const std::vector<qint64>& keys);
+    bool numberedBySort() const { return !shownKeys_.empty(); }
     bool readOrder(const QString& statement, std::vector<int>& order) const;
     // rows: the query without its order when these terms give it whole.
     QList<std::pair<int, QString>> ownOrder(QString* rows = nullptr) const;
@@ -218,8 +219,8 @@ private:
     // blocks are of rows as shown.
     bool sortedByEngine_ = false;
     // Sorted by the engine and numbered in that order (a list with keys):
-    // the key of each row as shown, and whether blocks are read by those keys.
-    bool numberedBySort_ = false;
+    // the key of each row as shown (none otherwise), and whether blocks are
+    // read by those keys.
     std::vector<qint64> shownKeys_;
     QString keyedRowsSql_;  // the query's rows, in no order of their own when it can be left out
     mutable bool fetchByKeys_ = false;
