@@ -44,8 +44,16 @@ qint64 readRows(const QString& sql, const QVariantList& binds)
     return rows;
 }
 
+// A list query's rows without its own order (the lists' queries end in their
+// order): what an aggregate, or an order of its own, needs of them.
+QString rowsWithoutOwnOrder(const QString& listQuery)
+{
+    const qsizetype ownOrder = listQuery.lastIndexOf(QLatin1String(" order by "), -1, Qt::CaseInsensitive);
+    return ownOrder > 0 && !listQuery.mid(ownOrder).contains(QLatin1Char(')')) ? listQuery.left(ownOrder) : listQuery;
+}
+
 // The cheapest reading that fills what the window shows: the first screen's
-// rows and one aggregate with the count and the footer sums of the same query.
+// rows and one aggregate with the count and the footer sums of the same rows.
 qint64 firstScreenAndFooter(const ListGrid& grid, int screenRows)
 {
     const sql::BoundQuery q = grid.query();
@@ -53,7 +61,8 @@ qint64 firstScreenAndFooter(const ListGrid& grid, int screenRows)
     for (const GridColumn& c : grid.columns())
         if (c.footer == FooterKind::Sum && grid.model()->fieldIndex(c.field) >= 0)
             aggregates << QStringLiteral("sum(hz_list.%1)").arg(c.field);
-    readRows(QStringLiteral("select %1 from (%2) hz_list").arg(aggregates.join(QLatin1Char(',')), q.text), q.binds);
+    readRows(QStringLiteral("select %1 from (%2) hz_list").arg(aggregates.join(QLatin1Char(',')), rowsWithoutOwnOrder(q.text)),
+             q.binds);
     return readRows(q.text + QStringLiteral(" limit %1").arg(screenRows), q.binds);
 }
 
@@ -106,6 +115,21 @@ void openingFigure(QTextStream& out, int runs, const QString& name, const QStrin
     const double open = benchtiming::median(runs, [&] { shown = opened<Window>(make); });
     printFigure(out, QStringLiteral("  opening the %1 (%2)").arg(name, same), shown->grid->recordCount(), open,
                 reference, 2);
+    // The opening in its two parts: what the list reads (a window made but
+    // not yet read) and what making and painting the window costs whatever
+    // the list holds.
+    std::vector<double> readTimes;
+    for (int i = 0; i < runs; ++i) {
+        shown = make();
+        const double start = benchtiming::cpuMs();
+        shown->ReadyData();
+        readTimes.push_back(benchtiming::cpuMs() - start);
+    }
+    std::sort(readTimes.begin(), readTimes.end());
+    const double reads = readTimes[readTimes.size() / 2];
+    printFigure(out, QStringLiteral("  its reads (ReadyData of a window made)"), shown->grid->recordCount(), reads,
+                reference, 2);
+    printFigure(out, QStringLiteral("  making and painting the window (the rest)"), -1, open - reads, -1);
 }
 
 // The keys of the rows a statement gives, in order.
@@ -140,8 +164,7 @@ void clickFigure(QTextStream& out, int runs, ListGrid& grid, const QString& name
                               .arg(text ? sql::sqlNameOrderKey(value, true) : value, listOrder)
                               .arg(screen);
     // listOrder gives the list's own order whole: its rows need no order of their own.
-    const qsizetype ownOrder = q.text.lastIndexOf(QLatin1String(" order by "), -1, Qt::CaseInsensitive);
-    const QString listRows = ownOrder > 0 && !q.text.mid(ownOrder).contains(QLatin1Char(')')) ? q.text.left(ownOrder) : q.text;
+    const QString listRows = rowsWithoutOwnOrder(q.text);
     const sql::BoundQuery reference{QStringLiteral("select * from (%1) hz_list").arg(listRows) + order, q.binds};
     const sql::BoundQuery keysFirst{QStringLiteral("select hz_list.ID from (%1) hz_list").arg(listRows) + order, q.binds};
     auto rowsOfKeys = [&](const QVariantList& keys) {

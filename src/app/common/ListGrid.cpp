@@ -205,10 +205,11 @@ ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const 
     QList<int> sumColumns;
     const QStringList sums = footerSumTerms(fields, sumColumns);
     QSqlQuery count(DM().ADOLocal());
-    const QString countSql = QStringLiteral("select count(*) from (%1) hz_list").arg(sql);
+    const QString listRows = rowsForAggregate(sql);
+    const QString countSql = QStringLiteral("select count(*) from (%1) hz_list").arg(listRows);
     const bool summed = !sums.isEmpty()
                         && TDM::read(count, QStringLiteral("select count(*),%1 from (%2) hz_list")
-                                                .arg(sums.join(QLatin1Char(',')), sql),
+                                                .arg(sums.join(QLatin1Char(',')), listRows),
                                      binds)
                         && count.next();
     if (!summed && (!TDM::read(count, countSql, binds) || !count.next())) return FirstRows::ReadAll;
@@ -261,7 +262,7 @@ bool ListGridModel::readFooterSums()
     const QStringList sums = footerSumTerms(fields_, columns);
     if (columns.isEmpty()) return true;
     QSqlQuery q(DM().ADOLocal());
-    if (!TDM::read(q, QStringLiteral("select %1 from (%2) hz_list").arg(sums.join(QLatin1Char(',')), sql_), binds_)
+    if (!TDM::read(q, QStringLiteral("select %1 from (%2) hz_list").arg(sums.join(QLatin1Char(',')), rowsForAggregate(sql_)), binds_)
         || !q.next())
         return readEveryRow();
     takeFooterSums(q, 0, columns);
@@ -1026,16 +1027,15 @@ bool ListGridModel::orderRowsByKeys(const std::vector<qint64>& keys)
     return true;
 }
 
-// The terms of the query's last order by, each a field of its rows and what
-// follows it (" desc"); none when a term is not a plain column or the query
-// has no order of its own.
-QList<std::pair<int, QString>> ListGridModel::ownOrder(QString* rows) const
+namespace {
+// Where the terms of a query's last order by outside brackets and quotes
+// start; -1 when it has none.
+int orderTermsAt(const QString& sql)
 {
-    if (rows) *rows = sql_;
-    int depth = 0, orderAt = -1;
+    int depth = 0, at = -1;
     QChar quote;
-    for (int i = 0; i < sql_.size(); ++i) {
-        const QChar c = sql_[i];
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
         if (!quote.isNull()) {
             if (c == quote) quote = QChar();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -1044,17 +1044,45 @@ QList<std::pair<int, QString>> ListGridModel::ownOrder(QString* rows) const
             ++depth;
         } else if (c == QLatin1Char(')')) {
             --depth;
-        } else if (depth == 0 && (i == 0 || sql_[i - 1].isSpace())
-                   && QStringView(sql_).mid(i, 8).compare(QLatin1String("order by"), Qt::CaseInsensitive) == 0) {
-            orderAt = i + 8;
+        } else if (depth == 0 && (i == 0 || sql[i - 1].isSpace())
+                   && QStringView(sql).mid(i, 8).compare(QLatin1String("order by"), Qt::CaseInsensitive) == 0) {
+            at = i + 8;
         }
     }
-    if (orderAt < 0) return {};
+    return at;
+}
+
+// Where a limit or an offset starts in the terms of an order by; -1 when none follows.
+qsizetype limitAt(const QString& terms)
+{
     static const QRegularExpression limit(QStringLiteral("\\s(limit|offset)\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = limit.match(terms);
+    return m.hasMatch() ? m.capturedStart() : -1;
+}
+}  // namespace
+
+// The query's rows without their order when nothing but the order follows
+// its last order by: what a count or a sum needs. An engine sorts a
+// subquery's rows when it is told to, even for a count (every row of a long
+// list, all its columns).
+QString ListGridModel::rowsForAggregate(const QString& sql)
+{
+    const int at = orderTermsAt(sql);
+    if (at < 0 || limitAt(sql.mid(at)) >= 0) return sql;
+    return sql.left(at - 8);
+}
+
+// The terms of the query's last order by, each a field of its rows and what
+// follows it (" desc"); none when a term is not a plain column or the query
+// has no order of its own.
+QList<std::pair<int, QString>> ListGridModel::ownOrder(QString* rows) const
+{
+    if (rows) *rows = sql_;
+    const int orderAt = orderTermsAt(sql_);
+    if (orderAt < 0) return {};
     QString terms = sql_.mid(orderAt);
-    const QRegularExpressionMatch limited = limit.match(terms);
-    const bool limitedRows = limited.hasMatch();
-    if (limitedRows) terms.truncate(limited.capturedStart());
+    const qsizetype limited = limitAt(terms);
+    if (limited >= 0) terms.truncate(limited);
     static const QRegularExpression term(
         QStringLiteral("^\\s*(?:\"?\\w+\"?\\.)?\"?(\\w+)\"?((?:\\s+(?:asc|desc))?(?:\\s+nulls\\s+(?:first|last))?)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -1065,9 +1093,8 @@ QList<std::pair<int, QString>> ListGridModel::ownOrder(QString* rows) const
         if (field < 0) return {};
         out.push_back({field, m.captured(2)});
     }
-    // Ordered again by these terms, the rows need not be ordered first (a
-    // server sorts a subquery's rows when it is told to).
-    if (rows && !limitedRows) *rows = sql_.left(orderAt - 8);
+    // Ordered again by these terms, the rows need not be ordered first.
+    if (rows && limited < 0) *rows = rowsForAggregate(sql_);
     return out;
 }
 

@@ -586,13 +586,16 @@ void TestListGrid::longListShowsWhatWholeListShows()
         QCOMPARE(g->value("ID").toInt(), 88);
         QVERIFY(DM().execute("DELETE FROM TGridTest WHERE ID=0"));
     }
-    // A query with a limit of its own is fetched in blocks around it.
-    const char* limited = "Select * from TGridTest Order by ID desc limit 60";
+    // A query with a limit of its own is fetched in blocks around it, and
+    // counted and summed within it (an order in a text is not its order).
+    const char* limited = "Select * from TGridTest where Code<>' order by ' Order by ID desc limit 60";
     QVERIFY(paged.open(limited));
     QVERIFY(paged.model()->fetchesOnDemand());
     ListGridModel::setFetchSizes(1000, 256);
     QVERIFY(whole.open(limited));
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(footers(paged), footers(whole));
+    QCOMPARE(footers(paged).at(2), QStringLiteral("60条"));
     QCOMPARE(paged.value(59, "ID").toInt(), 45);
     // Sorted, it keeps to the rows of its limit.
     for (ListGrid* g : {&whole, &paged}) {
