@@ -2,7 +2,7 @@
 // that list shows, in the same run:
 //   hz-bench [--today yyyy-MM-dd] [--runs N] [--only AREA,…] [--cache-kib N] [--mmap-mib N] <database file | folder>
 // --only runs the named areas alone: board, positions, browser, booking,
-// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, map, proposal, lists, import.
+// contracts, dates, numbers, leases, collections, export, reminders, statistics, money, map, proposal, lists, import, paint.
 // A folder holding DBServer.ini names a PostgreSQL server as the program's
 // folder does (hz-generate fills such a database the same way); the cache
 // options are the file's only.
@@ -23,6 +23,7 @@
 #include "CollectionsBench.h"
 #include "MoneyBench.h"
 #include "ImportBench.h"
+#include "PaintBench.h"
 
 #include "storage/contracts/ContractRecords.h"
 #include "storage/contracts/ContractStore.h"
@@ -570,6 +571,7 @@ int main(int argc, char** argv)
     if (wanted("map")) mapbench::run(out, runs);
     if (wanted("proposal")) proposalbench::run(out, runs, today);
     if (wanted("lists")) listsbench::run(out, runs);
+    if (wanted("paint")) paintbench::run(out, runs);
 
     out << "peak memory of the process: " << peakMemoryKiB() / 1024 << " MiB\n";
     return 0;

@@ -1,9 +1,14 @@
 #include "common/CellTextDelegate.h"
 
+#include <QAbstractScrollArea>
+#include <QCache>
 #include <QPainter>
+#include <QSet>
 #include <QStyle>
 #include <QTextLayout>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -14,12 +19,25 @@ bool plainTextCell(const QStyleOptionViewItem& cell)
            && !(cell.state & QStyle::State_Editing);
 }
 
+QPalette::ColorGroup colorGroup(const QStyleOptionViewItem& cell)
+{
+    if (!(cell.state & QStyle::State_Enabled)) return QPalette::Disabled;
+    return cell.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+}
+
 // The pen the style writes a cell's text with.
 QColor textColor(const QStyleOptionViewItem& cell)
 {
-    QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active)) group = QPalette::Inactive;
-    return cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    return cell.palette.color(colorGroup(cell), cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
+// A cell that is neither selected, current nor under the mouse and has no
+// background of its own shows the view's background where the style's panel
+// would go: drawing that panel draws nothing.
+bool needsPanel(const QStyleOptionViewItem& cell)
+{
+    return (cell.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver))
+           || cell.backgroundBrush.style() != Qt::NoBrush;
 }
 
 // The cell with its text laid out once; false, with nothing painted, when the
@@ -45,10 +63,12 @@ bool paintLine(QPainter* painter, const QStyleOptionViewItem& cell, const QStyle
     if (!oneLine || (!fits && !(textOption.alignment() & Qt::AlignLeft))) return false;
 
     // Background, selection and focus as the style draws them, the text after.
-    QStyleOptionViewItem frame = cell;
-    frame.text.clear();
-    frame.features = QStyleOptionViewItem::None;
-    style.drawControl(QStyle::CE_ItemViewItem, &frame, painter, cell.widget);
+    if (needsPanel(cell)) {
+        QStyleOptionViewItem frame = cell;
+        frame.text.clear();
+        frame.features = QStyleOptionViewItem::None;
+        style.drawControl(QStyle::CE_ItemViewItem, &frame, painter, cell.widget);
+    }
     const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment,
                                              QSize(int(line.width()), int(line.height())), textRect);
     painter->save();
@@ -65,6 +85,152 @@ bool paintLine(QPainter* painter, const QStyleOptionViewItem& cell, const QStyle
     return true;
 }
 
+// Everything a plain cell's pixels depend on. Blending the glyphs' edges into
+// the background is most of the cost of painting a list, so a cell painted
+// once is kept as an image and copied when the same look is painted again:
+// after a repaint, a scroll back, or in another list.
+struct CellLook {
+    QString text;
+    QFont font;
+    QSize size;
+    int state = 0;
+    int alignment = 0;
+    int elideMode = 0;
+    int direction = 0;
+    bool decorationSelected = false;
+    QRgb pen = 0;
+    QRgb highlight = 0;
+    QRgb background = 0;  // the cell's own, 0 for none
+    QRgb under = 0;       // the view's background below the cell
+    int renderHints = 0;
+    const QStyle* style = nullptr;
+    friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+size_t qHash(const CellLook& look, size_t seed = 0)
+{
+    return qHashMulti(seed, look.text, look.font, look.size.width(), look.size.height(), look.state, look.alignment,
+                      look.pen, look.highlight, look.background, look.under);
+}
+
+// A solid brush's colour; nullopt for a pattern, gradient or texture.
+std::optional<QRgb> solidColor(const QBrush& brush)
+{
+    if (brush.style() == Qt::NoBrush) return QRgb(0);
+    if (brush.style() != Qt::SolidPattern) return std::nullopt;
+    return brush.color().rgba();
+}
+
+// The look of a cell that can be kept: painted one to one into a view whose
+// background is one colour, not the current cell (its focus frame); nullopt
+// for any other.
+std::optional<CellLook> keptLook(const QPainter& painter, const QStyleOptionViewItem& cell, const QStyle& style)
+{
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(cell.widget);
+    const QTransform& transform = painter.worldTransform();
+    if (!view || !view->viewport()->autoFillBackground() || (cell.state & QStyle::State_HasFocus)
+        || transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx())
+        || transform.dy() != int(transform.dy()) || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device()
+        || painter.device()->devicePixelRatio() != 1.0 || cell.rect.isEmpty())
+        return std::nullopt;
+    const QWidget* viewport = view->viewport();
+    const std::optional<QRgb> under = solidColor(viewport->palette().brush(viewport->backgroundRole()));
+    const std::optional<QRgb> background = solidColor(cell.backgroundBrush);
+    const std::optional<QRgb> highlight = solidColor(cell.palette.brush(colorGroup(cell), QPalette::Highlight));
+    if (!under || qAlpha(*under) != 255 || !background || !highlight) return std::nullopt;
+    return CellLook{cell.text,
+                    cell.font,
+                    cell.rect.size(),
+                    int(cell.state),
+                    int(cell.displayAlignment),
+                    int(cell.textElideMode),
+                    int(cell.direction),
+                    cell.showDecorationSelected,
+                    textColor(cell).rgba(),
+                    *highlight,
+                    *background,
+                    *under,
+                    int(painter.renderHints()),
+                    &style};
+}
+
+// A painted cell as kept: the part that differs from the view's background
+// below it (often only the text), where it goes in the cell; or a mark that
+// the style paints the cell.
+struct KeptCell {
+    QImage pixels;
+    QPoint offset;
+    bool byStyle = false;
+};
+
+// Kept cells by look, a few screens' worth (cost in KiB).
+QCache<CellLook, KeptCell>& keptCells()
+{
+    static QCache<CellLook, KeptCell> cells(8 * 1024);
+    return cells;
+}
+
+// Whether a look was painted before (by its hash: a collision only keeps a
+// cell one painting early). A look is kept from its second painting on, so a
+// first screen of cells not seen yet costs no more than painting it directly.
+bool seenBefore(const CellLook& look)
+{
+    static QSet<size_t> seen;
+    const size_t hash = qHash(look);
+    if (seen.contains(hash)) return true;
+    if (seen.size() >= 50000) seen.clear();
+    seen.insert(hash);
+    return false;
+}
+
+// The smallest rectangle outside which the image is the colour under.
+QRect differingPart(const QImage& image, QRgb under)
+{
+    QRect part;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int left = 0;
+        while (left < width && line[left] == under) ++left;
+        if (left == width) continue;
+        int right = width - 1;
+        while (line[right] == under) --right;
+        part |= QRect(left, y, right - left + 1, 1);
+    }
+    return part;
+}
+
+// The cell as the view shows it over its background: the view's row panel and
+// the cell itself.
+KeptCell paintedCell(const QPainter& painter, const QStyleOptionViewItem& option, const QStyleOptionViewItem& cell,
+                     const QStyle& style, const CellLook& look)
+{
+    QImage image(cell.rect.size(), QImage::Format_RGB32);
+    image.fill(look.under);
+    QPainter p(&image);
+    p.setRenderHints(painter.renderHints());
+    p.translate(-cell.rect.topLeft());
+    style.drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &p, cell.widget);
+    const bool drawn = paintLine(&p, cell, style);
+    p.end();
+    if (!drawn) return KeptCell{{}, {}, true};
+    const QRect part = differingPart(image, look.under);
+    return KeptCell{part.isEmpty() ? QImage() : image.copy(part), part.topLeft()};
+}
+
+// The kept cell, painted now when it is seen again; nullptr when it is seen
+// for the first time.
+const KeptCell* keptCell(const QPainter& painter, const QStyleOptionViewItem& option, const QStyleOptionViewItem& cell,
+                         const QStyle& style, const CellLook& look)
+{
+    if (const KeptCell* kept = keptCells().object(look)) return kept;
+    if (!seenBefore(look)) return nullptr;
+    auto* kept = new KeptCell(paintedCell(painter, option, cell, style, look));
+    keptCells().insert(look, kept, 1 + int(kept->pixels.sizeInBytes() / 1024));
+    return kept;
+}
+
 }  // namespace
 
 void CellTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -72,6 +238,12 @@ void CellTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const QStyle* style = cell.widget ? cell.widget->style() : nullptr;
-    if (!style || !plainTextCell(cell) || !paintLine(painter, cell, *style))
-        QStyledItemDelegate::paint(painter, option, index);
+    if (!style || !plainTextCell(cell)) return QStyledItemDelegate::paint(painter, option, index);
+    const std::optional<CellLook> look = keptLook(*painter, cell, *style);
+    if (const KeptCell* kept = look ? keptCell(*painter, option, cell, *style, *look) : nullptr) {
+        if (kept->byStyle) return QStyledItemDelegate::paint(painter, option, index);
+        if (!kept->pixels.isNull()) painter->drawImage(cell.rect.topLeft() + kept->offset, kept->pixels);
+        return;
+    }
+    if (!paintLine(painter, cell, *style)) QStyledItemDelegate::paint(painter, option, index);
 }

@@ -1,6 +1,6 @@
 // Grid cells painted by the lean text delegate look exactly as the style paints
 // them: the same pixels for every kind of cell a list shows, selected, current
-// and in colour.
+// and in colour, when painted first and when painted again from kept cells.
 #include "common/CellTextDelegate.h"
 
 #include <QHeaderView>
@@ -8,6 +8,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -37,25 +40,41 @@ void fill(QStandardItemModel& model, const Cell& cell)
         }
 }
 
+std::unique_ptr<QTableView> shownView(QStandardItemModel& model, QAbstractItemDelegate* delegate, bool focused)
+{
+    auto view = std::make_unique<QTableView>();
+    view->setModel(&model);
+    if (delegate) view->setItemDelegate(delegate);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setWordWrap(false);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->setColumnWidth(0, 60);
+    view->setColumnWidth(1, 90);
+    view->setColumnWidth(2, 120);
+    view->resize(360, 160);
+    view->show();
+    if (focused) {
+        view->activateWindow();
+        view->setFocus();
+    }
+    view->setCurrentIndex(model.index(1, 1));
+    return view;
+}
+
 QImage painted(QStandardItemModel& model, QAbstractItemDelegate* delegate, bool focused)
 {
-    QTableView view;
-    view.setModel(&model);
-    if (delegate) view.setItemDelegate(delegate);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    view.setWordWrap(false);
-    view.verticalHeader()->setDefaultSectionSize(22);
-    view.setColumnWidth(0, 60);
-    view.setColumnWidth(1, 90);
-    view.setColumnWidth(2, 120);
-    view.resize(360, 160);
-    view.show();
-    if (focused) {
-        view.activateWindow();
-        view.setFocus();
+    return shownView(model, delegate, focused)->grab().toImage();
+}
+
+// A cell is painted directly the first time, kept the second, copied from
+// what was kept after that: three paintings show every way.
+void compareRepaints(QTableView& view, const QImage& styled)
+{
+    for (int painting = 1; painting <= 3; ++painting) {
+        const QImage lean = view.grab().toImage();
+        QCOMPARE(lean.size(), styled.size());
+        QVERIFY2(lean == styled, qPrintable(QStringLiteral("painting %1").arg(painting)));
     }
-    view.setCurrentIndex(model.index(1, 1));
-    return view.grab().toImage();
 }
 
 }  // namespace
@@ -65,6 +84,8 @@ class TestCellTextDelegate : public QObject {
 private slots:
     void samePixelsAsTheStyle_data();
     void samePixelsAsTheStyle();
+    void keptCellsFollowTheView_data();
+    void keptCellsFollowTheView();
 };
 
 void TestCellTextDelegate::samePixelsAsTheStyle_data()
@@ -91,9 +112,53 @@ void TestCellTextDelegate::samePixelsAsTheStyle()
     fill(model, cell);
     const QImage styled = painted(model, nullptr, focused);
     CellTextDelegate delegate;
-    const QImage lean = painted(model, &delegate, focused);
-    QCOMPARE(lean.size(), styled.size());
-    QVERIFY(lean == styled);
+    compareRepaints(*shownView(model, &delegate, focused), styled);
+}
+
+using ViewChange = std::function<void(QTableView&)>;
+
+void TestCellTextDelegate::keptCellsFollowTheView_data()
+{
+    QTest::addColumn<ViewChange>("change");
+
+    QTest::newRow("larger font") << ViewChange([](QTableView& view) {
+        QFont font = view.font();
+        font.setPointSizeF(font.pointSizeF() + 3);
+        view.setFont(font);
+    });
+    QTest::newRow("narrower column: shortened") << ViewChange([](QTableView& view) { view.setColumnWidth(2, 40); });
+    QTest::newRow("other text colour") << ViewChange([](QTableView& view) {
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Text, QColor(30, 90, 30));
+        view.setPalette(palette);
+    });
+    QTest::newRow("other view background") << ViewChange([](QTableView& view) {
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Base, QColor(250, 240, 200));
+        view.setPalette(palette);
+    });
+    QTest::newRow("other selection") << ViewChange([](QTableView& view) { view.setCurrentIndex(view.model()->index(3, 0)); });
+}
+
+// Cells kept from one look are never shown for another: after the view changes,
+// the lean grid still paints what the style paints.
+void TestCellTextDelegate::keptCellsFollowTheView()
+{
+    QFETCH(ViewChange, change);
+    QStandardItemModel model;
+    fill(model, Cell{QStringLiteral("北京A区 Road 12")});
+    CellTextDelegate delegate;
+    const std::unique_ptr<QTableView> lean = shownView(model, &delegate, true);
+    for (int painting = 0; painting < 3; ++painting) lean->grab();
+    const QImage styled = [&] {
+        const std::unique_ptr<QTableView> view = shownView(model, nullptr, true);
+        change(*view);
+        return view->grab().toImage();
+    }();
+    lean->activateWindow();
+    lean->setFocus();
+    change(*lean);
+    compareRepaints(*lean, styled);
 }
 
 QTEST_MAIN(TestCellTextDelegate)
