@@ -88,7 +88,9 @@ bool paintLine(QPainter* painter, const QStyleOptionViewItem& cell, const QStyle
 // Everything a plain cell's pixels depend on. Blending the glyphs' edges into
 // the background is most of the cost of painting a list, so a cell painted
 // once is kept as an image and copied when the same look is painted again:
-// after a repaint, a scroll back, or in another list.
+// after a repaint, a scroll back, or in another list. The state of a cell
+// without a panel shows only in its pen: a window that becomes active or
+// inactive shows the same cells again.
 struct CellLook {
     QString text;
     QFont font;
@@ -142,7 +144,7 @@ std::optional<CellLook> keptLook(const QPainter& painter, const QStyleOptionView
     return CellLook{cell.text,
                     cell.font,
                     cell.rect.size(),
-                    int(cell.state),
+                    needsPanel(cell) ? int(cell.state) : 0,
                     int(cell.displayAlignment),
                     int(cell.textElideMode),
                     int(cell.direction),

@@ -3,6 +3,7 @@
 // and in colour, when painted first and when painted again from kept cells.
 #include "common/CellTextDelegate.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QStandardItemModel>
@@ -86,6 +87,9 @@ private slots:
     void samePixelsAsTheStyle();
     void keptCellsFollowTheView_data();
     void keptCellsFollowTheView();
+
+private:
+    QWidget otherWindow_;
 };
 
 void TestCellTextDelegate::samePixelsAsTheStyle_data()
@@ -136,6 +140,13 @@ void TestCellTextDelegate::keptCellsFollowTheView_data()
         QPalette palette = view.palette();
         palette.setColor(QPalette::Base, QColor(250, 240, 200));
         view.setPalette(palette);
+    });
+    QTest::newRow("window made inactive, its own inactive text colour") << ViewChange([this](QTableView& view) {
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Inactive, QPalette::Text, QColor(120, 30, 30));
+        view.setPalette(palette);
+        otherWindow_.show();
+        QApplication::setActiveWindow(&otherWindow_);
     });
     QTest::newRow("other selection") << ViewChange([](QTableView& view) { view.setCurrentIndex(view.model()->index(3, 0)); });
 }
