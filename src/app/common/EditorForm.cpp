@@ -25,8 +25,7 @@ const char* const kChosenId = "chosenId";
 QComboBox* suggestBox(QWidget* parent, const Look& look)
 {
     auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setLineEdit(editorparts::textBox(c, look.length));
+    editorparts::makeEditable(c, editorparts::textBox(c, look.length));
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(look.items);
     c->setCurrentIndex(-1);

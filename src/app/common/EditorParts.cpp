@@ -5,6 +5,7 @@
 #include "core/Pub.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,6 +80,13 @@ QLineEdit* textBox(QWidget* parent, int maxLength)
     auto* box = new QLineEdit(parent);
     if (maxLength > 0) box->setValidator(new LengthLimit(box, maxLength));
     return box;
+}
+
+void makeEditable(QComboBox* box, QLineEdit* edit)
+{
+    if (!edit) edit = new QLineEdit(box);
+    edit->setPalette(box->palette());
+    box->setLineEdit(edit);
 }
 
 QLineEdit* readOnlyBox(QWidget* parent)

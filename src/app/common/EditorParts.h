@@ -9,6 +9,7 @@
 class ListGrid;
 struct GridColumn;
 class QBoxLayout;
+class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -24,6 +25,11 @@ namespace editorparts {
 // what does not fit of a typed, pasted or set text is left out whole characters
 // at a time.
 QLineEdit* textBox(QWidget* parent, int maxLength = 0);
+
+// Makes box editable with edit (a plain text box when null) as its text box,
+// without building its drop-down list, which the box builds when it first
+// drops down: a window with many editable boxes opens sooner.
+void makeEditable(QComboBox* box, QLineEdit* edit = nullptr);
 
 // A box that only shows what the window fills in.
 QLineEdit* readOnlyBox(QWidget* parent);

@@ -30,7 +30,7 @@ namespace {
 // fetched in blocks, whatever its length, so that opening it costs what a
 // screen and its footer cost. Reading a list of a few thousand rows whole took
 // longer than the window's own building and painting.
-int gBlockRows = 64;
+int gBlockRows = 32;
 int gWholeListRows = gBlockRows;
 // Fetched blocks kept beside the ones on screen.
 constexpr int kKeptBlocks = 48;

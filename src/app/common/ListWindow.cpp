@@ -123,8 +123,10 @@ ListFilter ListFilter::combo(const QString& label, QComboBox** box, const QStrin
 {
     return {[=](ListWindow& list, QWidget* parent, QGridLayout* bar, int column) {
         auto* combo = handBack(new QComboBox(parent), box);
-        combo->setEditable(editable);
-        if (editable) combo->setInsertPolicy(QComboBox::NoInsert);
+        if (editable) {
+            editorparts::makeEditable(combo);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
         combo->addItems(items);
         combo->setCurrentIndex(current);
         combo->setMinimumWidth(90);

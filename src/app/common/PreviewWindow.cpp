@@ -120,7 +120,7 @@ PreviewWindow::PreviewWindow(const QString& title, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     cmb = new QComboBox(this);
-    cmb->setEditable(true);
+    editorparts::makeEditable(cmb);
     cmb->setInsertPolicy(QComboBox::NoInsert);
     cmb->addItems({"200%", "150%", "100%", "75%", "50%", "25%", "10%", kFitWidth, kWholePage});
     firstPageButton = new QPushButton(QStringLiteral("第一页"), this);

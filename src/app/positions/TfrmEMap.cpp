@@ -4,6 +4,7 @@
 #include "common/Choosers.h"
 #include "common/Commands.h"
 #include "common/Dialogs.h"
+#include "common/EditorParts.h"
 #include "common/UiRoutines.h"
 #include "core/Globals.h"
 #include "core/MapTiles.h"
@@ -65,7 +66,7 @@ QString colorText(const QColor& color) { return u'#' + ColorToRGBHex(color); }
 QComboBox* dropDown(QWidget* owner)
 {
     auto* box = new QComboBox(owner);
-    box->setEditable(true);
+    editorparts::makeEditable(box);
     box->setMinimumWidth(90);
     return box;
 }

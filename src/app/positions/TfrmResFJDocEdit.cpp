@@ -199,7 +199,7 @@ void TfrmResFJDocEdit::buildTools()
     fontTools->addWidget(fontBox);
     fontSizeBox = new QComboBox(fontTools);
     fontSizeBox->setToolTip(QStringLiteral("字体大小"));
-    fontSizeBox->setEditable(true);
+    editorparts::makeEditable(fontSizeBox);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         fontSizeBox->addItem(QString::number(size));
     fontSizeBox->setEditText(QString::number(RichViewEdit1->font().pointSize()));

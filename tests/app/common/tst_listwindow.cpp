@@ -155,6 +155,7 @@ void TestListWindow::filterChangesQuery_data()
     QTest::newRow("unticking the dates") << "untick" << QStringList{"甲", "乙", "丙"};
     QTest::newRow("a choice in a drop-down") << "combo" << QStringList{"丙"};
     QTest::newRow("Enter in an editable drop-down") << "owner" << QStringList{"甲", "丙"};
+    QTest::newRow("a pick from an editable drop-down's list") << "ownerPick" << QStringList{};
     QTest::newRow("a chooser's pick") << "chooser" << QStringList{"甲", "丙"};
     QTest::newRow("Enter in a chooser's box") << "chooserEnter" << QStringList{"甲", "丙"};
     QTest::newRow("a tick box") << "tick" << QStringList{"甲"};
@@ -183,6 +184,15 @@ void TestListWindow::filterChangesQuery()
     } else if (action == "owner") {
         w.ownerBox->setEditText("张");
         QTest::keyClick(w.ownerBox->lineEdit(), Qt::Key_Return);
+    } else if (action == "ownerPick") {
+        // The box's list is first built when it drops down.
+        w.show();
+        w.ownerBox->showPopup();
+        QAbstractItemView* choices = w.ownerBox->view();
+        QTRY_VERIFY(choices->isVisible());
+        choices->setCurrentIndex(choices->model()->index(1, 0));
+        QTest::keyClick(choices, Qt::Key_Return);
+        QCOMPARE(w.ownerBox->currentText(), QString("李四"));
     } else if (action == "chooser") {
         w.chooserAnswer = QStringLiteral("张三");
         w.chooserButton->click();
