@@ -123,9 +123,14 @@ std::optional<QRgb> solidColor(const QBrush& brush)
     return brush.color().rgba();
 }
 
+// Kept cells, a few screens' worth, and the largest one kept (in pixels): a
+// larger cell would push many others out.
+constexpr int kKeptCellsKiB = 8 * 1024;
+constexpr qint64 kLargestKeptCell = 64 * 1024;
+
 // The look of a cell that can be kept: painted one to one into a view whose
-// background is one colour, not the current cell (its focus frame); nullopt
-// for any other.
+// background is one colour, not the current cell (its focus frame), not
+// larger than kLargestKeptCell; nullopt for any other.
 std::optional<CellLook> keptLook(const QPainter& painter, const QStyleOptionViewItem& cell, const QStyle& style)
 {
     const auto* view = qobject_cast<const QAbstractScrollArea*>(cell.widget);
@@ -134,7 +139,8 @@ std::optional<CellLook> keptLook(const QPainter& painter, const QStyleOptionView
         || transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx())
         || transform.dy() != int(transform.dy()) || painter.opacity() != 1.0
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device()
-        || painter.device()->devicePixelRatio() != 1.0 || cell.rect.isEmpty())
+        || painter.device()->devicePixelRatio() != 1.0 || cell.rect.isEmpty()
+        || qint64(cell.rect.width()) * cell.rect.height() > kLargestKeptCell)
         return std::nullopt;
     const QWidget* viewport = view->viewport();
     const std::optional<QRgb> under = solidColor(viewport->palette().brush(viewport->backgroundRole()));
@@ -166,10 +172,10 @@ struct KeptCell {
     bool byStyle = false;
 };
 
-// Kept cells by look, a few screens' worth (cost in KiB).
+// Kept cells by look (cost in KiB).
 QCache<CellLook, KeptCell>& keptCells()
 {
-    static QCache<CellLook, KeptCell> cells(8 * 1024);
+    static QCache<CellLook, KeptCell> cells(kKeptCellsKiB);
     return cells;
 }
 
@@ -229,8 +235,8 @@ const KeptCell* keptCell(const QPainter& painter, const QStyleOptionViewItem& op
     if (const KeptCell* kept = keptCells().object(look)) return kept;
     if (!seenBefore(look)) return nullptr;
     auto* kept = new KeptCell(paintedCell(painter, option, cell, style, look));
-    keptCells().insert(look, kept, 1 + int(kept->pixels.sizeInBytes() / 1024));
-    return kept;
+    // The store deletes what it cannot hold.
+    return keptCells().insert(look, kept, 1 + int(kept->pixels.sizeInBytes() / 1024)) ? kept : nullptr;
 }
 
 }  // namespace

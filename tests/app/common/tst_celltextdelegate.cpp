@@ -131,6 +131,8 @@ void TestCellTextDelegate::keptCellsFollowTheView_data()
         view.setFont(font);
     });
     QTest::newRow("narrower column: shortened") << ViewChange([](QTableView& view) { view.setColumnWidth(2, 40); });
+    // Wider than the whole store of kept cells: painted each time, never kept.
+    QTest::newRow("column of 100,000 pixels") << ViewChange([](QTableView& view) { view.setColumnWidth(2, 100000); });
     QTest::newRow("other text colour") << ViewChange([](QTableView& view) {
         QPalette palette = view.palette();
         palette.setColor(QPalette::Text, QColor(30, 90, 30));
