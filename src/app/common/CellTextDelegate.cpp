@@ -31,13 +31,19 @@ QColor textColor(const QStyleOptionViewItem& cell)
     return cell.palette.color(colorGroup(cell), cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
+// A view styled by a style sheet may give any item a panel (a border, an image).
+bool styleSheetView(const QStyleOptionViewItem& cell)
+{
+    return cell.widget && cell.widget->testAttribute(Qt::WA_StyleSheet);
+}
+
 // A cell that is neither selected, current nor under the mouse and has no
 // background of its own shows the view's background where the style's panel
 // would go: drawing that panel draws nothing.
 bool needsPanel(const QStyleOptionViewItem& cell)
 {
     return (cell.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver))
-           || cell.backgroundBrush.style() != Qt::NoBrush;
+           || cell.backgroundBrush.style() != Qt::NoBrush || styleSheetView(cell);
 }
 
 // The cell with its text laid out once; false, with nothing painted, when the
@@ -129,13 +135,15 @@ constexpr int kKeptCellsKiB = 8 * 1024;
 constexpr qint64 kLargestKeptCell = 64 * 1024;
 
 // The look of a cell that can be kept: painted one to one into a view whose
-// background is one colour, not the current cell (its focus frame), not
-// larger than kLargestKeptCell; nullopt for any other.
+// background is one colour (its palette's, not a style sheet's), not the
+// current cell (its focus frame), not larger than kLargestKeptCell; nullopt
+// for any other.
 std::optional<CellLook> keptLook(const QPainter& painter, const QStyleOptionViewItem& cell, const QStyle& style)
 {
     const auto* view = qobject_cast<const QAbstractScrollArea*>(cell.widget);
     const QTransform& transform = painter.worldTransform();
-    if (!view || !view->viewport()->autoFillBackground() || (cell.state & QStyle::State_HasFocus)
+    if (!view || !view->viewport()->autoFillBackground() || styleSheetView(cell)
+        || (cell.state & QStyle::State_HasFocus)
         || transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx())
         || transform.dy() != int(transform.dy()) || painter.opacity() != 1.0
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device()

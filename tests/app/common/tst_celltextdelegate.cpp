@@ -150,6 +150,10 @@ void TestCellTextDelegate::keptCellsFollowTheView_data()
         otherWindow_.show();
         QApplication::setActiveWindow(&otherWindow_);
     });
+    QTest::newRow("style sheet: background, item borders") << ViewChange([](QTableView& view) {
+        view.setStyleSheet(QStringLiteral("QTableView { background: #ffffe0; } "
+                                          "QTableView::item { border-bottom: 1px solid #c04040; }"));
+    });
     QTest::newRow("other selection") << ViewChange([](QTableView& view) { view.setCurrentIndex(view.model()->index(3, 0)); });
 }
 
