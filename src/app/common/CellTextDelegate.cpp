@@ -31,13 +31,19 @@ QColor textColor(const QStyleOptionViewItem& cell)
     return cell.palette.color(colorGroup(cell), cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
+// A view styled by a style sheet may give any item a panel (a border, an image).
+bool styleSheetView(const QStyleOptionViewItem& cell)
+{
+    return cell.widget && cell.widget->testAttribute(Qt::WA_StyleSheet);
+}
+
 // A cell that is neither selected, current nor under the mouse and has no
 // background of its own shows the view's background where the style's panel
 // would go: drawing that panel draws nothing.
 bool needsPanel(const QStyleOptionViewItem& cell)
 {
     return (cell.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver))
-           || cell.backgroundBrush.style() != Qt::NoBrush;
+           || cell.backgroundBrush.style() != Qt::NoBrush || styleSheetView(cell);
 }
 
 // The cell with its text laid out once; false, with nothing painted, when the
@@ -88,7 +94,9 @@ bool paintLine(QPainter* painter, const QStyleOptionViewItem& cell, const QStyle
 // Everything a plain cell's pixels depend on. Blending the glyphs' edges into
 // the background is most of the cost of painting a list, so a cell painted
 // once is kept as an image and copied when the same look is painted again:
-// after a repaint, a scroll back, or in another list.
+// after a repaint, a scroll back, or in another list. The state of a cell
+// without a panel shows only in its pen: a window that becomes active or
+// inactive shows the same cells again.
 struct CellLook {
     QString text;
     QFont font;
@@ -121,18 +129,26 @@ std::optional<QRgb> solidColor(const QBrush& brush)
     return brush.color().rgba();
 }
 
+// Kept cells, a few screens' worth, and the largest one kept (in pixels): a
+// larger cell would push many others out.
+constexpr int kKeptCellsKiB = 8 * 1024;
+constexpr qint64 kLargestKeptCell = 64 * 1024;
+
 // The look of a cell that can be kept: painted one to one into a view whose
-// background is one colour, not the current cell (its focus frame); nullopt
+// background is one colour (its palette's, not a style sheet's), not the
+// current cell (its focus frame), not larger than kLargestKeptCell; nullopt
 // for any other.
 std::optional<CellLook> keptLook(const QPainter& painter, const QStyleOptionViewItem& cell, const QStyle& style)
 {
     const auto* view = qobject_cast<const QAbstractScrollArea*>(cell.widget);
     const QTransform& transform = painter.worldTransform();
-    if (!view || !view->viewport()->autoFillBackground() || (cell.state & QStyle::State_HasFocus)
+    if (!view || !view->viewport()->autoFillBackground() || styleSheetView(cell)
+        || (cell.state & QStyle::State_HasFocus)
         || transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx())
         || transform.dy() != int(transform.dy()) || painter.opacity() != 1.0
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device()
-        || painter.device()->devicePixelRatio() != 1.0 || cell.rect.isEmpty())
+        || painter.device()->devicePixelRatio() != 1.0 || cell.rect.isEmpty()
+        || qint64(cell.rect.width()) * cell.rect.height() > kLargestKeptCell)
         return std::nullopt;
     const QWidget* viewport = view->viewport();
     const std::optional<QRgb> under = solidColor(viewport->palette().brush(viewport->backgroundRole()));
@@ -142,7 +158,7 @@ std::optional<CellLook> keptLook(const QPainter& painter, const QStyleOptionView
     return CellLook{cell.text,
                     cell.font,
                     cell.rect.size(),
-                    int(cell.state),
+                    needsPanel(cell) ? int(cell.state) : 0,
                     int(cell.displayAlignment),
                     int(cell.textElideMode),
                     int(cell.direction),
@@ -164,10 +180,10 @@ struct KeptCell {
     bool byStyle = false;
 };
 
-// Kept cells by look, a few screens' worth (cost in KiB).
+// Kept cells by look (cost in KiB).
 QCache<CellLook, KeptCell>& keptCells()
 {
-    static QCache<CellLook, KeptCell> cells(8 * 1024);
+    static QCache<CellLook, KeptCell> cells(kKeptCellsKiB);
     return cells;
 }
 
@@ -227,8 +243,8 @@ const KeptCell* keptCell(const QPainter& painter, const QStyleOptionViewItem& op
     if (const KeptCell* kept = keptCells().object(look)) return kept;
     if (!seenBefore(look)) return nullptr;
     auto* kept = new KeptCell(paintedCell(painter, option, cell, style, look));
-    keptCells().insert(look, kept, 1 + int(kept->pixels.sizeInBytes() / 1024));
-    return kept;
+    // The store deletes what it cannot hold.
+    return keptCells().insert(look, kept, 1 + int(kept->pixels.sizeInBytes() / 1024)) ? kept : nullptr;
 }
 
 }  // namespace

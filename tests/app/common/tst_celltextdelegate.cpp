@@ -3,6 +3,7 @@
 // and in colour, when painted first and when painted again from kept cells.
 #include "common/CellTextDelegate.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QStandardItemModel>
@@ -86,6 +87,9 @@ private slots:
     void samePixelsAsTheStyle();
     void keptCellsFollowTheView_data();
     void keptCellsFollowTheView();
+
+private:
+    QWidget otherWindow_;
 };
 
 void TestCellTextDelegate::samePixelsAsTheStyle_data()
@@ -127,6 +131,8 @@ void TestCellTextDelegate::keptCellsFollowTheView_data()
         view.setFont(font);
     });
     QTest::newRow("narrower column: shortened") << ViewChange([](QTableView& view) { view.setColumnWidth(2, 40); });
+    // Wider than the whole store of kept cells: painted each time, never kept.
+    QTest::newRow("column of 100,000 pixels") << ViewChange([](QTableView& view) { view.setColumnWidth(2, 100000); });
     QTest::newRow("other text colour") << ViewChange([](QTableView& view) {
         QPalette palette = view.palette();
         palette.setColor(QPalette::Text, QColor(30, 90, 30));
@@ -136,6 +142,17 @@ void TestCellTextDelegate::keptCellsFollowTheView_data()
         QPalette palette = view.palette();
         palette.setColor(QPalette::Base, QColor(250, 240, 200));
         view.setPalette(palette);
+    });
+    QTest::newRow("window made inactive, its own inactive text colour") << ViewChange([this](QTableView& view) {
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Inactive, QPalette::Text, QColor(120, 30, 30));
+        view.setPalette(palette);
+        otherWindow_.show();
+        QApplication::setActiveWindow(&otherWindow_);
+    });
+    QTest::newRow("style sheet: background, item borders") << ViewChange([](QTableView& view) {
+        view.setStyleSheet(QStringLiteral("QTableView { background: #ffffe0; } "
+                                          "QTableView::item { border-bottom: 1px solid #c04040; }"));
     });
     QTest::newRow("other selection") << ViewChange([](QTableView& view) { view.setCurrentIndex(view.model()->index(3, 0)); });
 }
