@@ -6,11 +6,11 @@
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -59,19 +59,50 @@ QString sqlBatchValues(const QString& insert, int columns, int rows, int limit)
     return insert.left(insert.lastIndexOf(QLatin1Char('('))) + all.join(QLatin1Char(','));
 }
 
-// A text field of COPY's text form: the characters that end a field or a line,
-// and the escape character itself, escaped.
-void appendCopyText(QByteArray& out, const QByteArray& utf8)
+// A text field of COPY's text form, written as UTF-8 straight from the text:
+// the characters that end a field or a line, and the escape character itself,
+// escaped; a lone surrogate (no character) written as U+FFFD, as the driver
+// binds it. One pass, into room made once: this runs for every text of every
+// row of an import.
+void appendCopyText(QByteArray& out, QStringView text)
 {
-    for (const char c : utf8) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size());  // at most three bytes per UTF-16 unit
+    char* p = out.data() + start;
+    const auto put3 = [&p](char32_t c) {
+        *p++ = char(0xe0 | (c >> 12));
+        *p++ = char(0x80 | ((c >> 6) & 0x3f));
+        *p++ = char(0x80 | (c & 0x3f));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            const char escaped = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : 0;
+            if (escaped) *p++ = '\\';
+            *p++ = escaped ? escaped : char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xc0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t u = QChar::surrogateToUcs4(c, text[++i].unicode());
+            *p++ = char(0xf0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3f));
+            *p++ = char(0x80 | ((u >> 6) & 0x3f));
+            *p++ = char(0x80 | (u & 0x3f));
+        } else {
+            put3(QChar::isSurrogate(c) ? char32_t(QChar::ReplacementCharacter) : char32_t(c));
         }
     }
+    out.resize(p - out.constData());
+}
+
+// A number in its shortest form that reads back exactly.
+template <class Number>
+void appendNumber(QByteArray& out, Number n)
+{
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, written.ptr - digits);
 }
 
 // How a value is stored: NULL, a whole number, a real, bytes or (anything else) text.
@@ -125,16 +156,16 @@ void appendCopyValue(QByteArray& out, const QVariant& v)
 {
     switch (storedAs(v)) {
     case Stored::Null: out += "\\N"; return;
-    case Stored::Whole: out += QByteArray::number(v.toLongLong()); return;
+    case Stored::Whole: appendNumber(out, v.toLongLong()); return;
     case Stored::Real: {
         const double d = v.toDouble();
         if (std::isnan(d)) out += "NaN";
         else if (std::isinf(d)) out += d > 0 ? "Infinity" : "-Infinity";
-        else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        else appendNumber(out, d);
         return;
     }
     case Stored::Bytes: out += "\\\\x" + v.toByteArray().toHex(); return;
-    case Stored::Text: appendCopyText(out, ReplaceLoneSurrogates(v.toString()).toUtf8());
+    case Stored::Text: appendCopyText(out, v.toString());
     }
 }
 
@@ -202,7 +233,7 @@ bool RowInserter::run(const QVariantList& values)
         for (qsizetype i = 0; i < values.size(); ++i) {
             if (!sameStored(copyValues_[i], values[i])) {
                 copyValues_[i] = values[i];
-                copyTexts_[i].clear();
+                copyTexts_[i].resize(0);  // keeps its room for the next value
                 appendCopyValue(copyTexts_[i], values[i]);
             }
             if (i > 0) lines_ += '\t';
@@ -259,6 +290,7 @@ bool RowInserter::sendBatch()
 {
     const QByteArray lines = std::exchange(lines_, {});
     const qint64 rows = std::exchange(copied_, 0);
+    lines_.reserve(lines.size() + lines.size() / 8);  // the next batch, grown once
     if (copyUnderSavepoint(lines)) {
         written_ += rows;
         return true;

@@ -46,6 +46,10 @@ void TestRowInserter::valuesAsBound_data()
     // Half of an emoji is stored as U+FFFD, as every bound text is.
     QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xD83D)) + "x") << QVariant(-0.25) << QVariant(1)
                                     << QStringLiteral("\uFFFDx");
+    // Characters of one to four bytes in UTF-8, a lone low surrogate last.
+    QTest::newRow("every length of character") << QVariant(QStringLiteral("aé\u07FF中\U0001F60A\U0002A6D6") + QChar(0xDC00))
+                                               << QVariant(1e20) << QVariant(-2147483647 - 1)
+                                               << QStringLiteral("aé\u07FF中\U0001F60A\U0002A6D6\uFFFD");
 }
 
 void TestRowInserter::valuesAsBound()
