@@ -3,6 +3,7 @@
 #include "common/CellTextDelegate.h"
 #include "common/GridExport.h"
 #include "common/GridFormat.h"
+#include "common/KeptScrollBar.h"
 #include "common/TfrmPreview.h"
 #include "storage/DM.h"
 #include "core/Globals.h"
@@ -1335,6 +1336,8 @@ ListGrid::ListGrid(QWidget* parent)
         view_, [this](const QString& caption) { SendGridToExcel(caption, this); },
         [this](const QString& caption) { PrintGridPreview(caption, this); });
     view_->setModel(model_);
+    view_->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, view_));
+    view_->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal, view_));
     auto* header = new GroupHeader(view_);
     view_->setHorizontalHeader(header);
     header->setSectionsMovable(true);

@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "common/EditorParts.h"
 #include "common/GridExport.h"
+#include "common/KeptScrollBar.h"
 #include "common/TfrmPreview.h"
 #include "common/WindowRules.h"
 
@@ -234,6 +235,8 @@ QBoxLayout* ListWindow::buildClassTree()
     auto* inBox = new QVBoxLayout(box);
     classTree = new QTreeWidget(box);
     classTree->setHeaderHidden(true);
+    classTree->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, classTree));
+    classTree->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal, classTree));
     inBox->addWidget(classTree);
     box->setFixedWidth(pane.width);
     layout->addWidget(box);

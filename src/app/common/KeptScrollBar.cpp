@@ -1,0 +1,133 @@
+#include "common/KeptScrollBar.h"
+
+#include <QApplication>
+#include <QCache>
+#include <QPainter>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+namespace {
+
+// Everything a bar's pixels depend on when nothing on it is hovered or pressed.
+struct BarLook {
+    QSize size;
+    int orientation = 0;
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+    int value = 0;
+    int singleStep = 0;
+    int pageStep = 0;
+    bool upsideDown = false;
+    int state = 0;
+    int direction = 0;
+    qint64 palette = 0;
+    const QStyle* style = nullptr;
+    friend bool operator==(const BarLook&, const BarLook&) = default;
+};
+
+size_t qHash(const BarLook& look, size_t seed = 0)
+{
+    return qHashMulti(seed, look.size.width(), look.size.height(), look.orientation, look.minimum, look.maximum,
+                      look.position, look.pageStep, look.state, look.palette);
+}
+
+// A few dozen bars (cost in KiB); a null image marks a look the style does
+// not paint opaque.
+QCache<BarLook, QImage>& keptBars()
+{
+    static QCache<BarLook, QImage> bars(1024);
+    return bars;
+}
+
+// Whether a look was painted before (by its hash): a bar is kept from the
+// second painting of its look on, so that scrolling, each step a new look,
+// costs no more than before.
+bool seenBefore(const BarLook& look)
+{
+    static QSet<size_t> seen;
+    const size_t hash = qHash(look);
+    if (seen.contains(hash)) return true;
+    if (seen.size() >= 4096) seen.clear();
+    seen.insert(hash);
+    return false;
+}
+
+bool opaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+BarLook lookOf(const QScrollBar& bar, const QStyleOptionSlider& option)
+{
+    return BarLook{bar.size(),
+                   int(option.orientation),
+                   option.minimum,
+                   option.maximum,
+                   option.sliderPosition,
+                   option.sliderValue,
+                   option.singleStep,
+                   option.pageStep,
+                   option.upsideDown,
+                   int(option.state),
+                   int(option.direction),
+                   option.palette.cacheKey(),
+                   bar.style()};
+}
+
+// The bar as the style paints it; a null image when the style leaves any pixel
+// to show what is below the bar.
+QImage paintedBar(const QScrollBar& bar, const QStyleOptionSlider& option)
+{
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    // The state a painter on the widget starts with.
+    p.setFont(bar.font());
+    p.setPen(bar.palette().color(bar.foregroundRole()));
+    p.setBackground(bar.palette().brush(bar.backgroundRole()));
+    bar.style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, &bar);
+    p.end();
+    return opaque(image) ? image : QImage();
+}
+
+// The kept image of the bar's look, painted now when the look is seen again;
+// nullptr when it is seen for the first time or cannot be kept.
+const QImage* keptBar(const QScrollBar& bar, const QStyleOptionSlider& option)
+{
+    const BarLook look = lookOf(bar, option);
+    if (const QImage* kept = keptBars().object(look)) return kept->isNull() ? nullptr : kept;
+    if (!seenBefore(look)) return nullptr;
+    auto* kept = new QImage(paintedBar(bar, option));
+    // The store deletes what it cannot hold.
+    if (!keptBars().insert(look, kept, 1 + int(kept->sizeInBytes() / 1024))) return nullptr;
+    return kept->isNull() ? nullptr : kept;
+}
+
+}  // namespace
+
+KeptScrollBar::KeptScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent)
+{
+}
+
+void KeptScrollBar::paintEvent(QPaintEvent* event)
+{
+    // Which part is hovered or pressed only the base class knows.
+    if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton
+        || testAttribute(Qt::WA_StyleSheet) || devicePixelRatio() != 1.0 || size().isEmpty())
+        return QScrollBar::paintEvent(event);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    const QImage* kept = style()->styleHint(QStyle::SH_ScrollBar_Transient, &option, this) ? nullptr : keptBar(*this, option);
+    if (!kept) return QScrollBar::paintEvent(event);
+    QPainter(this).drawImage(0, 0, *kept);
+}
