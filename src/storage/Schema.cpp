@@ -117,6 +117,7 @@ const QList<Step>& steps()
         {9, nullptr, nullptr},
         {10, kStep10, kStep10},
         {11, kStep11, kStep11},
+        {12, nullptr, nullptr},
     };
     return all;
 }

@@ -177,6 +177,10 @@ const QList<Index>& indexes()
         {QStringLiteral("IX_TContract_BillClient"), QStringLiteral("TContract"), QStringLiteral("BillID, ClientID"), false, 10},
         {QStringLiteral("IX_TLoanFK_Paid"), QStringLiteral("TLoanFK"), QStringLiteral("MainBillID, HKTotal"), false, 10},
         {QStringLiteral("IX_TLoanDetailZF_Next"), QStringLiteral("TLoanDetailZF"), QStringLiteral("BillID, ZFDate, ID, DealStu"), false, 10},
+        // Lease payments are listed in the order they were made: the first
+        // screen is read from here instead of sorting every payment (on a
+        // server, after finding each payment's lease).
+        {QStringLiteral("IX_TLoanFK_Time"), QStringLiteral("TLoanFK"), QStringLiteral("OcrTime, ID"), false, 12},
     };
     return all;
 }
