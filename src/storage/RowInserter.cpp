@@ -230,16 +230,23 @@ bool RowInserter::run(const QVariantList& values)
     if (!file_) {
         copyValues_.resize(columns_);
         copyTexts_.resize(columns_);
+        // Each field's text ends in what follows it in the line, and the
+        // line is copied into room made for it at once.
+        qsizetype lineSize = 0;
         for (qsizetype i = 0; i < values.size(); ++i) {
-            if (!sameStored(copyValues_[i], values[i])) {
+            QByteArray& text = copyTexts_[i];
+            if (text.isEmpty() || !sameStored(copyValues_[i], values[i])) {
                 copyValues_[i] = values[i];
-                copyTexts_[i].resize(0);  // keeps its room for the next value
-                appendCopyValue(copyTexts_[i], values[i]);
+                text.resize(0);  // keeps its room for the next value
+                appendCopyValue(text, values[i]);
+                text += i + 1 < values.size() ? '\t' : '\n';
             }
-            if (i > 0) lines_ += '\t';
-            lines_ += copyTexts_[i];
+            lineSize += text.size();
         }
-        lines_ += '\n';
+        const qsizetype at = lines_.size();
+        lines_.resize(at + lineSize);
+        char* line = lines_.data() + at;
+        for (const QByteArray& text : copyTexts_) line = std::copy(text.cbegin(), text.cend(), line);
         return ++copied_ < kBatchRows || sendBatch();
     }
     if (!single_.statement) return failed();
