@@ -99,6 +99,12 @@ void ListGridModel::setColumns(const QList<GridColumn>& columns)
     beginResetModel();
     footerCache_.clear();
     columns_ = columns;
+    // Told once here, not for every cell painted or exported.
+    dateFormats_.clear();
+    for (const GridColumn& c : columns_) {
+        const bool date = !c.displayFormat.isEmpty() && gridformat::isDateFormat(c.displayFormat);
+        dateFormats_ << (date ? gridformat::qtDateFormat(c.displayFormat) + QStringLiteral("") : QString());
+    }
     rebuildFieldMap();
     sortColumn_ = -1;
     resetOrder();
@@ -676,8 +682,8 @@ QString ListGridModel::displayText(int record, int column) const
         return i >= 0 ? c.texts.value(i) : QString();
     }
     if (!c.displayFormat.isEmpty()) {
-        if (gridformat::isDateFormat(c.displayFormat)) {
-            if (gridformat::isStoredDateTime(v)) return sql::showDate(v, gridformat::qtDateFormat(c.displayFormat));
+        if (const QString& date = dateFormats_[column]; !date.isNull()) {
+            if (gridformat::isStoredDateTime(v)) return sql::showDate(v, date);
             return fieldText(v);
         }
         if (gridformat::isNumber(v)) return gridformat::formatFloat(v.toDouble(), c.displayFormat);
@@ -707,7 +713,7 @@ QVariant ListGridModel::exportValue(int record, int column) const
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     if (isWorkSn(c.field)) return fieldText(v);
-    const bool dateColumn = !c.displayFormat.isEmpty() && gridformat::isDateFormat(c.displayFormat);
+    const bool dateColumn = !dateFormats_[column].isNull();
     if (gridformat::isStoredDateTime(v) && (dateColumn || c.displayFormat.isEmpty())) {
         const QDateTime dt = sql::readDateTime(v);
         return sql::isUnsetDate(dt) ? QVariant() : QVariant(dt);

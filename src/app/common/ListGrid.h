@@ -201,6 +201,7 @@ private:
     QStringList fields_;
     QHash<QString, int> fieldMap_;   // lower-case name -> index
     QList<int> columnFields_;        // per column, its field index or -1
+    QStringList dateFormats_;        // per column, its date format as Qt writes it; null for no date
     std::vector<QVariantList> rows_;
     std::vector<int> order_;         // display row -> record
     std::vector<int> position_;      // record -> display row
