@@ -66,13 +66,15 @@ void run(QTextStream& out, int runs)
     const double byStyle = medianPaint(runs, view, [&](int run) { showScreen(1 + 2 * run); });
     view.setItemDelegate(lean);
     const double first = medianPaint(runs, view, [&](int run) { showScreen(2 + 2 * run); });
+    const double second = medianPaint(runs, view, [&](int run) { showScreen(2 + 2 * run); });
     showScreen(0);
     view.viewport()->grab();
     const double again = medianPaint(runs, view, [](int) {});
     benchtiming::printFigure(out, QStringLiteral("  a screen of the client list not painted before, by the style"), cells,
                              byStyle, byStyle);
     benchtiming::printFigure(out, QStringLiteral("  the same by the grid's cells"), cells, first, byStyle);
-    benchtiming::printFigure(out, QStringLiteral("  a screen painted again"), cells, again, byStyle);
+    benchtiming::printFigure(out, QStringLiteral("  the same screen a second time"), cells, second, byStyle);
+    benchtiming::printFigure(out, QStringLiteral("  a screen painted many times"), cells, again, byStyle);
 }
 
 }  // namespace paintbench

@@ -1,9 +1,10 @@
 #include "common/CellTextDelegate.h"
 
+#include "common/PaintedLooks.h"
+
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QPainter>
-#include <QSet>
 #include <QStyle>
 #include <QTextLayout>
 #include <QWidget>
@@ -187,19 +188,6 @@ QCache<CellLook, KeptCell>& keptCells()
     return cells;
 }
 
-// Whether a look was painted before (by its hash: a collision only keeps a
-// cell one painting early). A look is kept from its second painting on, so a
-// first screen of cells not seen yet costs no more than painting it directly.
-bool seenBefore(const CellLook& look)
-{
-    static QSet<size_t> seen;
-    const size_t hash = qHash(look);
-    if (seen.contains(hash)) return true;
-    if (seen.size() >= 50000) seen.clear();
-    seen.insert(hash);
-    return false;
-}
-
 // The smallest rectangle outside which the image is the colour under.
 QRect differingPart(const QImage& image, QRgb under)
 {
@@ -241,7 +229,8 @@ const KeptCell* keptCell(const QPainter& painter, const QStyleOptionViewItem& op
                          const QStyle& style, const CellLook& look)
 {
     if (const KeptCell* kept = keptCells().object(look)) return kept;
-    if (!seenBefore(look)) return nullptr;
+    static PaintedLooks painted(50000);
+    if (!painted.seenBefore(qHash(look))) return nullptr;
     auto* kept = new KeptCell(paintedCell(painter, option, cell, style, look));
     // The store deletes what it cannot hold.
     return keptCells().insert(look, kept, 1 + int(kept->pixels.sizeInBytes() / 1024)) ? kept : nullptr;

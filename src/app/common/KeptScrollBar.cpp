@@ -1,9 +1,10 @@
 #include "common/KeptScrollBar.h"
 
+#include "common/PaintedLooks.h"
+
 #include <QApplication>
 #include <QCache>
 #include <QPainter>
-#include <QSet>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -39,19 +40,6 @@ QCache<BarLook, QImage>& keptBars()
 {
     static QCache<BarLook, QImage> bars(1024);
     return bars;
-}
-
-// Whether a look was painted before (by its hash): a bar is kept from the
-// second painting of its look on, so that scrolling, each step a new look,
-// costs no more than before.
-bool seenBefore(const BarLook& look)
-{
-    static QSet<size_t> seen;
-    const size_t hash = qHash(look);
-    if (seen.contains(hash)) return true;
-    if (seen.size() >= 4096) seen.clear();
-    seen.insert(hash);
-    return false;
 }
 
 bool opaque(const QImage& image)
@@ -103,7 +91,8 @@ const QImage* keptBar(const QScrollBar& bar, const QStyleOptionSlider& option)
 {
     const BarLook look = lookOf(bar, option);
     if (const QImage* kept = keptBars().object(look)) return kept->isNull() ? nullptr : kept;
-    if (!seenBefore(look)) return nullptr;
+    static PaintedLooks painted(4096);
+    if (!painted.seenBefore(qHash(look))) return nullptr;
     auto* kept = new QImage(paintedBar(bar, option));
     // The store deletes what it cannot hold.
     if (!keptBars().insert(look, kept, 1 + int(kept->sizeInBytes() / 1024))) return nullptr;
