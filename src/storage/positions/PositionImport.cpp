@@ -108,11 +108,8 @@ public:
     // imported. note says what was replaced.
     bool read(const QStringList& cells, QString& skip, QString& note)
     {
-        for (const Mapped& m : mapped_) {
-            std::optional<QVariant> value = stored(m, cells.value(m.cell).trimmed(), skip, note);
-            if (!value) return false;
-            values_[m.at] = *std::move(value);
-        }
+        for (const Mapped& m : mapped_)
+            if (!store(m, cells.value(m.cell).trimmed(), values_[m.at], skip, note)) return false;
         if (values_[code_].toString().isEmpty()) {
             const bool blank = std::all_of(cells.begin(), cells.end(), [](const QString& s) { return s.trimmed().isEmpty(); });
             skip = blank ? QStringLiteral("空行") : QStringLiteral("广告位编码为空");
@@ -145,8 +142,9 @@ private:
         return Kind::Text;
     }
 
-    // One cell as stored; nullopt with skip set when it holds no such value.
-    static std::optional<QVariant> stored(const Mapped& m, const QString& text, QString& skip, QString& note)
+    // One cell as stored, into value (in place: a row's values are kept from
+    // the row before); false with skip set when it holds no such value.
+    static bool store(const Mapped& m, const QString& text, QVariant& value, QString& skip, QString& note)
     {
         const ImportField& f = *m.field;
         switch (m.kind) {
@@ -157,21 +155,25 @@ private:
                     note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text, kPriceUnits[kDefaultPriceUnit]);
                 unit = kDefaultPriceUnit;
             }
-            return QVariant(unit);
+            value.setValue(unit);
+            return true;
         }
         case Kind::Day: {
-            const std::optional<QString> day = dayOf(text);
+            std::optional<QString> day = dayOf(text);
             if (!day) skip = QStringLiteral("%1“%2”不是日期").arg(f.label, text);
-            return day ? std::optional<QVariant>(*day) : std::nullopt;
+            else value.setValue(*std::move(day));
+            return day.has_value();
         }
         case Kind::Number: {
             std::optional<QVariant> number = numberOf(text);
             if (!number) skip = QStringLiteral("%1“%2”不是数字").arg(f.label, text);
-            return number;
+            else value = *std::move(number);
+            return number.has_value();
         }
         case Kind::Text: break;
         }
-        return QVariant(text.isNull() ? QStringLiteral("") : text);
+        value.setValue(text.isNull() ? QStringLiteral("") : text);
+        return true;
     }
 
     QList<Mapped> mapped_;
