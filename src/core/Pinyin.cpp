@@ -2,6 +2,7 @@
 
 #include "core/GbkText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -19,22 +20,24 @@ constexpr int kLevel1First = 0xB0A1;
 constexpr int kLevel1Last = 0xD7F9;
 
 // Letter of a level-1 code, with the given Y and K bounds; 0 outside level 1.
-char level1Letter(int code, int kFrom, int yFrom)
+template <int kFrom, int yFrom>
+char level1Letter(int code)
 {
     if (code < kLevel1First || code > kLevel1Last) return 0;
-    const std::array<LetterFrom, 23> ranges = {{
+    static constexpr std::array<LetterFrom, 23> ranges = {{
         {'A', 0xB0A1}, {'B', 0xB0C5}, {'C', 0xB2C1}, {'D', 0xB4EE}, {'E', 0xB6EA}, {'F', 0xB7A2},
         {'G', 0xB8C1}, {'H', 0xB9FE}, {'J', 0xBBF7}, {'K', kFrom},  {'L', 0xC0AC}, {'M', 0xC2E8},
         {'N', 0xC4C3}, {'O', 0xC5B6}, {'P', 0xC5BE}, {'Q', 0xC6DA}, {'R', 0xC8BB}, {'S', 0xC8F6},
         {'T', 0xCBFA}, {'W', 0xCDDA}, {'X', 0xCEF4}, {'Y', yFrom},  {'Z', 0xD4D1},
     }};
-    char letter = 0;
-    for (const LetterFrom& r : ranges) {
-        if (code < r.from) break;
-        letter = r.letter;
-    }
-    return letter;
+    // The last range starting at or before the code (the first starts at level 1).
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), code,
+                                        [](int c, const LetterFrom& r) { return c < r.from; });
+    return std::prev(after)->letter;
 }
+
+// The initials' letter of a two-byte code ("' '" for none), as PinyinInitials gives it.
+char initialOf(int code) { return level1Letter<0xBFA6, 0xD189>(code); }
 
 unsigned char byteAt(const QByteArray& bytes, qsizetype i) { return static_cast<unsigned char>(bytes[i]); }
 
@@ -51,7 +54,7 @@ QByteArray PinyinInitialsBytes(const QByteArray& gbk)
             ++i;
             continue;
         }
-        const char letter = i + 1 < n ? level1Letter(b * 256 + byteAt(gbk, i + 1), 0xBFA6, 0xD189) : 0;
+        const char letter = i + 1 < n ? initialOf(b * 256 + byteAt(gbk, i + 1)) : 0;
         out += letter ? letter : ' ';
         i += 2;
     }
@@ -75,7 +78,7 @@ QByteArray PinyinCodeBytes(const QByteArray& gbk)
         i += 2;
         // Symbols below level 1 count as A and everything above it as Z; K begins
         // at 0xBFA8 and Y at 0xD1B9 here.
-        out += code < kLevel1First ? 'A' : code > kLevel1Last ? 'Z' : level1Letter(code, 0xBFA8, 0xD1B9);
+        out += code < kLevel1First ? 'A' : code > kLevel1Last ? 'Z' : level1Letter<0xBFA8, 0xD1B9>(code);
     }
     return out;
 }
@@ -100,7 +103,7 @@ QByteArray PinyinInitialsFullBytes(const QByteArray& gbk)
         } else if (lead >= 0xD8 && lead <= 0xF7) {
             if (trail >= 0xA1 && trail <= 0xFE) letter = kLevel2Initials[lead - 0xD8][trail - 0xA1];
         } else {
-            letter = level1Letter(code, 0xBFA6, 0xD1B9);
+            letter = level1Letter<0xBFA6, 0xD1B9>(code);
         }
         if (letter && letter != ' ') out += letter;
     }
@@ -109,7 +112,25 @@ QByteArray PinyinInitialsFullBytes(const QByteArray& gbk)
 
 QString PinyinInitials(const QString& text)
 {
-    return fromGbk(PinyinInitialsBytes(toGbk(text, GbkUnencodable::Drop)));
+    // What PinyinInitialsBytes gives is ASCII: written straight into the text
+    // (the import works it out for two columns of every row).
+    const QByteArray gbk = toGbk(text, GbkUnencodable::Drop);
+    QString out(gbk.size(), Qt::Uninitialized);
+    QChar* next = out.data();
+    const qsizetype n = gbk.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = byteAt(gbk, i);
+        if (b < 0x80) {
+            *next++ = QLatin1Char(char(b));
+            ++i;
+            continue;
+        }
+        const char letter = i + 1 < n ? initialOf(b * 256 + byteAt(gbk, i + 1)) : 0;
+        *next++ = QLatin1Char(letter ? letter : ' ');
+        i += 2;
+    }
+    out.truncate(next - out.constData());
+    return out.isEmpty() ? QStringLiteral("") : out;  // never a null text, which is stored as NULL
 }
 
 QString PinyinCode(const QString& text)

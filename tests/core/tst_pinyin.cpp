@@ -46,6 +46,8 @@ void TestPinyin::threeRoutines_data()
         << gbkChar(0xBFA6) + gbkChar(0xBFA7) + gbkChar(0xBFA8) << "KKK" << "JJK" << "KKK";
     QTest::newRow("B2CE is S only in PinyinInitialsFull") << "参加" << "CJ" << "CJ" << "SJ";
     QTest::newRow("unencodable characters give nothing") << "a\U0001F600b\u00ff" << "ab" << "AB" << "ab";
+    QTest::newRow("nothing to give") << "\U0001F600" << "" << "" << "";
+    QTest::newRow("empty") << "" << "" << "" << "";
 }
 
 void TestPinyin::threeRoutines()
@@ -57,6 +59,8 @@ void TestPinyin::threeRoutines()
     QCOMPARE(PinyinInitials(text), initials);
     QCOMPARE(PinyinCode(text), code);
     QCOMPARE(PinyinInitialsFull(text), full);
+    // An empty code is an empty text, never a null one (stored as NULL).
+    QVERIFY(!PinyinInitials(text).isNull() && !PinyinCode(text).isNull() && !PinyinInitialsFull(text).isNull());
 }
 
 void TestPinyin::loneLeadByteAtEnd()
