@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -143,7 +145,18 @@ qint64 importedCount()
                : -1;
 }
 
-void removeImported() { DM().execute(QStringLiteral("DELETE FROM TGGP WHERE ClassCode=?"), {kClassCode}); }
+// The imported positions gone, and on a server their dead rows too, so that
+// every run (references and imports alike) writes into the same table and
+// indexes, not into the leftovers of the runs before it.
+void removeImported()
+{
+    DM().execute(QStringLiteral("DELETE FROM TGGP WHERE ClassCode=?"), {kClassCode});
+    if (DM().ADOLocal().driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        QSqlQuery vacuum(DM().ADOLocal());
+        if (!vacuum.exec(QStringLiteral("VACUUM TGGP")))
+            qWarning("import bench: VACUUM TGGP failed: %s", qPrintable(vacuum.lastError().text()));
+    }
+}
 
 bool addClass()
 {
