@@ -36,28 +36,34 @@ char level1Letter(int code)
     return std::prev(after)->letter;
 }
 
-// The initials' letter of a two-byte code ("' '" for none), as PinyinInitials gives it.
-char initialOf(int code) { return level1Letter<0xBFA6, 0xD189>(code); }
-
 unsigned char byteAt(const QByteArray& bytes, qsizetype i) { return static_cast<unsigned char>(bytes[i]); }
+
+// The initials of GBK text, a character at a time to put: an ASCII byte as it
+// is, a two-byte character as its letter or ' ' (K and Y begin at 0xBFA6 and
+// 0xD189 here). Every character put is ASCII.
+template <class Put>
+void forEachInitial(const QByteArray& gbk, Put put)
+{
+    const qsizetype n = gbk.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = byteAt(gbk, i);
+        if (b < 0x80) {
+            put(char(b));
+            ++i;
+            continue;
+        }
+        const char letter = i + 1 < n ? level1Letter<0xBFA6, 0xD189>(b * 256 + byteAt(gbk, i + 1)) : 0;
+        put(letter ? letter : ' ');
+        i += 2;
+    }
+}
 
 }  // namespace
 
 QByteArray PinyinInitialsBytes(const QByteArray& gbk)
 {
     QByteArray out;
-    const qsizetype n = gbk.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char b = byteAt(gbk, i);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        const char letter = i + 1 < n ? initialOf(b * 256 + byteAt(gbk, i + 1)) : 0;
-        out += letter ? letter : ' ';
-        i += 2;
-    }
+    forEachInitial(gbk, [&out](char c) { out += c; });
     return out;
 }
 
@@ -112,23 +118,11 @@ QByteArray PinyinInitialsFullBytes(const QByteArray& gbk)
 
 QString PinyinInitials(const QString& text)
 {
-    // What PinyinInitialsBytes gives is ASCII: written straight into the text
-    // (the import works it out for two columns of every row).
+    // Written straight into the text: the import works it out for two columns of every row.
     const QByteArray gbk = toGbk(text, GbkUnencodable::Drop);
     QString out(gbk.size(), Qt::Uninitialized);
     QChar* next = out.data();
-    const qsizetype n = gbk.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char b = byteAt(gbk, i);
-        if (b < 0x80) {
-            *next++ = QLatin1Char(char(b));
-            ++i;
-            continue;
-        }
-        const char letter = i + 1 < n ? initialOf(b * 256 + byteAt(gbk, i + 1)) : 0;
-        *next++ = QLatin1Char(letter ? letter : ' ');
-        i += 2;
-    }
+    forEachInitial(gbk, [&next](char c) { *next++ = QLatin1Char(c); });
     out.truncate(next - out.constData());
     return out.isEmpty() ? QStringLiteral("") : out;  // never a null text, which is stored as NULL
 }

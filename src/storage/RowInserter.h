@@ -72,8 +72,8 @@ private:
     QString copy_;                // "COPY T (…) FROM STDIN" on a server, when the insert is a plain one
     int columns_ = 0;
     QByteArray lines_;            // the gathered rows in COPY's text form
-    // Each column's last value and its COPY text: most columns repeat the row
-    // before, whose text is then taken as it is.
+    // Each column's last value and its COPY text with the separator after it:
+    // most columns repeat the row before, whose text is then taken as it is.
     QVariantList copyValues_;
     QList<QByteArray> copyTexts_;
     qint64 copied_ = 0;           // the rows in lines_

@@ -99,11 +99,16 @@ void ListGridModel::setColumns(const QList<GridColumn>& columns)
     beginResetModel();
     footerCache_.clear();
     columns_ = columns;
-    // Told once here, not for every cell painted or exported.
+    // Told once here, not for every cell painted or exported; a date column's
+    // format is never a null text, which stands for no date.
     dateFormats_.clear();
     for (const GridColumn& c : columns_) {
-        const bool date = !c.displayFormat.isEmpty() && gridformat::isDateFormat(c.displayFormat);
-        dateFormats_ << (date ? gridformat::qtDateFormat(c.displayFormat) + QStringLiteral("") : QString());
+        QString date;
+        if (!c.displayFormat.isEmpty() && gridformat::isDateFormat(c.displayFormat)) {
+            date = gridformat::qtDateFormat(c.displayFormat);
+            if (date.isNull()) date = QStringLiteral("");
+        }
+        dateFormats_ << date;
     }
     rebuildFieldMap();
     sortColumn_ = -1;
