@@ -58,11 +58,13 @@ inline qint64 statusKiB(const char* field)
     return -1;
 }
 
-// Median processor time of fn over runs, in milliseconds.
-inline double median(int runs, const std::function<void()>& fn)
+// Median processor time of fn over runs, in milliseconds; prepare(run), when
+// given, runs before each and is not timed.
+inline double median(int runs, const std::function<void()>& fn, const std::function<void(int)>& prepare = nullptr)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        if (prepare) prepare(i);
         const double start = cpuMs();
         fn();
         times.push_back(cpuMs() - start);

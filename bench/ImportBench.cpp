@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -151,7 +150,7 @@ qint64 importedCount()
 void removeImported()
 {
     DM().execute(QStringLiteral("DELETE FROM TGGP WHERE ClassCode=?"), {kClassCode});
-    if (DM().ADOLocal().driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+    if (storage::Engine::of(DM().ADOLocal()).kind() == storage::Engine::Kind::PostgreSQL) {
         QSqlQuery vacuum(DM().ADOLocal());
         if (!vacuum.exec(QStringLiteral("VACUUM TGGP")))
             qWarning("import bench: VACUUM TGGP failed: %s", qPrintable(vacuum.lastError().text()));

@@ -118,15 +118,7 @@ void openingFigure(QTextStream& out, int runs, const QString& name, const QStrin
     // The opening in its two parts: what the list reads (a window made but
     // not yet read) and what making and painting the window costs whatever
     // the list holds.
-    std::vector<double> readTimes;
-    for (int i = 0; i < runs; ++i) {
-        shown = make();
-        const double start = benchtiming::cpuMs();
-        shown->ReadyData();
-        readTimes.push_back(benchtiming::cpuMs() - start);
-    }
-    std::sort(readTimes.begin(), readTimes.end());
-    const double reads = readTimes[readTimes.size() / 2];
+    const double reads = benchtiming::median(runs, [&] { shown->ReadyData(); }, [&](int) { shown = make(); });
     printFigure(out, QStringLiteral("  its reads (ReadyData of a window made)"), shown->grid->recordCount(), reads,
                 reference, 2);
     printFigure(out, QStringLiteral("  making and painting the window (the rest)"), -1, open - reads, -1);

@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <vector>
-
 namespace paintbench {
 
 namespace {
@@ -22,15 +20,7 @@ namespace {
 // untimed preparation.
 double medianPaint(int runs, QTableView& view, const std::function<void(int)>& prepare)
 {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        prepare(run);
-        const double start = benchtiming::cpuMs();
-        view.viewport()->grab();
-        times.push_back(benchtiming::cpuMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return benchtiming::median(runs, [&] { view.viewport()->grab(); }, prepare);
 }
 
 }  // namespace

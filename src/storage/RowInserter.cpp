@@ -1,6 +1,5 @@
 #include "storage/RowInserter.h"
 
-#include "core/Pub.h"
 #include "storage/ConnectionTuning.h"
 #include "storage/ServerLink.h"
 #include "storage/Sql.h"
@@ -59,12 +58,13 @@ QString sqlBatchValues(const QString& insert, int columns, int rows, int limit)
     return insert.left(insert.lastIndexOf(QLatin1Char('('))) + all.join(QLatin1Char(','));
 }
 
-// A text field of COPY's text form, written as UTF-8 straight from the text:
-// the characters that end a field or a line, and the escape character itself,
-// escaped; a lone surrogate (no character) written as U+FFFD, as the driver
-// binds it. One pass, into room made once: this runs for every text of every
-// row of an import.
-void appendCopyText(QByteArray& out, QStringView text)
+// A text in UTF-8, written straight from its UTF-16 in one pass into room
+// made once (this runs for every text of every row of an import); a lone
+// surrogate (no character) as U+FFFD, as sql::bindAll binds it. In COPY's
+// text form (copyText) the characters that end a field or a line, and the
+// escape character itself, are escaped.
+template <bool copyText>
+void appendUtf8(QByteArray& out, QStringView text)
 {
     const qsizetype start = out.size();
     out.resize(start + 3 * text.size());  // at most three bytes per UTF-16 unit
@@ -77,7 +77,7 @@ void appendCopyText(QByteArray& out, QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
-            const char escaped = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : 0;
+            const char escaped = !copyText ? 0 : c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : 0;
             if (escaped) *p++ = '\\';
             *p++ = escaped ? escaped : char(c);
         } else if (c < 0x800) {
@@ -165,7 +165,7 @@ void appendCopyValue(QByteArray& out, const QVariant& v)
         return;
     }
     case Stored::Bytes: out += "\\\\x" + v.toByteArray().toHex(); return;
-    case Stored::Text: appendCopyText(out, v.toString());
+    case Stored::Text: appendUtf8<true>(out, v.toString());
     }
 }
 
@@ -370,7 +370,8 @@ bool RowInserter::bindRow(FileStatement& to, int first, const QVariantList& valu
         case Stored::Text:
             // Kept here for as long as it is bound, so the engine need not copy
             // it; the file keeps UTF-8, which spares the engine converting it.
-            to.texts[at] = ReplaceLoneSurrogates(v.toString()).toUtf8();
+            to.texts[at].resize(0);
+            appendUtf8<false>(to.texts[at], v.toString());
             rc = sqlite3_bind_text(to.statement, at + 1, to.texts[at].constData(), int(to.texts[at].size()), SQLITE_STATIC);
         }
         if (rc != SQLITE_OK) {

@@ -1,9 +1,8 @@
 #include "common/CellTextDelegate.h"
 
-#include "common/PaintedLooks.h"
+#include "common/KeptLooks.h"
 
 #include <QAbstractScrollArea>
-#include <QCache>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -181,13 +180,6 @@ struct KeptCell {
     bool byStyle = false;
 };
 
-// Kept cells by look (cost in KiB).
-QCache<CellLook, KeptCell>& keptCells()
-{
-    static QCache<CellLook, KeptCell> cells(kKeptCellsKiB);
-    return cells;
-}
-
 // The smallest rectangle outside which the image is the colour under.
 QRect differingPart(const QImage& image, QRgb under)
 {
@@ -224,16 +216,14 @@ KeptCell paintedCell(const QPainter& painter, const QStyleOptionViewItem& option
 }
 
 // The kept cell, painted now when it is seen again; nullptr when it is seen
-// for the first time.
+// for the first time or cannot be kept.
 const KeptCell* keptCell(const QPainter& painter, const QStyleOptionViewItem& option, const QStyleOptionViewItem& cell,
                          const QStyle& style, const CellLook& look)
 {
-    if (const KeptCell* kept = keptCells().object(look)) return kept;
-    static PaintedLooks painted(50000);
-    if (!painted.seenBefore(qHash(look))) return nullptr;
-    auto* kept = new KeptCell(paintedCell(painter, option, cell, style, look));
-    // The store deletes what it cannot hold.
-    return keptCells().insert(look, kept, 1 + int(kept->pixels.sizeInBytes() / 1024)) ? kept : nullptr;
+    static KeptLooks<CellLook, KeptCell> cells(kKeptCellsKiB, 50000);
+    return cells.find(
+        look, [&] { return paintedCell(painter, option, cell, style, look); },
+        [](const KeptCell& kept) { return kept.pixels.sizeInBytes(); });
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "common/KeptScrollBar.h"
 
-#include "common/PaintedLooks.h"
+#include "common/KeptLooks.h"
 
 #include <QApplication>
-#include <QCache>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -32,14 +31,6 @@ size_t qHash(const BarLook& look, size_t seed = 0)
 {
     return qHashMulti(seed, look.size.width(), look.size.height(), look.orientation, look.minimum, look.maximum,
                       look.position, look.pageStep, look.state, look.palette);
-}
-
-// A few dozen bars (cost in KiB); a null image marks a look the style does
-// not paint opaque.
-QCache<BarLook, QImage>& keptBars()
-{
-    static QCache<BarLook, QImage> bars(1024);
-    return bars;
 }
 
 bool opaque(const QImage& image)
@@ -86,17 +77,14 @@ QImage paintedBar(const QScrollBar& bar, const QStyleOptionSlider& option)
 }
 
 // The kept image of the bar's look, painted now when the look is seen again;
-// nullptr when it is seen for the first time or cannot be kept.
+// nullptr when it is seen for the first time or cannot be kept. A few dozen
+// bars; a null image marks a look the style does not paint opaque.
 const QImage* keptBar(const QScrollBar& bar, const QStyleOptionSlider& option)
 {
-    const BarLook look = lookOf(bar, option);
-    if (const QImage* kept = keptBars().object(look)) return kept->isNull() ? nullptr : kept;
-    static PaintedLooks painted(4096);
-    if (!painted.seenBefore(qHash(look))) return nullptr;
-    auto* kept = new QImage(paintedBar(bar, option));
-    // The store deletes what it cannot hold.
-    if (!keptBars().insert(look, kept, 1 + int(kept->sizeInBytes() / 1024))) return nullptr;
-    return kept->isNull() ? nullptr : kept;
+    static KeptLooks<BarLook, QImage> bars(1024, 4096);
+    const QImage* kept = bars.find(
+        lookOf(bar, option), [&] { return paintedBar(bar, option); }, [](const QImage& image) { return image.sizeInBytes(); });
+    return kept && !kept->isNull() ? kept : nullptr;
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ ListGridModel::FirstRows ListGridModel::openFirstRows(const QString& sql, const 
     QList<int> sumColumns;
     const QStringList sums = footerSumTerms(fields, sumColumns);
     QSqlQuery count(DM().ADOLocal());
-    const QString listRows = rowsForAggregate(sql);
+    const QString listRows = rowsWithoutOrder(sql);
     const QString countSql = QStringLiteral("select count(*) from (%1) hz_list").arg(listRows);
     const bool summed = !sums.isEmpty()
                         && TDM::read(count, QStringLiteral("select count(*),%1 from (%2) hz_list")
@@ -274,7 +274,7 @@ bool ListGridModel::readFooterSums()
     const QStringList sums = footerSumTerms(fields_, columns);
     if (columns.isEmpty()) return true;
     QSqlQuery q(DM().ADOLocal());
-    if (!TDM::read(q, QStringLiteral("select %1 from (%2) hz_list").arg(sums.join(QLatin1Char(',')), rowsForAggregate(sql_)), binds_)
+    if (!TDM::read(q, QStringLiteral("select %1 from (%2) hz_list").arg(sums.join(QLatin1Char(',')), rowsWithoutOrder(sql_)), binds_)
         || !q.next())
         return readEveryRow();
     takeFooterSums(q, 0, columns);
@@ -1074,10 +1074,10 @@ qsizetype limitAt(const QString& terms)
 }  // namespace
 
 // The query's rows without their order when nothing but the order follows
-// its last order by: what a count or a sum needs. An engine sorts a
-// subquery's rows when it is told to, even for a count (every row of a long
-// list, all its columns).
-QString ListGridModel::rowsForAggregate(const QString& sql)
+// its last order by (the query as it is otherwise): what a count, a sum or an
+// order of its own needs. An engine sorts a subquery's rows when it is told
+// to, even for a count (every row of a long list, all its columns).
+QString ListGridModel::rowsWithoutOrder(const QString& sql)
 {
     const int at = orderTermsAt(sql);
     if (at < 0 || limitAt(sql.mid(at)) >= 0) return sql;
@@ -1106,7 +1106,7 @@ QList<std::pair<int, QString>> ListGridModel::ownOrder(QString* rows) const
         out.push_back({field, m.captured(2)});
     }
     // Ordered again by these terms, the rows need not be ordered first.
-    if (rows && limited < 0) *rows = rowsForAggregate(sql_);
+    if (rows) *rows = rowsWithoutOrder(sql_);
     return out;
 }
 
@@ -1114,18 +1114,17 @@ QList<std::pair<int, QString>> ListGridModel::ownOrder(QString* rows) const
 // false unless it gives each record once.
 bool ListGridModel::readOrder(const QString& statement, std::vector<int>& order) const
 {
-    QSqlQuery q(DM().ADOLocal());
-    q.setForwardOnly(true);
-    if (!TDM::read(q, statement, binds_)) return false;
-    order.reserve(std::size_t(count_));
+    std::vector<qint64> numbers;
+    if (!readKeys(statement, numbers)) return false;
+    order.reserve(numbers.size());
     std::vector<bool> seen(std::size_t(count_), false);
-    while (q.next()) {
-        const int record = q.value(0).toInt() - 1;
+    for (const qint64 number : numbers) {
+        const qint64 record = number - 1;
         if (record < 0 || record >= count_ || seen[std::size_t(record)]) return false;
         seen[std::size_t(record)] = true;
-        order.push_back(record);
+        order.push_back(int(record));
     }
-    return !q.lastError().isValid() && int(order.size()) == count_;
+    return true;
 }
 
 int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : recordCount(); }

@@ -183,7 +183,7 @@ private:
     bool readOrder(const QString& statement, std::vector<int>& order) const;
     // rows: the query without its order when these terms give it whole.
     QList<std::pair<int, QString>> ownOrder(QString* rows = nullptr) const;
-    static QString rowsForAggregate(const QString& sql);
+    static QString rowsWithoutOrder(const QString& sql);
     void dropFetched();
     void forgetBlocks();
     void removeFetchedRecord(int record);
