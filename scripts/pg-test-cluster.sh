@@ -25,12 +25,27 @@ unix_socket_directories = '$PG_TEST_DIR/sock'
 port = 5433
 fsync = off
 max_connections = 50
+# Little write-ahead log on disk: nothing here is replicated or recovered to a
+# point in time, and a run used to leave a gigabyte of it.
+wal_level = minimal
+max_wal_senders = 0
+max_wal_size = 64MB
+min_wal_size = 32MB
 CONF
   printf 'local all postgres trust\nlocal all all scram-sha-256\n' >"$PG_TEST_DIR/data/pg_hba.conf"
   local pg_ctl="${as_postgres[*]} $PG_BIN/pg_ctl -D $PG_TEST_DIR/data -l $PG_TEST_DIR/server.log -w"
   $pg_ctl start >/dev/null || { cat "$PG_TEST_DIR/server.log"; return 1; }
   export HZ_TEST_PG="host=$PG_TEST_DIR/sock;port=5433;user=postgres"
   export HZ_TEST_PG_DATA="$PG_TEST_DIR/data" HZ_TEST_PG_CTL="$pg_ctl"
+}
+
+# The end of the server's log and the free disk: printed when tests failed on
+# the cluster, so that a server that stopped or restarted under them says why.
+pg_test_cluster_report() {
+  [ -n "${PG_TEST_DIR:-}" ] || return 0
+  echo "The test server's log, its last lines:"
+  tail -n 40 "$PG_TEST_DIR/server.log" || true
+  df -h "$PG_TEST_DIR" . || true
 }
 
 pg_test_cluster_stop() {

@@ -49,6 +49,15 @@ bool runAs(const database::ServerSettings& s, const QString& databaseName, const
     return ok;
 }
 
+// Dropped when the test program ends, so that a whole run does not leave a
+// database of every program on the server's disk.
+void dropServerDatabase()
+{
+    DM().disconnect();
+    const database::ServerSettings s = serverUnderTest();
+    runAs(s, QStringLiteral("postgres"), {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(s.database)});
+}
+
 // This process's database on the server, made once and emptied for every TempApp.
 void prepareServerDatabase(const database::ServerSettings& s)
 {
@@ -57,6 +66,7 @@ void prepareServerDatabase(const database::ServerSettings& s)
         made = runAs(s, QStringLiteral("postgres"),
                      {QStringLiteral("DROP DATABASE IF EXISTS %1").arg(s.database),
                       QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(s.database)});
+        if (made) qAddPostRoutine(dropServerDatabase);
         return;
     }
     runAs(s, s.database,
