@@ -27,16 +27,13 @@ const QString kTooLarge = QStringLiteral("工作表太大（超过 500 万个单
 // collected cell by cell as a reader gives them (row by row as a rule; a cell
 // of an earlier row finds its row). Trailing empty rows and columns (formatted
 // but never filled) are no part of the list; neither are empty rows between.
-// Each text is kept once: a large sheet is held as its rows and nothing else.
 class RowCollector {
 public:
     // A cell (row and column from 0); empty texts are no cells.
-    void add(int row, int column, QString text)
+    void add(int row, int column, QStringView text)
     {
         if (text.isEmpty()) return;
-        QStringList& cells = rowAt(row);
-        if (cells.size() <= column) cells.resize(column + 1);
-        cells[column] = std::move(text);
+        rowAt(row).set(column, text);
         columns_ = qMax(columns_, column + 1);
     }
     // Every row as wide as the widest; nullopt (error) past kMaxCells.
@@ -46,28 +43,29 @@ public:
             error = kTooLarge;
             return std::nullopt;
         }
-        for (QStringList& cells : rows_.cells) cells.resize(columns_);
+        for (SheetRow& cells : rows_.cells) cells.resize(columns_);
         return std::move(rows_);
     }
 
 private:
-    QStringList& rowAt(int row)
+    SheetRow& rowAt(int row)
     {
         const int number = row + 1;
         // Cells nearly always come row by row.
         if (!rows_.numbers.isEmpty() && rows_.numbers.last() == number) return rows_.cells.last();
         if (rows_.numbers.isEmpty() || rows_.numbers.last() < number) {
+            // Room as for the row before: rows of a sheet are much alike, and a
+            // row grown a cell at a time would keep room for up to twice its texts.
+            const qsizetype characters = rows_.cells.isEmpty() ? 0 : rows_.cells.last().characters();
             rows_.numbers << number;
-            rows_.cells << QStringList();
-            // As wide as the rows so far: a row grown a cell at a time would
-            // keep room for up to twice its cells.
-            rows_.cells.last().reserve(columns_);
+            rows_.cells << SheetRow();
+            rows_.cells.last().reserve(characters + characters / 8, columns_);
             return rows_.cells.last();
         }
         const auto at = std::lower_bound(rows_.numbers.begin(), rows_.numbers.end(), number) - rows_.numbers.begin();
         if (rows_.numbers[at] != number) {
             rows_.numbers.insert(at, number);
-            rows_.cells.insert(at, QStringList());
+            rows_.cells.insert(at, SheetRow());
         }
         return rows_.cells[at];
     }
@@ -250,9 +248,10 @@ private:
     static void parse(const QString& text, RowCollector& cells)
     {
         int row = 0;
+        QString scratch;
         for (qsizetype i = 0; i < text.size(); ++row) {
             for (int column = 0;; ++column) {
-                cells.add(row, column, field(text, i));
+                cells.add(row, column, field(text, i, scratch));
                 if (i >= text.size()) break;
                 if (text[i] == QLatin1Char(',')) {
                     ++i;
@@ -269,29 +268,32 @@ private:
     {
         return ch == QLatin1Char(',') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
     }
-    // The field starting at i; i is left at the comma or line end after it
-    // (or the end of the text). A field without quotes is taken in one piece.
-    static QString field(const QString& text, qsizetype& i)
+    // The field starting at i: a part of text, or when it holds quotes the
+    // field unquoted into scratch. i is left at the comma or line end after it
+    // (or the end of the text).
+    static QStringView field(const QString& text, qsizetype& i, QString& scratch)
     {
         const qsizetype start = i;
         while (i < text.size() && !endsField(text[i]) && text[i] != QLatin1Char('"')) ++i;
-        QString out = text.mid(start, i - start);
+        if (i >= text.size() || endsField(text[i])) return QStringView(text).mid(start, i - start);
+        scratch.resize(0);
+        scratch.append(QStringView(text).mid(start, i - start));
         bool quoted = false;
         for (; i < text.size(); ++i) {
             const QChar ch = text[i];
             if (quoted) {
-                if (ch != QLatin1Char('"')) out += ch;
-                else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) out += text[++i];
+                if (ch != QLatin1Char('"')) scratch += ch;
+                else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) scratch += text[++i];
                 else quoted = false;
             } else if (ch == QLatin1Char('"')) {
                 quoted = true;
             } else if (endsField(ch)) {
                 break;
             } else {
-                out += ch;
+                scratch += ch;
             }
         }
-        return out;
+        return scratch;
     }
 
     QString name_;
@@ -355,9 +357,9 @@ std::optional<SheetTable> SheetFile::table(int sheet)
     if (all->cells.isEmpty()) return table;
     // The header is the sheet's first row, blank when that row holds nothing.
     const bool hasHeader = all->numbers.first() == 1;
-    const QStringList header = hasHeader ? all->cells.first() : QStringList(all->cells.first().size());
-    for (qsizetype c = 0; c < header.size(); ++c) {
-        const QString name = header[c].trimmed();
+    const SheetRow& first = all->cells.first();
+    for (qsizetype c = 0; c < first.size(); ++c) {
+        const QString name = hasHeader ? first[c].trimmed().toString() : QString();
         table.columns << (name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name);
     }
     table.rows = std::move(all->cells);
@@ -367,6 +369,50 @@ std::optional<SheetTable> SheetFile::table(int sheet)
         table.rowNumbers.removeFirst();
     }
     return table;
+}
+
+SheetRow::SheetRow(const QStringList& cells)
+{
+    reserve(0, cells.size());
+    for (qsizetype c = 0; c < cells.size(); ++c) set(c, cells[c]);
+}
+
+void SheetRow::set(qsizetype column, QStringView text)
+{
+    if (column >= size()) {  // as cells come, in order
+        resize(column);
+        text_.append(text);
+        ends_.append(int(text_.size()));
+        return;
+    }
+    // A cell given again or out of order: the row is written anew.
+    QStringList cells = toList();
+    cells[column] = text.toString();
+    *this = SheetRow(cells);
+}
+
+void SheetRow::resize(qsizetype columns)
+{
+    if (columns <= size()) {
+        ends_.resize(columns);
+        text_.truncate(columns == 0 ? 0 : ends_.last());
+        return;
+    }
+    ends_.insert(ends_.size(), columns - size(), int(text_.size()));
+}
+
+void SheetRow::reserve(qsizetype characters, qsizetype columns)
+{
+    text_.reserve(characters);
+    ends_.reserve(columns);
+}
+
+QStringList SheetRow::toList() const
+{
+    QStringList cells;
+    cells.reserve(size());
+    for (qsizetype c = 0; c < size(); ++c) cells << (*this)[c].toString();
+    return cells;
 }
 
 QString sheetNumberText(double value)

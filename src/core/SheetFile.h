@@ -15,12 +15,46 @@
 #include <memory>
 #include <optional>
 
+// One row of a sheet: its cells' texts one after the other in one string, and
+// where each ends. A sheet is held in two blocks of memory a row, not one a
+// cell: a hundred thousand rows of twenty cells were two million blocks, and
+// making and freeing them was a good part of a large import.
+class SheetRow {
+public:
+    SheetRow() = default;
+    explicit SheetRow(const QStringList& cells);
+
+    qsizetype size() const { return ends_.size(); }
+    // The text of a cell of the row, valid while the row is unchanged.
+    QStringView operator[](qsizetype column) const
+    {
+        const qsizetype start = column == 0 ? 0 : ends_[column - 1];
+        return QStringView(text_).mid(start, ends_[column] - start);
+    }
+    // The same, empty past the row's end.
+    QStringView value(qsizetype column) const { return column >= 0 && column < size() ? (*this)[column] : QStringView(); }
+    // Sets a cell's text; the cells before it that had none are empty.
+    void set(qsizetype column, QStringView text);
+    // Empty cells added at the end, or the last ones dropped.
+    void resize(qsizetype columns);
+    // Room for the texts and cells of a row like this one.
+    void reserve(qsizetype characters, qsizetype columns);
+    qsizetype characters() const { return text_.size(); }
+    QStringList toList() const;
+
+    bool operator==(const SheetRow& other) const { return ends_ == other.ends_ && text_ == other.text_; }
+
+private:
+    QString text_;
+    QList<int> ends_;
+};
+
 // The rows of a sheet that hold any text, with the number the spreadsheet
 // shows for each (from 1, ascending). Rows without text are no rows: a sheet
 // with one cell far down costs one row, not a million.
 struct SheetRows {
     QList<int> numbers;
-    QList<QStringList> cells;  // every row as wide as the widest; blank cells are empty texts
+    QList<SheetRow> cells;  // every row as wide as the widest; blank cells are empty texts
 };
 
 // One sheet as the import sees it: the sheet's first row names the columns,
@@ -30,7 +64,7 @@ struct SheetTable {
     // number (F1, F2, …), so that every column can be chosen by name.
     QStringList columns;
     // Every data row as long as columns; blank cells are empty texts.
-    QList<QStringList> rows;
+    QList<SheetRow> rows;
     // The number the spreadsheet shows for each data row; when empty, the rows
     // follow the header one by one.
     QList<int> rowNumbers;

@@ -14,6 +14,13 @@
 
 namespace {
 
+QList<QStringList> texts(const QList<SheetRow>& rows)
+{
+    QList<QStringList> out;
+    for (const SheetRow& row : rows) out << row.toList();
+    return out;
+}
+
 const QStringList kHeader = {"广告位编码", "类别", "详细地址(位置)", "宽度", "计价单位", "经度", "纬度", "上画日期"};
 
 // A workbook of two sheets: texts, numbers, dates and a gap, as a user's list has them.
@@ -66,6 +73,7 @@ private slots:
     void refused();
     void damagedSheet();
     void extent();
+    void cellsOutOfOrder();
     void unreadableAddress_data();
     void unreadableAddress();
     void memoryCap_data();
@@ -99,16 +107,16 @@ void TestSheetFile::xls()
     QVERIFY2(table, qPrintable(file->errorString()));
     QCOMPARE(table->columns, kHeader);
     QCOMPARE(table->rows.size(), 3);
-    QCOMPARE(table->rows[0], (QStringList{"CD0001", "大牌", "人民南路一段", "12.5", "月", "104.06", "30.67", "2024-03-05"}));
+    QCOMPARE(table->rows[0].toList(), (QStringList{"CD0001", "大牌", "人民南路一段", "12.5", "月", "104.06", "30.67", "2024-03-05"}));
     // A code typed as a number reads as its digits, without a fraction.
-    QCOMPARE(table->rows[1], (QStringList{"1002", "灯箱", "春熙路", "6", "年", "0", "0", "2024-03-05 08:30:00"}));
+    QCOMPARE(table->rows[1].toList(), (QStringList{"1002", "灯箱", "春熙路", "6", "年", "0", "0", "2024-03-05 08:30:00"}));
     // The empty row between is no row; the next keeps its number.
-    QCOMPARE(table->rows[2].mid(0, 3), (QStringList{"", "灯箱", "没有编码的一行"}));
+    QCOMPARE(table->rows[2].toList().mid(0, 3), (QStringList{"", "灯箱", "没有编码的一行"}));
     QCOMPARE(table->rowNumbers, (QList<int>{2, 3, 5}));
     const std::optional<SheetTable> second = file->table(1);
     QVERIFY(second);
     QCOMPARE(second->columns, QStringList{"备注"});
-    QCOMPARE(second->rows, (QList<QStringList>{{"第二张表"}}));
+    QCOMPARE(texts(second->rows), (QList<QStringList>{{"第二张表"}}));
     QVERIFY(!file->rows(2));
     QVERIFY(!file->errorString().isEmpty());
 }
@@ -134,9 +142,9 @@ void TestSheetFile::xlsx()
     QVERIFY2(table, qPrintable(file->errorString()));
     QCOMPARE(table->columns, (QStringList{"广告位编码", "宽度", "刊例价", "上画日期", "备注", "时长"}));
     QCOMPARE(table->rows.size(), 3);
-    QCOMPARE(table->rows[0], (QStringList{"CD0001", "12.5", "36000", "2024-03-05", "含,逗号与\"引号\"", "01:30:00"}));
-    QCOMPARE(table->rows[1], (QStringList{"1002", "", "", "2024-12-31 18:45:00", "", ""}));
-    QCOMPARE(table->rows[2], (QStringList{"", "", "", "", "隔一行", ""}));
+    QCOMPARE(table->rows[0].toList(), (QStringList{"CD0001", "12.5", "36000", "2024-03-05", "含,逗号与\"引号\"", "01:30:00"}));
+    QCOMPARE(table->rows[1].toList(), (QStringList{"1002", "", "", "2024-12-31 18:45:00", "", ""}));
+    QCOMPARE(table->rows[2].toList(), (QStringList{"", "", "", "", "隔一行", ""}));
     QCOMPARE(table->rowNumbers, (QList<int>{2, 3, 5}));
     QCOMPARE(table->sheetRow(2), 5);
     QCOMPARE(file->table(1)->columns, QStringList{"A"});
@@ -169,7 +177,7 @@ void TestSheetFile::csv()
     QVERIFY(table);
     QCOMPARE(table->columns, (QStringList{"广告位编码", "详细地址(位置)", "刊例价"}));
     // The empty last line is no row of the list.
-    QCOMPARE(table->rows, (QList<QStringList>{{"CD0001", "人民南路, 一段", "36000"},
+    QCOMPARE(texts(table->rows), (QList<QStringList>{{"CD0001", "人民南路, 一段", "36000"},
                                               {"CD0002", "两行\n地址", "说\"好\"的"}}));
 }
 
@@ -182,7 +190,7 @@ void TestSheetFile::headerNames()
     const std::optional<SheetTable> table = SheetFile::open(path, error)->table(0);
     QVERIFY(table);
     QCOMPARE(table->columns, (QStringList{"编码", "F2", "备注", "F4"}));
-    QCOMPARE(table->rows, (QList<QStringList>{{"A", "B", "C", "D"}}));
+    QCOMPARE(texts(table->rows), (QList<QStringList>{{"A", "B", "C", "D"}}));
     QCOMPARE(table->sheetRow(0), 2);
 }
 
@@ -238,7 +246,7 @@ void TestSheetFile::damagedSheet()
     QVERIFY(!file->rows(0));
     QVERIFY(!file->errorString().isEmpty());
     // Cells without references, and a target given from the archive's root.
-    QCOMPARE(file->rows(1)->cells, (QList<QStringList>{{"甲", "2"}}));
+    QCOMPARE(texts(file->rows(1)->cells), (QList<QStringList>{{"甲", "2"}}));
 }
 
 void TestSheetFile::extent()
@@ -256,19 +264,37 @@ void TestSheetFile::extent()
     QString error;
     std::unique_ptr<SheetFile> file = SheetFile::open(dir_.filePath("formatted.xlsx"), error);
     QVERIFY2(file, qPrintable(error));
-    QCOMPARE(file->rows(0)->cells, (QList<QStringList>{{"编码"}, {"1"}}));
+    QCOMPARE(texts(file->rows(0)->cells), (QList<QStringList>{{"编码"}, {"1"}}));
     file = SheetFile::open(dir_.filePath("far.xlsx"), error);
     QVERIFY2(file, qPrintable(error));
     const std::optional<SheetTable> far = file->table(0);
     QVERIFY2(far, qPrintable(file->errorString()));
     QCOMPARE(far->rows.size(), 1);
     QCOMPARE(far->rows[0].size(), XlsxReader::kMaxColumns);
-    QCOMPARE(far->rows[0].last(), QStringLiteral("1"));
+    QCOMPARE(far->rows[0][far->rows[0].size() - 1].toString(), QStringLiteral("1"));
     QCOMPARE(far->sheetRow(0), XlsxReader::kMaxRows);
     file = SheetFile::open(dir_.filePath("wide.xlsx"), error);
     QVERIFY2(file, qPrintable(error));
     QVERIFY(!file->rows(0));
     QVERIFY2(file->errorString().contains("太大"), qPrintable(file->errorString()));
+}
+
+// A row's cells written right to left, a cell written twice and a row
+// before the one above it: each cell lands in its place.
+void TestSheetFile::cellsOutOfOrder()
+{
+    writeWorkbook("order.xlsx", "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>乙</t></is></c>"
+                                "<c r=\"A1\" t=\"inlineStr\"><is><t>甲</t></is></c></row>"
+                                "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"
+                                "<row r=\"2\"><c r=\"C2\"><v>2</v></c><c r=\"A2\"><v>1</v></c>"
+                                "<c r=\"C2\" t=\"inlineStr\"><is><t>二</t></is></c></row>");
+    QString error;
+    std::unique_ptr<SheetFile> file = SheetFile::open(dir_.filePath("order.xlsx"), error);
+    QVERIFY2(file, qPrintable(error));
+    const std::optional<SheetRows> rows = file->rows(0);
+    QVERIFY2(rows, qPrintable(file->errorString()));
+    QCOMPARE(rows->numbers, (QList<int>{1, 2, 3}));
+    QCOMPARE(texts(rows->cells), (QList<QStringList>{{"甲", "乙", ""}, {"1", "", "二"}, {"3", "", ""}}));
 }
 
 void TestSheetFile::unreadableAddress_data()

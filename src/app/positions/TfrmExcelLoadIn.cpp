@@ -165,7 +165,7 @@ bool TfrmExcelLoadIn::openSheet(int index)
     sheetGrid->setGridSize(shown + 1, columns);
     for (int c = 0; c < columns; ++c) sheetGrid->setCell(0, c, sheet_->columns[c]);
     for (int r = 0; r < shown; ++r)
-        for (int c = 0; c < columns; ++c) sheetGrid->setCell(r + 1, c, sheet_->rows[r][c]);
+        for (int c = 0; c < columns; ++c) sheetGrid->setCell(r + 1, c, sheet_->rows[r][c].toString());
     sheetGrid->resizeColumnsToContents();
     for (int c = 0; c < columns; ++c) sheetGrid->setColWidth(c, qMin(sheetGrid->colWidth(c), kMaxSheetColumnWidth));
     rowCountLabel->setText(shown < total ? QStringLiteral("共%1行数据，显示前%2行").arg(total).arg(shown)

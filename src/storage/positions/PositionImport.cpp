@@ -45,24 +45,24 @@ std::optional<double> plainNumber(QStringView text)
 
 // A number cell in stored form: empty is no value (NULL); "1,200" and
 // "1 200" are read as 1200; nullopt when it holds no number.
-std::optional<QVariant> numberOf(const QString& text)
+std::optional<QVariant> numberOf(QStringView text)
 {
     if (text.isEmpty()) return QVariant(QMetaType(QMetaType::Double));
     if (const std::optional<double> plain = plainNumber(text); plain && std::isfinite(*plain)) return QVariant(*plain);
     bool ok = false;
     double value = text.toDouble(&ok);
-    if (!ok) value = QString(text).remove(QLatin1Char(',')).remove(QLatin1Char(' ')).toDouble(&ok);
+    if (!ok) value = text.toString().remove(QLatin1Char(',')).remove(QLatin1Char(' ')).toDouble(&ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return QVariant(value);
 }
 
 // A date cell as stored: the sheet's "yyyy-MM-dd" (with a time or without),
 // or typed as "2026/3/5" or "2026.3.5"; empty is no date.
-std::optional<QString> dayOf(const QString& text)
+std::optional<QString> dayOf(QStringView text)
 {
     if (text.isEmpty()) return QString::fromLatin1(sql::kUnsetDate);
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    const QStringView day = QStringView(text).left(blank < 0 ? text.size() : blank);
+    const QStringView day = text.left(blank < 0 ? text.size() : blank);
     // A day as stored is kept as it is written.
     if (const QDate d = sql::parseDay(day); d.isValid())
         return day.size() == 10 ? day.toString() + QLatin1String(" 00:00:00") : sql::dbDay(d);
@@ -106,12 +106,13 @@ public:
 
     // Fills values() from one row; false with skip saying why the row is not
     // imported. note says what was replaced.
-    bool read(const QStringList& cells, QString& skip, QString& note)
+    bool read(const SheetRow& cells, QString& skip, QString& note)
     {
         for (const Mapped& m : mapped_)
             if (!store(m, cells.value(m.cell).trimmed(), values_[m.at], skip, note)) return false;
         if (values_[code_].toString().isEmpty()) {
-            const bool blank = std::all_of(cells.begin(), cells.end(), [](const QString& s) { return s.trimmed().isEmpty(); });
+            bool blank = true;
+            for (qsizetype c = 0; c < cells.size() && blank; ++c) blank = cells[c].trimmed().isEmpty();
             skip = blank ? QStringLiteral("空行") : QStringLiteral("广告位编码为空");
             return false;
         }
@@ -144,7 +145,7 @@ private:
 
     // One cell as stored, into value (in place: a row's values are kept from
     // the row before); false with skip set when it holds no such value.
-    static bool store(const Mapped& m, const QString& text, QVariant& value, QString& skip, QString& note)
+    static bool store(const Mapped& m, QStringView text, QVariant& value, QString& skip, QString& note)
     {
         const ImportField& f = *m.field;
         switch (m.kind) {
@@ -152,7 +153,7 @@ private:
             int unit = kPriceUnits.indexOf(text);
             if (unit < 0) {
                 if (!text.isEmpty())
-                    note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text, kPriceUnits[kDefaultPriceUnit]);
+                    note = QStringLiteral("计价单位“%1”无法识别，按“%2”导入").arg(text.toString(), kPriceUnits[kDefaultPriceUnit]);
                 unit = kDefaultPriceUnit;
             }
             value.setValue(unit);
@@ -160,19 +161,20 @@ private:
         }
         case Kind::Day: {
             std::optional<QString> day = dayOf(text);
-            if (!day) skip = QStringLiteral("%1“%2”不是日期").arg(f.label, text);
+            if (!day) skip = QStringLiteral("%1“%2”不是日期").arg(f.label, text.toString());
             else value.setValue(*std::move(day));
             return day.has_value();
         }
         case Kind::Number: {
             std::optional<QVariant> number = numberOf(text);
-            if (!number) skip = QStringLiteral("%1“%2”不是数字").arg(f.label, text);
+            if (!number) skip = QStringLiteral("%1“%2”不是数字").arg(f.label, text.toString());
             else value = *std::move(number);
             return number.has_value();
         }
         case Kind::Text: break;
         }
-        value.setValue(text.isNull() ? QStringLiteral("") : text);
+        // Never NULL: an empty cell is an empty text.
+        value.setValue(text.isEmpty() ? QStringLiteral("") : text.toString());
         return true;
     }
 

@@ -17,7 +17,7 @@ SheetTable sheet(const QStringList& columns, const QList<QStringList>& rows)
 {
     SheetTable t;
     t.columns = columns;
-    t.rows = rows;
+    for (const QStringList& row : rows) t.rows << SheetRow(row);
     return t;
 }
 
