@@ -42,8 +42,6 @@ public:
     qsizetype characters() const { return text_.size(); }
     QStringList toList() const;
 
-    bool operator==(const SheetRow& other) const { return ends_ == other.ends_ && text_ == other.text_; }
-
 private:
     QString text_;
     QList<int> ends_;
