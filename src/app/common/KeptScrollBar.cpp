@@ -2,6 +2,7 @@
 
 #include "common/KeptLooks.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -107,4 +108,10 @@ void KeptScrollBar::paintEvent(QPaintEvent* event)
     const QImage* kept = style()->styleHint(QStyle::SH_ScrollBar_Transient, &option, this) ? nullptr : keptBar(*this, option);
     if (!kept) return QScrollBar::paintEvent(event);
     QPainter(this).drawImage(0, 0, *kept);
+}
+
+void keepScrollBars(QAbstractScrollArea* area)
+{
+    area->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, area));
+    area->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal, area));
 }

@@ -7,6 +7,8 @@
 // by the style each time.
 #include <QScrollBar>
 
+class QAbstractScrollArea;
+
 class KeptScrollBar : public QScrollBar {
 public:
     explicit KeptScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
@@ -14,3 +16,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Gives a scroll area (a grid, a tree) kept bars in place of its own.
+void keepScrollBars(QAbstractScrollArea* area);

@@ -1346,8 +1346,7 @@ ListGrid::ListGrid(QWidget* parent)
         view_, [this](const QString& caption) { SendGridToExcel(caption, this); },
         [this](const QString& caption) { PrintGridPreview(caption, this); });
     view_->setModel(model_);
-    view_->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, view_));
-    view_->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal, view_));
+    keepScrollBars(view_);
     auto* header = new GroupHeader(view_);
     view_->setHorizontalHeader(header);
     header->setSectionsMovable(true);

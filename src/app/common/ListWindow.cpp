@@ -235,8 +235,7 @@ QBoxLayout* ListWindow::buildClassTree()
     auto* inBox = new QVBoxLayout(box);
     classTree = new QTreeWidget(box);
     classTree->setHeaderHidden(true);
-    classTree->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, classTree));
-    classTree->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal, classTree));
+    keepScrollBars(classTree);
     inBox->addWidget(classTree);
     box->setFixedWidth(pane.width);
     layout->addWidget(box);
