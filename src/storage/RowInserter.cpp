@@ -171,6 +171,43 @@ void appendCopyValue(QByteArray& out, const QVariant& v)
 
 }  // namespace
 
+// A text by its data, as sameStored tells it; a number by its bits.
+bool RowInserter::WrittenValue::same(const QVariant& v) const
+{
+    const QVariant::Private& d = v.data_ptr();
+    if (packedType != int(d.packedType) || packedType == 0 || null != bool(d.is_null)) return false;
+    if (null) return true;
+    const void* p = d.storage();
+    switch (d.type().id()) {
+    case QMetaType::QString: {
+        const auto* s = static_cast<const QString*>(p);
+        return s->size() == text.size() && s->constData() == text.constData();
+    }
+    case QMetaType::Double: return std::memcmp(p, &bits, sizeof(double)) == 0;
+    case QMetaType::Int: return *static_cast<const int*>(p) == int(bits);
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(p) == qlonglong(bits);
+    default: return false;
+    }
+}
+
+void RowInserter::WrittenValue::keep(const QVariant& v)
+{
+    const QVariant::Private& d = v.data_ptr();
+    packedType = int(d.packedType);
+    null = d.is_null;
+    bits = 0;
+    text = QString();
+    if (null) return;
+    const void* p = d.storage();
+    switch (d.type().id()) {
+    case QMetaType::QString: text = *static_cast<const QString*>(p); break;
+    case QMetaType::Double: std::memcpy(&bits, p, sizeof(double)); break;
+    case QMetaType::Int: bits = quint64(*static_cast<const int*>(p)); break;
+    case QMetaType::LongLong: bits = quint64(*static_cast<const qlonglong*>(p)); break;
+    default: packedType = 0;  // never the same: written again each row
+    }
+}
+
 RowInserter::RowInserter(QSqlDatabase db)
     : db_(db)
     , query_(db)
@@ -235,8 +272,8 @@ bool RowInserter::run(const QVariantList& values)
         qsizetype lineSize = 0;
         for (qsizetype i = 0; i < values.size(); ++i) {
             QByteArray& text = copyTexts_[i];
-            if (text.isEmpty() || !sameStored(copyValues_[i], values[i])) {
-                copyValues_[i] = values[i];
+            if (text.isEmpty() || !copyValues_[i].same(values[i])) {
+                copyValues_[i].keep(values[i]);
                 text.resize(0);  // keeps its room for the next value
                 appendCopyValue(text, values[i]);
                 text += i + 1 < values.size() ? '\t' : '\n';

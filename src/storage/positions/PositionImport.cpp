@@ -173,8 +173,10 @@ private:
         }
         case Kind::Text: break;
         }
-        // Never NULL: an empty cell is an empty text.
-        value.setValue(text.isEmpty() ? QStringLiteral("") : text.toString());
+        // Never NULL: an empty cell is an empty text. A text is not copied
+        // out of its row: the sheet outlives the values read from it, which
+        // go no further than this import's insert.
+        value.setValue(text.isEmpty() ? QStringLiteral("") : QString::fromRawData(text.data(), text.size()));
         return true;
     }
 
