@@ -12,6 +12,7 @@
 #include "leases/TfrmLoanList.h"
 #include "positions/TfrmGGPMain.h"
 #include "positions/TfrmGGPStu.h"
+#include "storage/positions/PositionClasses.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -53,9 +54,15 @@ QString rowsWithoutOwnOrder(const QString& listQuery)
 }
 
 // The cheapest reading that fills what the window shows: the first screen's
-// rows and one aggregate with the count and the footer sums of the same rows.
-qint64 firstScreenAndFooter(const ListGrid& grid, int screenRows)
+// rows and one aggregate with the count and the footer sums of the same rows;
+// and the classes, when the window shows them beside its list (the windows
+// measured here show the position classes).
+qint64 firstScreenAndFooter(const ListGrid& grid, int screenRows, bool classes)
 {
+    if (classes) {
+        QList<positions::PositionClass> shown;
+        positions::loadClasses(shown);
+    }
     const sql::BoundQuery q = grid.query();
     QStringList aggregates{QStringLiteral("count(*)")};
     for (const GridColumn& c : grid.columns())
@@ -88,6 +95,17 @@ std::unique_ptr<Window> opened(const MakeWindow<Window>& make = [] { return std:
     return w;
 }
 
+// A window made and shown before its list is read, as a refresh finds it.
+template <class Window>
+std::unique_ptr<Window> shownEmpty(const MakeWindow<Window>& make)
+{
+    std::unique_ptr<Window> w = make();
+    w->resize(1200, 800);
+    w->show();
+    w->grab();
+    return w;
+}
+
 // The first rows of the grid as shown: the digest of the named fields.
 benchtiming::Shown shownByGrid(const ListGrid& grid, int rows, const QStringList& fields)
 {
@@ -105,19 +123,35 @@ void openingFigure(QTextStream& out, int runs, const QString& name, const QStrin
     std::unique_ptr<Window> shown = opened<Window>(make);
     const int screen = screenRows(*shown->grid);
     qint64 referenceRows = 0;
-    const double reference = benchtiming::median(runs, [&] { referenceRows = firstScreenAndFooter(*shown->grid, screen); });
+    const bool classes = shown->classTree != nullptr;
+    const double reference =
+        benchtiming::median(runs, [&] { referenceRows = firstScreenAndFooter(*shown->grid, screen, classes); });
     const sql::BoundQuery q = shown->grid->query();
     const QString same = benchtiming::sameRowsText(
         shownByGrid(*shown->grid, screen, {keyField}),
         benchtiming::shownRows({q.text + QStringLiteral(" limit %1").arg(screen), q.binds}, {keyField}));
-    printFigure(out, QStringLiteral("  first screen (%1 rows) and footer aggregate").arg(referenceRows), referenceRows,
-                reference, reference);
+    printFigure(out,
+                QStringLiteral("  first screen (%1 rows)%2 and footer aggregate")
+                    .arg(referenceRows)
+                    .arg(classes ? QStringLiteral(", its classes") : QString()),
+                referenceRows, reference, reference);
+    // The list's part of an opening: its query, its model and its first
+    // screen painted, in a window that has been made and shown once (as a
+    // refresh does it). This is what must not grow with the list.
+    const double listed = benchtiming::median(
+        runs,
+        [&] {
+            shown->ReadyData();
+            shown->grid->grab();
+        },
+        [&](int) { shown = shownEmpty<Window>(make); });
+    printFigure(out, QStringLiteral("  query, model and first screen painted (%1)").arg(same), shown->grid->recordCount(),
+                listed, reference, 2);
+    // The whole opening, and in its two parts: what the list reads (a window
+    // made but not yet read) and what making and painting the window costs
+    // whatever the list holds.
     const double open = benchtiming::median(runs, [&] { shown = opened<Window>(make); });
-    printFigure(out, QStringLiteral("  opening the %1 (%2)").arg(name, same), shown->grid->recordCount(), open,
-                reference, 2);
-    // The opening in its two parts: what the list reads (a window made but
-    // not yet read) and what making and painting the window costs whatever
-    // the list holds.
+    printFigure(out, QStringLiteral("  opening the %1, the window made").arg(name), shown->grid->recordCount(), open, reference);
     const double reads = benchtiming::median(runs, [&] { shown->ReadyData(); }, [&](int) { shown = make(); });
     printFigure(out, QStringLiteral("  its reads (ReadyData of a window made)"), shown->grid->recordCount(), reads,
                 reference, 2);
