@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QSqlError>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -116,6 +117,31 @@ benchtiming::Shown shownByGrid(const ListGrid& grid, int rows, const QStringList
     });
 }
 
+// What painting the same screen costs at the least: a plain table view of
+// the same size over the same texts, in the same columns and widths, shown and
+// painted once before (as the grid's window is).
+double plainPaintMs(int runs, const ListGrid& grid, int screenRows)
+{
+    const QTableView& shown = *grid.view();
+    const QAbstractItemModel& from = *shown.model();
+    const int rows = std::min(screenRows, from.rowCount());
+    QStandardItemModel texts(rows, from.columnCount());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < from.columnCount(); ++c)
+            texts.setData(texts.index(r, c), from.index(r, c).data(Qt::DisplayRole));
+    QTableView plain;
+    plain.setModel(&texts);
+    for (int c = 0; c < from.columnCount(); ++c) {
+        plain.setColumnHidden(c, shown.isColumnHidden(c));
+        plain.setColumnWidth(c, shown.columnWidth(c));
+    }
+    plain.verticalHeader()->setDefaultSectionSize(shown.verticalHeader()->defaultSectionSize());
+    plain.resize(shown.size());
+    plain.show();
+    plain.grab();
+    return benchtiming::median(runs, [&] { plain.grab(); });
+}
+
 template <class Window>
 void openingFigure(QTextStream& out, int runs, const QString& name, const QString& keyField,
                    const MakeWindow<Window>& make = [] { return std::make_unique<Window>(); })
@@ -147,6 +173,8 @@ void openingFigure(QTextStream& out, int runs, const QString& name, const QStrin
         [&](int) { shown = shownEmpty<Window>(make); });
     printFigure(out, QStringLiteral("  query, model and first screen painted (%1)").arg(same), shown->grid->recordCount(),
                 listed, reference, 2);
+    printFigure(out, QStringLiteral("  painting that screen in a plain table view (no reads)"), screen,
+                plainPaintMs(runs, *shown->grid, screen), reference);
     // The whole opening, and in its two parts: what the list reads (a window
     // made but not yet read) and what making and painting the window costs
     // whatever the list holds.
