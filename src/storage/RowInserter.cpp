@@ -125,30 +125,47 @@ Stored storedAs(const QVariant& v)
     }
 }
 
-// Whether b stores what a does, told without comparing texts: the same text
-// (shared, as a row built from the one before shares what did not change),
-// the same number to the bit, or both NULL. Anything else counts as changed.
-// Read from the variants' own data: through QVariant's out-of-line accessors
+// What tells one stored value from another without comparing texts: its
+// type, whether it is NULL, and a number's bits or a text's data and length.
+// Two values of the same key store the same: the same text (shared, as a row
+// built from the one before shares what did not change), the same number to
+// the bit, or both NULL. Any other type has no key and counts as changed.
+// Read from the variant's own data: through QVariant's out-of-line accessors
 // this check, made for every value of every row, cost more than the binding it spares.
-bool sameStored(const QVariant& a, const QVariant& b)
+struct StoredKey {
+    int packedType = 0;  // 0: no key
+    bool null = false;
+    quintptr bits = 0;
+    qsizetype size = 0;
+    bool operator==(const StoredKey&) const = default;
+};
+static_assert(sizeof(quintptr) >= sizeof(double));
+
+StoredKey storedKey(const QVariant& v)
 {
-    const QVariant::Private& x = a.data_ptr();
-    const QVariant::Private& y = b.data_ptr();
-    if (x.packedType != y.packedType || x.packedType == 0 || x.is_null != y.is_null) return false;
-    if (x.is_null) return true;
-    const void* p = x.storage();
-    const void* q = y.storage();
-    switch (x.type().id()) {
+    const QVariant::Private& d = v.data_ptr();
+    StoredKey key{int(d.packedType), bool(d.is_null)};
+    if (key.null) return key;
+    const void* p = d.storage();
+    switch (d.type().id()) {
     case QMetaType::QString: {
         const auto* s = static_cast<const QString*>(p);
-        const auto* t = static_cast<const QString*>(q);
-        return s->size() == t->size() && s->constData() == t->constData();
+        key.bits = quintptr(s->constData());
+        key.size = s->size();
+        break;
     }
-    case QMetaType::Double: return std::memcmp(p, q, sizeof(double)) == 0;
-    case QMetaType::Int: return *static_cast<const int*>(p) == *static_cast<const int*>(q);
-    case QMetaType::LongLong: return *static_cast<const qlonglong*>(p) == *static_cast<const qlonglong*>(q);
-    default: return false;
+    case QMetaType::Double: std::memcpy(&key.bits, p, sizeof(double)); break;
+    case QMetaType::Int: key.bits = quintptr(*static_cast<const int*>(p)); break;
+    case QMetaType::LongLong: key.bits = quintptr(*static_cast<const qlonglong*>(p)); break;
+    default: key.packedType = 0;
     }
+    return key;
+}
+
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    const StoredKey key = storedKey(a);
+    return key.packedType != 0 && key == storedKey(b);
 }
 
 // One value as COPY's text form reads it, as the driver would bind it.
@@ -171,42 +188,23 @@ void appendCopyValue(QByteArray& out, const QVariant& v)
 
 }  // namespace
 
-// A text by its data, as sameStored tells it; a number by its bits.
-bool RowInserter::WrittenValue::same(const QVariant& v) const
-{
-    const QVariant::Private& d = v.data_ptr();
-    if (packedType != int(d.packedType) || packedType == 0 || null != bool(d.is_null)) return false;
-    if (null) return true;
-    const void* p = d.storage();
-    switch (d.type().id()) {
-    case QMetaType::QString: {
-        const auto* s = static_cast<const QString*>(p);
-        return s->size() == text.size() && s->constData() == text.constData();
-    }
-    case QMetaType::Double: return std::memcmp(p, &bits, sizeof(double)) == 0;
-    case QMetaType::Int: return *static_cast<const int*>(p) == int(bits);
-    case QMetaType::LongLong: return *static_cast<const qlonglong*>(p) == qlonglong(bits);
-    default: return false;
-    }
-}
+// A column's value as last written to the COPY text: its key, and its text
+// held so that the text's data cannot be freed and its place taken by another.
+// Kept apart from QVariant, whose assignment goes through the type system: for
+// every value that changed it cost more than writing the value.
+struct WrittenValue {
+    StoredKey key;
+    QString text;
 
-void RowInserter::WrittenValue::keep(const QVariant& v)
-{
-    const QVariant::Private& d = v.data_ptr();
-    packedType = int(d.packedType);
-    null = d.is_null;
-    bits = 0;
-    text = QString();
-    if (null) return;
-    const void* p = d.storage();
-    switch (d.type().id()) {
-    case QMetaType::QString: text = *static_cast<const QString*>(p); break;
-    case QMetaType::Double: std::memcpy(&bits, p, sizeof(double)); break;
-    case QMetaType::Int: bits = quint64(*static_cast<const int*>(p)); break;
-    case QMetaType::LongLong: bits = quint64(*static_cast<const qlonglong*>(p)); break;
-    default: packedType = 0;  // never the same: written again each row
+    bool same(const QVariant& v) const { return key.packedType != 0 && key == storedKey(v); }
+    void keep(const QVariant& v)
+    {
+        key = storedKey(v);
+        text = key.packedType != 0 && !key.null && v.typeId() == QMetaType::QString
+                   ? *static_cast<const QString*>(v.data_ptr().storage())
+                   : QString();
     }
-}
+};
 
 RowInserter::RowInserter(QSqlDatabase db)
     : db_(db)

@@ -30,6 +30,8 @@ struct sqlite3_stmt;
 
 namespace storage {
 
+struct WrittenValue;
+
 class RowInserter {
 public:
     explicit RowInserter(QSqlDatabase db);
@@ -73,18 +75,6 @@ private:
     QString copy_;                // "COPY T (…) FROM STDIN" on a server, when the insert is a plain one
     int columns_ = 0;
     QByteArray lines_;            // the gathered rows in COPY's text form
-    // A column's value as last written to the COPY text. Kept apart from
-    // QVariant, whose assignment goes through the type system: for every value
-    // that changed it cost more than writing the value. A text is held, so
-    // that its data cannot be freed and its place taken by another text.
-    struct WrittenValue {
-        int packedType = 0;  // 0: nothing written yet
-        bool null = false;
-        quint64 bits = 0;
-        QString text;
-        bool same(const QVariant& v) const;  // as sameStored tells it
-        void keep(const QVariant& v);
-    };
     // Each column's last value and its COPY text with the separator after it:
     // most columns repeat the row before, whose text is then taken as it is.
     std::vector<WrittenValue> copyValues_;

@@ -7,6 +7,7 @@
 #include "support/storage/Rows.h"
 #include "support/storage/TempApp.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -27,6 +28,7 @@ private slots:
     void valuesAsBound();
     void refusedRowIsNamed_data();
     void refusedRowIsNamed();
+    void valuesKeptFromRowToRow();
 };
 
 void TestRowInserter::valuesAsBound_data()
@@ -110,6 +112,51 @@ void TestRowInserter::refusedRowIsNamed()
     QVERIFY(refused);
     QCOMPARE(insert.rowsWritten(), qint64(bad));
     QVERIFY2(insert.error().contains(QLatin1String("refused")), qPrintable(insert.error()));
+}
+
+// A caller keeps a row's values and changes only some, as the import does: a
+// value shared with the row before is written from what was written for it,
+// and any change (a text of the same length, a text read in place from a
+// buffer, a number, NULL and back) is written as it is.
+void TestRowInserter::valuesKeptFromRowToRow()
+{
+    TempApp app;
+    QVERIFY(makeTable());
+    const QString sheet = QStringLiteral("甲乙丙丁");  // texts read in place from it, one character each
+    const QVariant noNumber(QMetaType(QMetaType::Double)), noWhole(QMetaType(QMetaType::Int));
+    constexpr int kRows = 2300;
+    QStringList texts;
+    storage::Transaction t;
+    storage::RowInserter insert(DM().ADOLocal());
+    QVERIFY(insert.prepare(kInsert));
+    QVariantList row{QStringLiteral("aa"), 1.5, 7};
+    for (int i = 0; i < kRows; ++i) {
+        // Texts change every third row, to one of the same length or to a part of the sheet.
+        if (i % 3 == 0) row[0] = i % 2 ? QVariant(QStringLiteral("b%1").arg(i % 10)) : QVariant(QString::fromRawData(sheet.constData() + i % 4, 1));
+        if (i % 5 == 0) row[1] = i % 2 ? noNumber : QVariant(i * 0.25);
+        if (i % 7 == 0) row[2] = i % 2 ? noWhole : QVariant(i);
+        texts << row[0].toString();
+        QVERIFY2(insert.run(row), qPrintable(insert.error()));
+        // The row written must be as it was when handed over.
+        if (i == kRows / 2) row[0] = QStringLiteral("zz");
+    }
+    QVERIFY2(insert.finish(), qPrintable(insert.error()));
+    QVERIFY(t.commit());
+
+    QSqlQuery q(DM().ADOLocal());
+    QVERIFY(TDM::run(q, QStringLiteral("Select T, R, I from RowsT"), {}));
+    QMap<QString, int> stored, handed;
+    while (q.next())
+        ++stored[QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).isNull() ? "-" : q.value(1).toString(),
+                                                q.value(2).isNull() ? "-" : q.value(2).toString())];
+    QVariantList again{QStringLiteral("aa"), 1.5, 7};
+    for (int i = 0; i < kRows; ++i) {
+        if (i % 5 == 0) again[1] = i % 2 ? noNumber : QVariant(i * 0.25);
+        if (i % 7 == 0) again[2] = i % 2 ? noWhole : QVariant(i);
+        ++handed[QStringLiteral("%1|%2|%3").arg(texts[i], again[1].isNull() ? "-" : again[1].toString(),
+                                                again[2].isNull() ? "-" : again[2].toString())];
+    }
+    QCOMPARE(stored, handed);
 }
 
 QTEST_GUILESS_MAIN(TestRowInserter)
