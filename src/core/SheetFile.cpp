@@ -36,6 +36,19 @@ public:
         rowAt(row).set(column, text);
         columns_ = qMax(columns_, column + 1);
     }
+    // The cells of a line of a text file without quotes, as add() would
+    // take them one by one: the empty cells after its last text are none,
+    // and a line without text is no row.
+    void addLine(int row, QStringView line, QChar separator)
+    {
+        qsizetype width = line.size();
+        while (width > 0 && line[width - 1] == separator) --width;
+        if (width == 0) return;
+        // A line is a row of its own, after the rows before it.
+        SheetRow& cells = rowAt(row, width);
+        cells.appendCells(line.first(width), separator);
+        columns_ = qMax(columns_, int(cells.size()));
+    }
     // Every row as wide as the widest; nullopt (error) past kMaxCells.
     std::optional<SheetRows> finish(QString& error)
     {
@@ -48,7 +61,8 @@ public:
     }
 
 private:
-    SheetRow& rowAt(int row)
+    // The row, made when new with room for characters (-1: as much as the row before had).
+    SheetRow& rowAt(int row, qsizetype characters = -1)
     {
         const int number = row + 1;
         // Cells nearly always come row by row.
@@ -56,10 +70,13 @@ private:
         if (rows_.numbers.isEmpty() || rows_.numbers.last() < number) {
             // Room as for the row before: rows of a sheet are much alike, and a
             // row grown a cell at a time would keep room for up to twice its texts.
-            const qsizetype characters = rows_.cells.isEmpty() ? 0 : rows_.cells.last().characters();
+            if (characters < 0) {
+                const qsizetype before = rows_.cells.isEmpty() ? 0 : rows_.cells.last().characters();
+                characters = before + before / 8;
+            }
             rows_.numbers << number;
             rows_.cells << SheetRow();
-            rows_.cells.last().reserve(characters + characters / 8, columns_);
+            rows_.cells.last().reserve(characters, columns_);
             return rows_.cells.last();
         }
         const auto at = std::lower_bound(rows_.numbers.begin(), rows_.numbers.end(), number) - rows_.numbers.begin();
@@ -250,6 +267,14 @@ private:
         int row = 0;
         QString scratch;
         for (qsizetype i = 0; i < text.size(); ++row) {
+            // A line without quotes, nearly every line, goes into its row whole.
+            if (const qsizetype end = plainLineEnd(text, i); end >= 0) {
+                cells.addLine(row, QStringView(text).mid(i, end - i), QLatin1Char(','));
+                i = end;
+                if (i < text.size() && text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+                ++i;
+                continue;
+            }
             for (int column = 0;; ++column) {
                 cells.add(row, column, field(text, i, scratch));
                 if (i >= text.size()) break;
@@ -264,6 +289,17 @@ private:
         }
     }
 
+    // Where the line starting at i ends (its line end, or the end of the
+    // text); -1 when a quote comes first.
+    static qsizetype plainLineEnd(const QString& text, qsizetype i)
+    {
+        for (; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) return i;
+            if (ch == QLatin1Char('"')) return -1;
+        }
+        return i;
+    }
     static bool endsField(QChar ch)
     {
         return ch == QLatin1Char(',') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
@@ -389,6 +425,23 @@ void SheetRow::set(qsizetype column, QStringView text)
     QStringList cells = toList();
     cells[column] = text.toString();
     *this = SheetRow(cells);
+}
+
+void SheetRow::appendCells(QStringView line, QChar separator)
+{
+    // Room for every character of the line; its separators come off at the end.
+    const qsizetype at = text_.size();
+    text_.resize(at + line.size());
+    QChar* const start = text_.data();
+    QChar* out = start + at;
+    for (const QChar ch : line) {
+        if (ch == separator)
+            ends_.append(int(out - start));
+        else
+            *out++ = ch;
+    }
+    ends_.append(int(out - start));
+    text_.truncate(out - start);
 }
 
 void SheetRow::resize(qsizetype columns)

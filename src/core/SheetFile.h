@@ -35,6 +35,9 @@ public:
     QStringView value(qsizetype column) const { return column >= 0 && column < size() ? (*this)[column] : QStringView(); }
     // Sets a cell's text; the cells before it that had none are empty.
     void set(qsizetype column, QStringView text);
+    // Adds the cells of a line whose cells are separated by separator and
+    // hold no separator themselves (a line of a text file without quotes).
+    void appendCells(QStringView line, QChar separator);
     // Empty cells added at the end, or the last ones dropped.
     void resize(qsizetype columns);
     // Room for the texts and cells of a row like this one.

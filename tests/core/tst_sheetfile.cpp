@@ -153,14 +153,21 @@ void TestSheetFile::xlsx()
 void TestSheetFile::csv_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // Lines with quotes and lines without (an empty cell inside, empty cells
+    // past the header's width, a blank line, a line of empty cells).
     const QString text = QStringLiteral("广告位编码,详细地址(位置),刊例价\r\n"
                                         "CD0001,\"人民南路, 一段\",36000\r\n"
                                         "CD0002,\"两行\n地址\",\"说\"\"好\"\"的\"\r\n"
+                                        ",,\r\n"
+                                        "\r\n"
+                                        "CD0003,,1\r\n"
+                                        "CD0004,末尾,,,\r\n"
                                         ",,\r\n");
     QTest::newRow("UTF-8") << text.toUtf8();
     QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     QTest::newRow("GBK") << toGbk(text);
     QTest::newRow("LF line ends") << QString(text).replace("\r\n", "\n").toUtf8();
+    QTest::newRow("CR line ends") << QString(text).replace("\r\n", "\r").toUtf8();
     QTest::newRow("no final line end") << text.chopped(2).toUtf8();
 }
 
@@ -176,9 +183,13 @@ void TestSheetFile::csv()
     const std::optional<SheetTable> table = file->table(0);
     QVERIFY(table);
     QCOMPARE(table->columns, (QStringList{"广告位编码", "详细地址(位置)", "刊例价"}));
-    // The empty last line is no row of the list.
+    // Lines without text are no rows of the list, and keep their numbers.
     QCOMPARE(texts(table->rows), (QList<QStringList>{{"CD0001", "人民南路, 一段", "36000"},
-                                              {"CD0002", "两行\n地址", "说\"好\"的"}}));
+                                              {"CD0002", "两行\n地址", "说\"好\"的"},
+                                              {"CD0003", "", "1"},
+                                              {"CD0004", "末尾", ""}}));
+    QCOMPARE((QList<int>{table->sheetRow(0), table->sheetRow(1), table->sheetRow(2), table->sheetRow(3)}),
+             (QList<int>{2, 3, 6, 7}));
 }
 
 void TestSheetFile::headerNames()
