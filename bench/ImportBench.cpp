@@ -298,12 +298,25 @@ benchtiming::Shown importedRows()
          "YXStart", "YXEnd"});
 }
 
-// Median over runs of what once measures (ms); the imported rows are removed
-// after each run, outside the measure.
+// On a server, a checkpoint: the first change of a page after one writes the
+// whole page to the server's log. The server makes one when its log has grown
+// enough, so where those fell decided how much of this a run paid (the same
+// figure moved by a fifth between runs); every run now starts just after one.
+void startFromCheckpoint()
+{
+    if (storage::Engine::of(DM().ADOLocal()).kind() != storage::Engine::Kind::PostgreSQL) return;
+    QSqlQuery checkpoint(DM().ADOLocal());
+    if (!checkpoint.exec(QStringLiteral("CHECKPOINT")))
+        qWarning("import bench: CHECKPOINT failed: %s", qPrintable(checkpoint.lastError().text()));
+}
+
+// Median over runs of what once measures (ms); each run starts from a
+// checkpoint, and the imported rows are removed after it, outside the measure.
 double medianOf(int runs, const std::function<double()>& once)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        startFromCheckpoint();
         times.push_back(once());
         removeImported();
     }
