@@ -282,7 +282,7 @@ void TestPositions::dropDownsOfferStoredValues()
     const QStringList own = items(type);
     QCOMPARE(type->currentText(), QString("灯箱"));
     QStringList expected = own;
-    for (const QString& stored : {"三面翻", "灯箱"})
+    for (const QString& stored : QStringList{"三面翻", "灯箱"})
         if (!own.contains(stored)) expected << stored;
     QCOMPARE(offered(type), expected);
     QCOMPARE(type->currentText(), QString("灯箱"));
