@@ -124,18 +124,22 @@ void TestRowInserter::valuesKeptFromRowToRow()
     QVERIFY(makeTable());
     const QString sheet = QStringLiteral("甲乙丙丁");  // texts read in place from it, one character each
     const QVariant noNumber(QMetaType(QMetaType::Double)), noWhole(QMetaType(QMetaType::Int));
+    const auto shown = [](const QVariant& t, const QVariant& r, const QVariant& i) {
+        return QStringLiteral("%1|%2|%3").arg(t.toString(), r.isNull() ? "-" : r.toString(), i.isNull() ? "-" : i.toString());
+    };
     constexpr int kRows = 2300;
-    QStringList texts;
+    QMap<QString, int> handed;
     storage::Transaction t;
     storage::RowInserter insert(DM().ADOLocal());
     QVERIFY(insert.prepare(kInsert));
     QVariantList row{QStringLiteral("aa"), 1.5, 7};
     for (int i = 0; i < kRows; ++i) {
         // Texts change every third row, to one of the same length or to a part of the sheet.
-        if (i % 3 == 0) row[0] = i % 2 ? QVariant(QStringLiteral("b%1").arg(i % 10)) : QVariant(QString::fromRawData(sheet.constData() + i % 4, 1));
+        if (i % 3 == 0)
+            row[0] = i % 2 ? QVariant(QStringLiteral("b%1").arg(i % 10)) : QVariant(QString::fromRawData(sheet.constData() + i % 4, 1));
         if (i % 5 == 0) row[1] = i % 2 ? noNumber : QVariant(i * 0.25);
         if (i % 7 == 0) row[2] = i % 2 ? noWhole : QVariant(i);
-        texts << row[0].toString();
+        ++handed[shown(row[0], row[1], row[2])];
         QVERIFY2(insert.run(row), qPrintable(insert.error()));
         // The row written must be as it was when handed over.
         if (i == kRows / 2) row[0] = QStringLiteral("zz");
@@ -145,17 +149,8 @@ void TestRowInserter::valuesKeptFromRowToRow()
 
     QSqlQuery q(DM().ADOLocal());
     QVERIFY(TDM::run(q, QStringLiteral("Select T, R, I from RowsT"), {}));
-    QMap<QString, int> stored, handed;
-    while (q.next())
-        ++stored[QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).isNull() ? "-" : q.value(1).toString(),
-                                                q.value(2).isNull() ? "-" : q.value(2).toString())];
-    QVariantList again{QStringLiteral("aa"), 1.5, 7};
-    for (int i = 0; i < kRows; ++i) {
-        if (i % 5 == 0) again[1] = i % 2 ? noNumber : QVariant(i * 0.25);
-        if (i % 7 == 0) again[2] = i % 2 ? noWhole : QVariant(i);
-        ++handed[QStringLiteral("%1|%2|%3").arg(texts[i], again[1].isNull() ? "-" : again[1].toString(),
-                                                again[2].isNull() ? "-" : again[2].toString())];
-    }
+    QMap<QString, int> stored;
+    while (q.next()) ++stored[shown(q.value(0), q.value(1), q.value(2))];
     QCOMPARE(stored, handed);
 }
 
