@@ -144,17 +144,23 @@ qint64 importedCount()
                : -1;
 }
 
+// A statement that only a server needs between runs (a file keeps neither
+// dead rows nor a log to checkpoint); a failure is told, not fatal.
+void runOnServer(const QString& statement)
+{
+    if (storage::Engine::of(DM().ADOLocal()).kind() != storage::Engine::Kind::PostgreSQL) return;
+    QSqlQuery q(DM().ADOLocal());
+    if (!q.exec(statement))
+        qWarning("import bench: %s failed: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+}
+
 // The imported positions gone, and on a server their dead rows too, so that
 // every run (references and imports alike) writes into the same table and
 // indexes, not into the leftovers of the runs before it.
 void removeImported()
 {
     DM().execute(QStringLiteral("DELETE FROM TGGP WHERE ClassCode=?"), {kClassCode});
-    if (storage::Engine::of(DM().ADOLocal()).kind() == storage::Engine::Kind::PostgreSQL) {
-        QSqlQuery vacuum(DM().ADOLocal());
-        if (!vacuum.exec(QStringLiteral("VACUUM TGGP")))
-            qWarning("import bench: VACUUM TGGP failed: %s", qPrintable(vacuum.lastError().text()));
-    }
+    runOnServer(QStringLiteral("VACUUM TGGP"));
 }
 
 bool addClass()
@@ -298,25 +304,16 @@ benchtiming::Shown importedRows()
          "YXStart", "YXEnd"});
 }
 
-// On a server, a checkpoint: the first change of a page after one writes the
-// whole page to the server's log. The server makes one when its log has grown
-// enough, so where those fell decided how much of this a run paid (the same
-// figure moved by a fifth between runs); every run now starts just after one.
-void startFromCheckpoint()
-{
-    if (storage::Engine::of(DM().ADOLocal()).kind() != storage::Engine::Kind::PostgreSQL) return;
-    QSqlQuery checkpoint(DM().ADOLocal());
-    if (!checkpoint.exec(QStringLiteral("CHECKPOINT")))
-        qWarning("import bench: CHECKPOINT failed: %s", qPrintable(checkpoint.lastError().text()));
-}
-
-// Median over runs of what once measures (ms); each run starts from a
-// checkpoint, and the imported rows are removed after it, outside the measure.
+// Median over runs of what once measures (ms); the imported rows are removed
+// after each run, outside the measure. On a server each run starts just after
+// a checkpoint: the first change of a page after one writes the whole page to
+// the server's log, and where the server's own checkpoints fell decided how
+// much of that a run paid (the same figure moved by a fifth between runs).
 double medianOf(int runs, const std::function<double()>& once)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        startFromCheckpoint();
+        runOnServer(QStringLiteral("CHECKPOINT"));
         times.push_back(once());
         removeImported();
     }

@@ -84,24 +84,19 @@ using benchtiming::printFigure;
 template <class Window>
 using MakeWindow = std::function<std::unique_ptr<Window>()>;
 
-// Opens a window as the menu does and paints its first screen.
-template <class Window>
-std::unique_ptr<Window> opened(const MakeWindow<Window>& make = [] { return std::make_unique<Window>(); })
-{
-    std::unique_ptr<Window> w = make();
-    w->resize(1200, 800);
-    w->ReadyData();
-    w->show();
-    w->grab();
-    return w;
-}
+// When a window shown by opened() reads its list.
+enum class ListRead { BeforeShowing, Later };
 
-// A window made and shown before its list is read, as a refresh finds it.
+// Opens a window as the menu does (its list read, then shown and painted); or,
+// with ListRead::Later, makes and paints it before its list is read, as a
+// refresh finds it.
 template <class Window>
-std::unique_ptr<Window> shownEmpty(const MakeWindow<Window>& make)
+std::unique_ptr<Window> opened(const MakeWindow<Window>& make = [] { return std::make_unique<Window>(); },
+                               ListRead read = ListRead::BeforeShowing)
 {
     std::unique_ptr<Window> w = make();
     w->resize(1200, 800);
+    if (read == ListRead::BeforeShowing) w->ReadyData();
     w->show();
     w->grab();
     return w;
@@ -170,7 +165,7 @@ void openingFigure(QTextStream& out, int runs, const QString& name, const QStrin
             shown->ReadyData();
             shown->grid->grab();
         },
-        [&](int) { shown = shownEmpty<Window>(make); });
+        [&](int) { shown = opened<Window>(make, ListRead::Later); });
     printFigure(out, QStringLiteral("  query, model and first screen painted (%1)").arg(same), shown->grid->recordCount(),
                 listed, reference, 2);
     printFigure(out, QStringLiteral("  painting that screen in a plain table view (no reads)"), screen,

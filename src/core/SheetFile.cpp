@@ -270,9 +270,7 @@ private:
             // A line without quotes, nearly every line, goes into its row whole.
             if (const qsizetype end = plainLineEnd(text, i); end >= 0) {
                 cells.addLine(row, QStringView(text).mid(i, end - i), QLatin1Char(','));
-                i = end;
-                if (i < text.size() && text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-                ++i;
+                i = afterLineEnd(text, end);
                 continue;
             }
             for (int column = 0;; ++column) {
@@ -282,8 +280,7 @@ private:
                     ++i;
                     continue;
                 }
-                if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-                ++i;
+                i = afterLineEnd(text, i);
                 break;
             }
         }
@@ -299,6 +296,12 @@ private:
             if (ch == QLatin1Char('"')) return -1;
         }
         return i;
+    }
+    // Past the line end at i (CR LF taken as one); past the text at its end.
+    static qsizetype afterLineEnd(const QString& text, qsizetype i)
+    {
+        const bool crLf = i + 1 < text.size() && text[i] == QLatin1Char('\r') && text[i + 1] == QLatin1Char('\n');
+        return i + (crLf ? 2 : 1);
     }
     static bool endsField(QChar ch)
     {

@@ -138,6 +138,8 @@ struct StoredKey {
     quintptr bits = 0;
     qsizetype size = 0;
     bool operator==(const StoredKey&) const = default;
+    // Whether a value of key other stores what a value of this one does.
+    bool matches(const StoredKey& other) const { return packedType != 0 && *this == other; }
 };
 static_assert(sizeof(quintptr) >= sizeof(double));
 
@@ -162,11 +164,7 @@ StoredKey storedKey(const QVariant& v)
     return key;
 }
 
-bool sameStored(const QVariant& a, const QVariant& b)
-{
-    const StoredKey key = storedKey(a);
-    return key.packedType != 0 && key == storedKey(b);
-}
+bool sameStored(const QVariant& a, const QVariant& b) { return storedKey(a).matches(storedKey(b)); }
 
 // One value as COPY's text form reads it, as the driver would bind it.
 void appendCopyValue(QByteArray& out, const QVariant& v)
@@ -192,17 +190,15 @@ void appendCopyValue(QByteArray& out, const QVariant& v)
 // held so that the text's data cannot be freed and its place taken by another.
 // Kept apart from QVariant, whose assignment goes through the type system: for
 // every value that changed it cost more than writing the value.
-struct WrittenValue {
+struct RowInserter::WrittenValue {
     StoredKey key;
     QString text;
 
-    bool same(const QVariant& v) const { return key.packedType != 0 && key == storedKey(v); }
+    bool same(const QVariant& v) const { return key.matches(storedKey(v)); }
     void keep(const QVariant& v)
     {
         key = storedKey(v);
-        text = key.packedType != 0 && !key.null && v.typeId() == QMetaType::QString
-                   ? *static_cast<const QString*>(v.data_ptr().storage())
-                   : QString();
+        text = v.typeId() == QMetaType::QString && !key.null ? *static_cast<const QString*>(v.constData()) : QString();
     }
 };
 

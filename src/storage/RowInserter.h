@@ -30,8 +30,6 @@ struct sqlite3_stmt;
 
 namespace storage {
 
-struct WrittenValue;
-
 class RowInserter {
 public:
     explicit RowInserter(QSqlDatabase db);
@@ -75,6 +73,7 @@ private:
     QString copy_;                // "COPY T (…) FROM STDIN" on a server, when the insert is a plain one
     int columns_ = 0;
     QByteArray lines_;            // the gathered rows in COPY's text form
+    struct WrittenValue;  // a column's value as last written to the COPY text
     // Each column's last value and its COPY text with the separator after it:
     // most columns repeat the row before, whose text is then taken as it is.
     std::vector<WrittenValue> copyValues_;
