@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -42,6 +43,23 @@ namespace importbench {
 namespace {
 
 using benchtiming::printFigure;
+
+// What a run cost: processor time (this process's and its server process's)
+// and the wall clock, which is what a clerk waits: on a server the two
+// processes work at once where they can. In ms.
+struct Cost {
+    double cpu = -1;
+    double wall = -1;
+};
+
+Cost costOf(const std::function<void()>& fn)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double start = benchtiming::cpuMs();
+    fn();
+    return {benchtiming::cpuMs() - start, double(clock.nsecsElapsed()) / 1e6};
+}
 
 const QString kCsvName = QStringLiteral("positions.csv");
 const QString kXlsxName = QStringLiteral("positions.xlsx");
@@ -254,13 +272,14 @@ QString shellScript(const QString& csv)
 // The same on a server, as psql's \copy does it: the file sent with COPY …
 // FROM STDIN (the server reads the CSV) into a temporary table, then the
 // INSERT … SELECT, in one transaction on the benchmark's own connection, so
-// that the server's work counts as the import's does. Its processor time in
-// ms, -1 when it failed.
-double serverImport(const QString& csv)
+// that the server's work counts as the import's does. Its cost, -1 when it failed.
+Cost serverImport(const QString& csv)
 {
+    QElapsedTimer clock;
+    clock.start();
     const double start = benchtiming::cpuMs();
     QFile file(csv);
-    if (!file.open(QIODevice::ReadOnly)) return -1;
+    if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
     QStringList columns;
     for (const QString& label : headers()) columns << QLatin1Char('"') + label + QStringLiteral("\" text");
@@ -273,14 +292,16 @@ double serverImport(const QString& csv)
         && DM().execute(referenceInsert(true)) && t.commit();
     if (!done) {
         QTextStream(stderr) << "server reference: " << (error.isEmpty() ? DM().lastError() : error) << "\n";
-        return -1;
+        return {};
     }
-    return benchtiming::cpuMs() - start;
+    return {benchtiming::cpuMs() - start, double(clock.nsecsElapsed()) / 1e6};
 }
 
-// Runs the shell reference; its processor time in ms, -1 when it failed.
-double shellImport(const QString& sqlite3, const QString& databaseFile, const QString& csv)
+// Runs the shell reference; its cost, -1 when it failed.
+Cost shellImport(const QString& sqlite3, const QString& databaseFile, const QString& csv)
 {
+    QElapsedTimer clock;
+    clock.start();
     QProcess shell;
     const double before = childrenCpuMs();
     shell.start(sqlite3, {databaseFile});
@@ -288,9 +309,9 @@ double shellImport(const QString& sqlite3, const QString& databaseFile, const QS
     shell.closeWriteChannel();
     if (!shell.waitForFinished(600000) || shell.exitCode() != 0) {
         QTextStream(stderr) << "sqlite3 shell: " << shell.readAllStandardError() << "\n";
-        return -1;
+        return {};
     }
-    return childrenCpuMs() - before;
+    return {childrenCpuMs() - before, double(clock.nsecsElapsed()) / 1e6};
 }
 
 // What the position list shows of the imported rows, to show that the
@@ -309,24 +330,38 @@ benchtiming::Shown importedRows()
 // a checkpoint: the first change of a page after one writes the whole page to
 // the server's log, and where the server's own checkpoints fell decided how
 // much of that a run paid (the same figure moved by a fifth between runs).
-double medianOf(int runs, const std::function<double()>& once)
+// (Each of the two measures' median.)
+Cost medianOf(int runs, const std::function<Cost()>& once)
 {
-    std::vector<double> times;
+    std::vector<double> cpu, wall;
     for (int i = 0; i < runs; ++i) {
         runOnServer(QStringLiteral("CHECKPOINT"));
-        times.push_back(once());
+        const Cost cost = once();
+        cpu.push_back(cost.cpu);
+        wall.push_back(cost.wall);
         removeImported();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
 }
 
-// Processor time of fn in ms.
-double cpuOf(const std::function<void()>& fn)
+// Median cost of reading the sheet at path; its rows into rows.
+Cost readingCost(int runs, const QString& path, qint64& rows)
 {
-    const double start = benchtiming::cpuMs();
-    fn();
-    return benchtiming::cpuMs() - start;
+    return medianOf(runs, [&] { return costOf([&] { rows = readSheet(path); }); });
+}
+
+// The processor time's figure (the goal's), then the wall clock's, against
+// the reference's.
+void printCost(QTextStream& out, const QString& name, qint64 rows, const Cost& cost, const Cost& reference, double goal = 0)
+{
+    printFigure(out, name, rows, cost.cpu, reference.cpu, goal);
+    if (cost.wall < 0) return;
+    out << QStringLiteral("        wall clock %1 ms").arg(cost.wall, 0, 'f', 1);
+    if (reference.wall > 0 && &cost != &reference)
+        out << QStringLiteral(" against %1 ms: %2x").arg(reference.wall, 0, 'f', 1).arg(cost.wall / reference.wall, 0, 'f', 2);
+    out << "\n";
 }
 
 // The program a process of its own runs for the peak, and the database it opens.
@@ -369,7 +404,7 @@ void printMemory(QTextStream& out, const QString& what, double before, double pe
 // Imports path once through the window, checks its rows, measures its peak
 // memory; then the timed runs. The first run's rows are kept for comparing.
 struct Imported {
-    double ms = 0;
+    Cost cost;
     qint64 rows = 0;
     benchtiming::Shown shown;
 };
@@ -382,48 +417,47 @@ Imported importFigure(QTextStream& out, int runs, const QString& path, const QSt
     result.rows = importThroughWindow(path);
     result.shown = importedRows();
     removeImported();
-    result.ms = medianOf(runs, [&] { return cpuOf([&] { importThroughWindow(path); }); });
+    result.cost = medianOf(runs, [&] { return costOf([&] { importThroughWindow(path); }); });
     return result;
 }
 
 void csvFigures(QTextStream& out, int runs, int rows, const QString& csv, const QString& databaseFile)
 {
     qint64 read = 0;
-    const double reading = benchtiming::median(runs, [&] { read = readSheet(csv); });
-    printFigure(out, QStringLiteral("reading the .csv sheet alone"), read, reading, 0);
+    const Cost reading = readingCost(runs, csv, read);
+    printCost(out, QStringLiteral("reading the .csv sheet alone"), read, reading, {});
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    double shell = 0;
+    Cost shell;
     benchtiming::Shown reference;
-    if (databaseFile.isEmpty()) {
-        shell = medianOf(runs, [&] {
-            const double ms = serverImport(csv);
+    const auto referenceRun = [&](const std::function<Cost()>& once) {
+        return medianOf(runs, [&] {
+            const Cost cost = once();
             if (reference.rows < 0) reference = importedRows();
-            return ms;
+            return cost;
         });
-        printFigure(out, QStringLiteral("COPY FROM STDIN + INSERT … SELECT (reference)"), reference.rows, shell, shell);
+    };
+    if (databaseFile.isEmpty()) {
+        shell = referenceRun([&] { return serverImport(csv); });
+        printCost(out, QStringLiteral("COPY FROM STDIN + INSERT … SELECT (reference)"), reference.rows, shell, shell);
     } else if (sqlite3.isEmpty()) {
         out << "        sqlite3 shell not installed: no reference for the .csv import\n";
     } else {
-        shell = medianOf(runs, [&] {
-            const double ms = shellImport(sqlite3, databaseFile, csv);
-            if (reference.rows < 0) reference = importedRows();
-            return ms;
-        });
-        printFigure(out, QStringLiteral("sqlite3 shell .import + INSERT … SELECT (reference)"), reference.rows, shell, shell);
+        shell = referenceRun([&] { return shellImport(sqlite3, databaseFile, csv); });
+        printCost(out, QStringLiteral("sqlite3 shell .import + INSERT … SELECT (reference)"), reference.rows, shell, shell);
     }
     const Imported imported = importFigure(out, runs, csv, QStringLiteral(".csv"));
-    printFigure(out, QStringLiteral("import from .csv (open, preview, write)"), imported.rows, imported.ms, shell, 1.5);
-    if (shell > 0) out << "        " << benchtiming::sameRowsText(imported.shown, reference) << " as the reference\n";
+    printCost(out, QStringLiteral("import from .csv (open, preview, write)"), imported.rows, imported.cost, shell, 1.5);
+    if (shell.cpu > 0) out << "        " << benchtiming::sameRowsText(imported.shown, reference) << " as the reference\n";
     if (imported.rows != rows) out << "        IMPORTED " << imported.rows << " OF " << rows << " ROWS\n";
 }
 
 void xlsxFigures(QTextStream& out, int runs, int rows, const QString& xlsx, const benchtiming::Shown& fromCsv)
 {
     qint64 read = 0;
-    const double reading = benchtiming::median(runs, [&] { read = readSheet(xlsx); });
-    printFigure(out, QStringLiteral("reading the .xlsx sheet alone (reference)"), read, reading, reading);
+    const Cost reading = readingCost(runs, xlsx, read);
+    printCost(out, QStringLiteral("reading the .xlsx sheet alone (reference)"), read, reading, reading);
     const Imported imported = importFigure(out, runs, xlsx, QStringLiteral(".xlsx"));
-    printFigure(out, QStringLiteral("import from .xlsx (open, preview, write)"), imported.rows, imported.ms, reading, 1.3);
+    printCost(out, QStringLiteral("import from .xlsx (open, preview, write)"), imported.rows, imported.cost, reading, 1.3);
     out << "        " << benchtiming::sameRowsText(imported.shown, fromCsv) << " as the .csv import\n";
     if (imported.rows != rows) out << "        IMPORTED " << imported.rows << " OF " << rows << " ROWS\n";
 }

@@ -18,9 +18,11 @@
 namespace storage {
 
 namespace {
-// Rows sent in one COPY: large enough that a batch costs the server little
-// beyond its rows, small enough that a refused batch is soon written again row by row.
-constexpr qsizetype kBatchRows = 1000;
+// The rows of a refused batch written again under one savepoint.
+constexpr qsizetype kRowsPerPart = 250;
+// The gathered lines are sent when they reach this size: parts small enough
+// that the server soon has work, large enough that sending them costs little.
+constexpr qsizetype kSendBytes = 32 * 1024;
 
 // The COPY statement writing what insert writes, when insert is a plain
 // "INSERT INTO T (a, b) VALUES (?, ?)"; empty otherwise.
@@ -211,14 +213,20 @@ RowInserter::RowInserter(QSqlDatabase db)
 
 RowInserter::~RowInserter()
 {
+    // A batch left unended is abandoned: the server undoes its rows.
+    copying_.reset();
+    batchSavepoint_.reset();
     sqlite3_finalize(single_.statement);
     sqlite3_finalize(batch_.statement);
 }
 
 bool RowInserter::prepare(const QString& statement)
 {
+    copying_.reset();
+    batchSavepoint_.reset();
     copied_ = 0;
     lines_.clear();
+    sent_ = 0;
     if (!file_) {
         if (!query_.prepare(statement)) {
             error_ = query_.lastError().text();
@@ -278,7 +286,11 @@ bool RowInserter::run(const QVariantList& values)
         lines_.resize(at + lineSize);
         char* line = lines_.data() + at;
         for (const QByteArray& text : copyTexts_) line = std::copy(text.cbegin(), text.cend(), line);
-        return ++copied_ < kBatchRows || sendBatch();
+        if (!copying_ && !startBatch()) return false;
+        // A part that fails to go out fails the batch, which is then written again.
+        if (lines_.size() - sent_ >= kSendBytes && copying_->send(lines_.constData() + sent_, lines_.size() - sent_))
+            sent_ = lines_.size();
+        return ++copied_ < kServerBatchRows || endBatch();
     }
     if (!single_.statement) return failed();
     if (batchRows_ == 0) {
@@ -295,7 +307,7 @@ bool RowInserter::run(const QVariantList& values)
 bool RowInserter::finish()
 {
     if (file_) return writeOneByOne(batchedRows());  // fewer than a batch
-    return copied_ == 0 || sendBatch();
+    return copied_ == 0 || endBatch();
 }
 
 QList<QVariantList> RowInserter::batchedRows()
@@ -324,21 +336,50 @@ bool RowInserter::writeOneByOne(const QList<QVariantList>& rows)
     return true;
 }
 
-bool RowInserter::sendBatch()
+bool RowInserter::startBatch()
 {
+    lines_.reserve(lines_.size() * kServerBatchRows * 5 / 4);  // room for the batch, judged from its first row
+    batchSavepoint_ = std::make_unique<Transaction>(db_);
+    if (batchSavepoint_->active()) copying_ = std::make_unique<database::CopyIn>(db_, copy_);
+    if (copying_ && copying_->active()) return true;
+    error_ = copying_ ? copying_->error() : batchSavepoint_->error();
+    copying_.reset();
+    batchSavepoint_.reset();
+    lines_.clear();
+    return false;
+}
+
+bool RowInserter::endBatch()
+{
+    const bool written = copying_->send(lines_.constData() + sent_, lines_.size() - sent_) && copying_->end()
+                         && batchSavepoint_->commit();
+    copying_.reset();
+    batchSavepoint_.reset();  // rolled back unless committed
     const QByteArray lines = std::exchange(lines_, {});
     const qint64 rows = std::exchange(copied_, 0);
-    lines_.reserve(lines.size() + lines.size() / 8);  // the next batch, grown once
-    if (copyUnderSavepoint(lines)) {
+    sent_ = 0;
+    if (written) {
         written_ += rows;
         return true;
     }
-    // Undone: a row at a time, the refused row stops it with its own reason.
-    // A row's line ends at its first line feed: one inside a text is escaped.
+    return writeAgain(lines, kRowsPerPart);
+}
+
+// Lines of a refused batch written again, rowsPerPart at a time under a
+// savepoint each and a refused part a row at a time, so that the refused row
+// stops them with its own reason. A row's line ends at its first line feed:
+// one inside a text is escaped.
+bool RowInserter::writeAgain(const QByteArray& lines, qsizetype rowsPerPart)
+{
     for (qsizetype start = 0; start < lines.size();) {
-        const qsizetype end = lines.indexOf('\n', start) + 1;
-        if (!copyUnderSavepoint(lines.sliced(start, end - start))) return false;
-        ++written_;
+        qsizetype end = start, rows = 0;
+        for (; end < lines.size() && rows < rowsPerPart; ++rows) {
+            const qsizetype feed = lines.indexOf('\n', end);
+            end = feed < 0 ? lines.size() : feed + 1;
+        }
+        const QByteArray part = lines.sliced(start, end - start);
+        if (copyUnderSavepoint(part)) written_ += rows;
+        else if (rows == 1 || !writeAgain(part, 1)) return false;
         start = end;
     }
     return true;

@@ -4,14 +4,16 @@
 // the engine's own statement is bound and stepped directly: through QSqlQuery
 // every row cost several times what the engine spends writing it; the rows
 // of a plain insert are gathered and written many to one statement, which
-// spares the engine a statement's start and end per row. On a server rows are
-// gathered and sent a batch at a time with COPY, each batch under a
-// savepoint. A batch the engine refuses is undone (on a file the failed
-// statement undoes itself) and its rows written one by one (on a file through
-// the one-row statement, on a server each as a COPY under a savepoint of its
-// own), so that the refused row is the one reported. Values are bound as
-// sql::bindAll binds them (texts cleaned of lone surrogates; a null value
-// stores NULL).
+// spares the engine a statement's start and end per row. On a server a batch
+// of rows is one COPY under a savepoint, sent a part at a time as the rows
+// come, so that the server writes the rows already sent while the caller
+// makes the next ones; until the batch ends the connection is taken
+// (connectionFree()). A batch the engine refuses is undone (on a file the
+// failed statement undoes itself) and its rows written again (on a file one
+// by one through the one-row statement, on a server a part at a time under
+// savepoints, the refused part a row at a time), so that the refused row is
+// the one reported. Values are bound as sql::bindAll binds them (texts
+// cleaned of lone surrogates; a null value stores NULL).
 //
 //   storage::RowInserter insert(db);
 //   if (!insert.prepare("INSERT INTO T (A, B) VALUES (?, ?)")) return fail(insert.error());
@@ -23,15 +25,27 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace database {
+class CopyIn;
+}
+
 namespace storage {
+
+class Transaction;
 
 class RowInserter {
 public:
+    // The rows of one batch on a server. The server waits for the next batch
+    // while the last part of one is written and its savepoint released, so a
+    // batch is long; a refused one is written again a part at a time.
+    static constexpr qsizetype kServerBatchRows = 5000;
+
     explicit RowInserter(QSqlDatabase db);
     ~RowInserter();
     RowInserter(const RowInserter&) = delete;
@@ -44,6 +58,9 @@ public:
     bool run(const QVariantList& values);
     // Writes what is still gathered; false with error() when the engine refused a row.
     bool finish();
+    // Whether other statements may run on the connection now: false on a
+    // server while a batch is being sent (until run() ends it or finish()).
+    bool connectionFree() const { return !copying_; }
     QString error() const { return error_; }
     // The rows written so far. After a refusal: the refused row's place among
     // all rows handed to run(), from 0.
@@ -62,7 +79,9 @@ private:
     bool failed();
     bool runOne(const QVariantList& values);
     bool writeOneByOne(const QList<QVariantList>& rows);
-    bool sendBatch();
+    bool startBatch();
+    bool endBatch();
+    bool writeAgain(const QByteArray& lines, qsizetype rowsPerPart);
     bool copyUnderSavepoint(const QByteArray& lines);
     bool sendFileBatch();
     QList<QVariantList> batchedRows();  // the rows bound to batch_, as given; none are left batched
@@ -72,7 +91,10 @@ private:
     qint64 written_ = 0;
     QString copy_;                // "COPY T (…) FROM STDIN" on a server, when the insert is a plain one
     int columns_ = 0;
-    QByteArray lines_;            // the gathered rows in COPY's text form
+    QByteArray lines_;            // the batch's rows in COPY's text form, kept until it is written
+    qsizetype sent_ = 0;          // the part of lines_ sent
+    std::unique_ptr<Transaction> batchSavepoint_;  // while a batch is sent
+    std::unique_ptr<database::CopyIn> copying_;
     struct WrittenValue;  // a column's value as last written to the COPY text
     // Each column's last value and its COPY text with the separator after it:
     // most columns repeat the row before, whose text is then taken as it is.

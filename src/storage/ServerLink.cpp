@@ -7,8 +7,10 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <algorithm>
 #include <climits>
 #include <libpq-fe.h>
+#include <utility>
 #include <vector>
 
 namespace database {
@@ -201,32 +203,67 @@ QString whyNoConnection(const QSqlDatabase& db)
 
 bool copyIn(const QSqlDatabase& db, const QString& statement, const QByteArray& lines, QString* error)
 {
+    CopyIn copy(db, statement);
+    if (copy.send(lines.constData(), lines.size()) && copy.end()) return true;
+    if (error) *error = copy.error();
+    return false;
+}
+
+CopyIn::CopyIn(const QSqlDatabase& db, const QString& statement)
+{
     PGconn* conn = handleOf(db);
     if (!conn) {
-        if (error) *error = QStringLiteral("not a server connection");
-        return false;
+        error_ = QStringLiteral("not a server connection");
+        return;
     }
-    QString failure;
     PGresult* start = PQexec(conn, statement.toUtf8().constData());
-    const bool copying = PQresultStatus(start) == PGRES_COPY_IN;
-    if (!copying) failure = QString::fromUtf8(PQresultErrorMessage(start));
+    if (PQresultStatus(start) == PGRES_COPY_IN) conn_ = conn;
+    else error_ = firstLine(QString::fromUtf8(PQresultErrorMessage(start)));
     PQclear(start);
-    if (copying) {
-        // A line that fails to go out ends the copy as refused, so that the
-        // connection leaves the copy state whatever happened.
-        const bool sent = PQputCopyData(conn, lines.constData(), int(lines.size())) == 1;
-        if (!sent) failure = QString::fromUtf8(PQerrorMessage(conn));
-        if (PQputCopyEnd(conn, sent ? nullptr : "not sent") != 1 && failure.isEmpty())
-            failure = QString::fromUtf8(PQerrorMessage(conn));
-        while (PGresult* result = PQgetResult(conn)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
-                failure = QString::fromUtf8(PQresultErrorMessage(result));
-            PQclear(result);
+    if (!conn_ && error_.isEmpty()) error_ = firstLine(QString::fromUtf8(PQerrorMessage(conn)));
+}
+
+CopyIn::~CopyIn()
+{
+    if (conn_) endWith("abandoned");
+}
+
+bool CopyIn::send(const char* lines, qsizetype size)
+{
+    if (!active()) return false;
+    // In blocking mode a part that does not fit waits for the server to take
+    // what it was sent before.
+    for (qsizetype at = 0; at < size;) {
+        const int part = int(std::min<qsizetype>(size - at, INT_MAX));
+        if (PQputCopyData(conn_, lines + at, part) != 1) {
+            error_ = firstLine(QString::fromUtf8(PQerrorMessage(conn_)));
+            return false;
         }
+        at += part;
     }
-    if (failure.isEmpty() && copying) return true;
-    if (error) *error = firstLine(failure.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)) : failure);
-    return false;
+    return true;
+}
+
+bool CopyIn::end()
+{
+    if (!conn_) return false;
+    endWith(error_.isEmpty() ? nullptr : "not sent");
+    return error_.isEmpty();
+}
+
+// Ends the copy, as refused when refusal is given, and reads what the server
+// says of it, so that the connection leaves the copy whatever happened.
+void CopyIn::endWith(const char* refusal)
+{
+    PGconn* conn = std::exchange(conn_, nullptr);
+    QString failure;
+    if (PQputCopyEnd(conn, refusal) != 1) failure = QString::fromUtf8(PQerrorMessage(conn));
+    while (PGresult* result = PQgetResult(conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
+            failure = QString::fromUtf8(PQresultErrorMessage(result));
+        PQclear(result);
+    }
+    if (error_.isEmpty() && !failure.isEmpty()) error_ = firstLine(failure);
 }
 
 bool isBusy(const QSqlError& error)

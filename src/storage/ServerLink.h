@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+struct pg_conn;
+
 namespace database {
 
 // Shown while a writer waits for another clerk, and when it gave up.
@@ -42,6 +44,37 @@ QString reasonFor(const QSqlDatabase& db, const QSqlError& error);
 // to statement, "COPY T (…) FROM STDIN", on db's own connection and inside
 // whatever transaction it has open. False with the server's reason.
 bool copyIn(const QSqlDatabase& db, const QString& statement, const QByteArray& lines, QString* error);
+
+// The same sent a part at a time: the server reads and writes each part as
+// it arrives, while the sender makes the next. Until end() (or the object's
+// end) the connection is taken: no other statement may run on it. Left
+// unended, the copy is abandoned (the server undoes its rows and the
+// transaction is then failed, as a refused copy leaves it).
+//
+//   database::CopyIn copy(db, "COPY T (a, b) FROM STDIN");
+//   while (copy.active() && more()) copy.send(nextLines());
+//   if (!copy.end()) return fail(copy.error());
+class CopyIn {
+public:
+    CopyIn(const QSqlDatabase& db, const QString& statement);
+    ~CopyIn();
+    CopyIn(const CopyIn&) = delete;
+    CopyIn& operator=(const CopyIn&) = delete;
+
+    // Whether the copy is under way: started, not ended, nothing failed.
+    bool active() const { return conn_ && error_.isEmpty(); }
+    // False with error() when the lines could not go out.
+    bool send(const char* lines, qsizetype size);
+    // Ends the copy and waits for the server: false with error() when it
+    // refused a line or had failed before.
+    bool end();
+    QString error() const { return error_; }
+
+private:
+    void endWith(const char* refusal);
+    pg_conn* conn_ = nullptr;
+    QString error_;
+};
 
 // Whether the statement failed because another clerk held what it waited for.
 bool isBusy(const QSqlError& error);

@@ -29,6 +29,7 @@ private slots:
     void refusedRowIsNamed_data();
     void refusedRowIsNamed();
     void valuesKeptFromRowToRow();
+    void droppedMidway();
 };
 
 void TestRowInserter::valuesAsBound_data()
@@ -63,7 +64,7 @@ void TestRowInserter::valuesAsBound()
     TempApp app;
     QVERIFY(makeTable());
     // The row among others, past the first batch a server is sent.
-    constexpr int kRows = 2100, kAt = 1500;
+    constexpr int kRows = int(storage::RowInserter::kServerBatchRows) + 600, kAt = kRows - 500;
     storage::Transaction t;
     storage::RowInserter insert(DM().ADOLocal());
     QVERIFY2(insert.prepare(kInsert), qPrintable(insert.error()));
@@ -89,11 +90,14 @@ void TestRowInserter::refusedRowIsNamed_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("bad");
+    // Batches on a server; on a file they are far shorter.
+    constexpr int batch = int(storage::RowInserter::kServerBatchRows), rows = 2 * batch + 10;
     QTest::newRow("in the rows still gathered") << 20 << 5;
-    QTest::newRow("last of a full batch") << 2500 << 999;
-    QTest::newRow("inside the second batch") << 2500 << 1500;
-    QTest::newRow("the very last") << 2500 << 2499;
-    QTest::newRow("among the rows left after the last batch") << 2510 << 2505;
+    QTest::newRow("last of the first batch") << rows << batch - 1;
+    QTest::newRow("first of the second batch") << rows << batch;
+    QTest::newRow("inside the second batch") << rows << batch + batch / 2 + 3;
+    QTest::newRow("last of the last full batch") << rows << 2 * batch - 1;
+    QTest::newRow("among the rows left after the last batch") << rows << 2 * batch + 5;
 }
 
 void TestRowInserter::refusedRowIsNamed()
@@ -127,7 +131,7 @@ void TestRowInserter::valuesKeptFromRowToRow()
     const auto shown = [](const QVariant& t, const QVariant& r, const QVariant& i) {
         return QStringLiteral("%1|%2|%3").arg(t.toString(), r.isNull() ? "-" : r.toString(), i.isNull() ? "-" : i.toString());
     };
-    constexpr int kRows = 2300;
+    constexpr int kRows = int(storage::RowInserter::kServerBatchRows) + 300;  // kept across a server's batches
     QMap<QString, int> handed;
     storage::Transaction t;
     storage::RowInserter insert(DM().ADOLocal());
@@ -152,6 +156,25 @@ void TestRowInserter::valuesKeptFromRowToRow()
     QMap<QString, int> stored;
     while (q.next()) ++stored[shown(q.value(0), q.value(1), q.value(2))];
     QCOMPARE(stored, handed);
+}
+
+// A caller that gives up midway (no finish) leaves the connection to the
+// statements after it; on a server the rows of the batch being sent are undone.
+void TestRowInserter::droppedMidway()
+{
+    TempApp app;
+    QVERIFY(makeTable());
+    storage::Transaction t;
+    {
+        storage::RowInserter insert(DM().ADOLocal());
+        QVERIFY(insert.prepare(kInsert));
+        for (int i = 0; i < 3000; ++i) QVERIFY2(insert.run(filler(i)), qPrintable(insert.error()));
+        QCOMPARE(insert.connectionFree(), !TempApp::onServer());
+    }
+    QVERIFY2(DM().execute(QStringLiteral("INSERT INTO RowsT (T, R, I) VALUES ('after', 0, 0)")), qPrintable(DM().lastError()));
+    QVERIFY(t.commit());
+    QCOMPARE(count("Select count(*) from RowsT where T='after'"), 1);
+    if (TempApp::onServer()) QCOMPARE(count("Select count(*) from RowsT"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRowInserter)

@@ -247,10 +247,16 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
     }
     RowValues row(sheetColumns, classCode);
     QList<int> writtenRows;  // the sheet row of every row handed to the insert
+    int reported = -kProgressStep;
     for (int r = 0; r < total; ++r) {
-        if (progress && r % kProgressStep == 0 && !progress(r, total)) {
-            result.cancelled = true;
-            return result;
+        // Reported only while the insert leaves the connection free: the
+        // window lets other work run meanwhile, which may read the database.
+        if (progress && r - reported >= kProgressStep && insert.connectionFree()) {
+            reported = r;
+            if (!progress(r, total)) {
+                result.cancelled = true;
+                return result;
+            }
         }
         QString skip, note;
         if (!row.read(sheet.rows[r], skip, note)) {

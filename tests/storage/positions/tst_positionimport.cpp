@@ -284,14 +284,21 @@ void TestPositionImport::stopWritesNothing()
     QList<QStringList> rows;
     for (int i = 0; i < 120; ++i) rows << QStringList{QStringLiteral("S%1").arg(i)};
     QList<int> seen;
-    // Stopped after the last row was written, before the commit.
+    bool readsWorked = true;
+    // Stopped after the last row was written, before the commit. What the
+    // window lets run while it shows the progress may read the database.
     const positions::ImportResult r = importByHeader(sheet({"广告位编码"}, rows), [&](int done, int total) {
         seen << done;
+        QSqlQuery q(DM().ADOLocal());
+        readsWorked = readsWorked && q.exec(QStringLiteral("Select count(*) from TGGPClass")) && q.next();
         return !(done == total);
     });
     QVERIFY(r.cancelled);
     QVERIFY(!r.written);
-    QCOMPARE(seen, (QList<int>{0, 50, 100, 120}));
+    QVERIFY(readsWorked);
+    // Every 50 rows, but on a server not while a batch of rows is being sent.
+    const QList<int> expected = TempApp::onServer() ? QList<int>{0, 120} : QList<int>{0, 50, 100, 120};
+    QCOMPARE(seen, expected);
     QCOMPARE(count("Select count(*) from TGGP"), 0);
     QVERIFY(importByHeader(sheet({"广告位编码"}, rows)).written);
     QCOMPARE(count("Select count(*) from TGGP"), 120);
