@@ -64,12 +64,12 @@ quint32 gbkCode(char16_t c)
 // (left to the converter, which knows pairs) or a character whose code is not kept.
 std::optional<QByteArray> gbkByCharacter(QStringView text, GbkUnencodable policy)
 {
-    QByteArray out;
-    out.reserve(text.size() * 2);
+    QByteArray out(text.size() * 2, Qt::Uninitialized);  // at most two bytes a character, written in place
+    char* next = out.data();
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         if (c < 0x80) {
-            out += char(c);
+            *next++ = char(c);
             continue;
         }
         if (ch.isSurrogate()) return std::nullopt;
@@ -77,8 +77,9 @@ std::optional<QByteArray> gbkByCharacter(QStringView text, GbkUnencodable policy
         if (!code) return std::nullopt;
         if ((code & kUnencodable) && policy == GbkUnencodable::Drop) continue;
         const qsizetype length = (code >> 16) & 3;
-        for (qsizetype i = 0; i < length; ++i) out += char((code >> (8 * i)) & 0xFF);
+        for (qsizetype i = 0; i < length; ++i) *next++ = char((code >> (8 * i)) & 0xFF);
     }
+    out.truncate(next - out.constData());
     return out;
 }
 

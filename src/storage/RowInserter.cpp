@@ -139,6 +139,7 @@ struct StoredKey {
     bool null = false;
     quintptr bits = 0;
     qsizetype size = 0;
+    Stored stored = Stored::Null;  // how a value with a key is stored
     bool operator==(const StoredKey&) const = default;
     // Whether a value of key other stores what a value of this one does.
     bool matches(const StoredKey& other) const { return packedType != 0 && *this == other; }
@@ -156,11 +157,21 @@ StoredKey storedKey(const QVariant& v)
         const auto* s = static_cast<const QString*>(p);
         key.bits = quintptr(s->constData());
         key.size = s->size();
+        key.stored = Stored::Text;
         break;
     }
-    case QMetaType::Double: std::memcpy(&key.bits, p, sizeof(double)); break;
-    case QMetaType::Int: key.bits = quintptr(*static_cast<const int*>(p)); break;
-    case QMetaType::LongLong: key.bits = quintptr(*static_cast<const qlonglong*>(p)); break;
+    case QMetaType::Double:
+        std::memcpy(&key.bits, p, sizeof(double));
+        key.stored = Stored::Real;
+        break;
+    case QMetaType::Int:
+        key.bits = quintptr(*static_cast<const int*>(p));
+        key.stored = Stored::Whole;
+        break;
+    case QMetaType::LongLong:
+        key.bits = quintptr(*static_cast<const qlonglong*>(p));
+        key.stored = Stored::Whole;
+        break;
     default: key.packedType = 0;
     }
     return key;
@@ -168,19 +179,35 @@ StoredKey storedKey(const QVariant& v)
 
 bool sameStored(const QVariant& a, const QVariant& b) { return storedKey(a).matches(storedKey(b)); }
 
-// One value as COPY's text form reads it, as the driver would bind it.
-void appendCopyValue(QByteArray& out, const QVariant& v)
+void appendReal(QByteArray& out, double d)
 {
+    if (std::isnan(d)) out += "NaN";
+    else if (std::isinf(d)) out += d > 0 ? "Infinity" : "-Infinity";
+    else appendNumber(out, d);
+}
+
+// One value as COPY's text form reads it, as the driver would bind it;
+// written from its key where it has one (this runs for every changed value
+// of every row of an import).
+void appendCopyValue(QByteArray& out, const QVariant& v, const StoredKey& key)
+{
+    if (key.packedType != 0 && !key.null) {
+        switch (key.stored) {
+        case Stored::Whole: appendNumber(out, qint64(key.bits)); return;
+        case Stored::Real: {
+            double d = 0;
+            std::memcpy(&d, &key.bits, sizeof d);
+            appendReal(out, d);
+            return;
+        }
+        case Stored::Text: appendUtf8<true>(out, QStringView(reinterpret_cast<const QChar*>(key.bits), key.size)); return;
+        default: break;
+        }
+    }
     switch (storedAs(v)) {
     case Stored::Null: out += "\\N"; return;
     case Stored::Whole: appendNumber(out, v.toLongLong()); return;
-    case Stored::Real: {
-        const double d = v.toDouble();
-        if (std::isnan(d)) out += "NaN";
-        else if (std::isinf(d)) out += d > 0 ? "Infinity" : "-Infinity";
-        else appendNumber(out, d);
-        return;
-    }
+    case Stored::Real: appendReal(out, v.toDouble()); return;
     case Stored::Bytes: out += "\\\\x" + v.toByteArray().toHex(); return;
     case Stored::Text: appendUtf8<true>(out, v.toString());
     }
@@ -196,11 +223,10 @@ struct RowInserter::WrittenValue {
     StoredKey key;
     QString text;
 
-    bool same(const QVariant& v) const { return key.matches(storedKey(v)); }
-    void keep(const QVariant& v)
+    void keep(const QVariant& v, const StoredKey& k)
     {
-        key = storedKey(v);
-        text = v.typeId() == QMetaType::QString && !key.null ? *static_cast<const QString*>(v.constData()) : QString();
+        key = k;
+        text = k.stored == Stored::Text && !k.null ? *static_cast<const QString*>(v.constData()) : QString();
     }
 };
 
@@ -274,10 +300,11 @@ bool RowInserter::run(const QVariantList& values)
         qsizetype lineSize = 0;
         for (qsizetype i = 0; i < values.size(); ++i) {
             QByteArray& text = copyTexts_[i];
-            if (text.isEmpty() || !copyValues_[i].same(values[i])) {
-                copyValues_[i].keep(values[i]);
+            const StoredKey key = storedKey(values[i]);
+            if (text.isEmpty() || !copyValues_[i].key.matches(key)) {
+                copyValues_[i].keep(values[i], key);
                 text.resize(0);  // keeps its room for the next value
-                appendCopyValue(text, values[i]);
+                appendCopyValue(text, values[i], key);
                 text += i + 1 < values.size() ? '\t' : '\n';
             }
             lineSize += text.size();
