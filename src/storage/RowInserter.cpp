@@ -23,6 +23,7 @@ constexpr qsizetype kRowsPerPart = 250;
 // The gathered lines are sent when they reach this size: parts small enough
 // that the server soon has work, large enough that sending them costs little.
 constexpr qsizetype kSendBytes = 32 * 1024;
+constexpr qsizetype kMostReserved = 4 * 1024 * 1024;
 
 // The COPY statement writing what insert writes, when insert is a plain
 // "INSERT INTO T (a, b) VALUES (?, ?)"; empty otherwise.
@@ -365,7 +366,9 @@ bool RowInserter::writeOneByOne(const QList<QVariantList>& rows)
 
 bool RowInserter::startBatch()
 {
-    lines_.reserve(lines_.size() * kServerBatchRows * 5 / 4);  // room for the batch, judged from its first row
+    // Room for the batch judged from its first row, made once; a long first
+    // row (a long note) is no measure of the rest.
+    lines_.reserve(std::min<qsizetype>(lines_.size() * kServerBatchRows * 5 / 4, kMostReserved));
     batchSavepoint_ = std::make_unique<Transaction>(db_);
     if (batchSavepoint_->active()) copying_ = std::make_unique<database::CopyIn>(db_, copy_);
     if (copying_ && copying_->active()) return true;
