@@ -5,13 +5,18 @@
 #include "storage/Sql.h"
 #include "storage/Transaction.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -25,23 +30,63 @@ constexpr qsizetype kRowsPerPart = 250;
 constexpr qsizetype kSendBytes = 32 * 1024;
 constexpr qsizetype kMostReserved = 4 * 1024 * 1024;
 
-// The COPY statement writing what insert writes, when insert is a plain
-// "INSERT INTO T (a, b) VALUES (?, ?)"; empty otherwise.
-QString copyStatement(const QString& insert, int& columns)
+// A plain "INSERT INTO T (a, b) VALUES (?, ?)": its table and columns.
+struct PlainInsert {
+    QString table;
+    QStringList columns;
+};
+
+std::optional<PlainInsert> plainInsert(const QString& insert)
 {
     static const QRegularExpression plain(
         QStringLiteral(R"(^\s*INSERT\s+INTO\s+(\w+)\s*\(([\w\s,]+)\)\s*VALUES\s*\(([\s?,]+)\)\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = plain.match(insert);
-    if (!m.hasMatch()) return {};
-    const QStringList names = m.captured(2).split(QLatin1Char(','));
+    if (!m.hasMatch()) return std::nullopt;
+    QStringList names = m.captured(2).split(QLatin1Char(','));
     const QStringList marks = m.captured(3).split(QLatin1Char(','));
     if (names.size() != marks.size()
         || !std::all_of(marks.begin(), marks.end(), [](const QString& s) { return s.trimmed() == QLatin1String("?"); }))
-        return {};
-    columns = int(names.size());
-    return QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2));
+        return std::nullopt;
+    for (QString& name : names) name = name.trimmed();
+    return PlainInsert{m.captured(1), names};
 }
+
+// The COPY statement writing what insert writes, in text form.
+QString textCopyStatement(const PlainInsert& insert)
+{
+    return QStringLiteral("COPY %1 (%2) FROM STDIN").arg(insert.table, insert.columns.join(QStringLiteral(", ")));
+}
+
+// Column types (the server's type numbers) that COPY's binary form carries here.
+constexpr quint32 kInt8 = 20, kInt4 = 23, kText = 25, kFloat8 = 701, kVarchar = 1043;
+
+// The type of each column of insert when every one of them is sent in COPY's
+// binary form; empty otherwise (the rows then go in text form).
+QList<quint32> binaryColumnTypes(const QSqlDatabase& db, const PlainInsert& insert)
+{
+    QSqlQuery q(db);
+    // The names are folded as the insert's unquoted names are.
+    if (!q.prepare(QStringLiteral("SELECT attname, atttypid FROM pg_attribute"
+                                  " WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped")))
+        return {};
+    q.addBindValue(insert.table);
+    if (!q.exec()) return {};
+    QHash<QString, quint32> types;
+    while (q.next()) types.insert(q.value(0).toString(), q.value(1).toUInt());
+    QList<quint32> out;
+    for (const QString& column : insert.columns) {
+        const quint32 type = types.value(column.toLower());
+        if (type != kInt8 && type != kInt4 && type != kText && type != kFloat8 && type != kVarchar) return {};
+        out << type;
+    }
+    return out;
+}
+
+// What begins and ends a COPY in binary form: the signature, no flags and no
+// header extension; a tuple of field count -1.
+const QByteArray kBinaryHeader("PGCOPY\n\xff\r\n\0\0\0\0\0\0\0\0\0", 19);
+const QByteArray kBinaryTrailer("\xff\xff", 2);
 
 // Rows a file gathers for one statement: past a few dozen the statement's
 // start and end no longer show, and its values stay within every engine's limit.
@@ -52,8 +97,8 @@ constexpr int kFileBatchRows = 20;
 // one row fits.
 QString sqlBatchValues(const QString& insert, int columns, int rows, int limit)
 {
-    int plainColumns = 0;
-    if (columns <= 0 || copyStatement(insert, plainColumns).isEmpty() || plainColumns != columns) return {};
+    const std::optional<PlainInsert> plain = plainInsert(insert);
+    if (columns <= 0 || !plain || plain->columns.size() != columns) return {};
     rows = std::min(rows, limit / columns);
     if (rows < 2) return {};
     const QString row = QLatin1Char('(') + QStringLiteral("?,").repeated(columns - 1) + QStringLiteral("?)");
@@ -214,6 +259,65 @@ void appendCopyValue(QByteArray& out, const QVariant& v, const StoredKey& key)
     }
 }
 
+template <class Number>
+void appendBigEndian(QByteArray& out, Number n)
+{
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(sizeof n));
+    qToBigEndian(n, out.data() + at);
+}
+
+// A field in binary form: its length, then what write appends.
+template <class Write>
+void appendField(QByteArray& out, Write write)
+{
+    const qsizetype at = out.size();
+    out.resize(at + 4);
+    write();
+    qToBigEndian(qint32(out.size() - at - 4), out.data() + at);
+}
+
+// One value in COPY's binary form for a column of the given type, as the text
+// form stores it: a number in a text column as its text, a whole number in a
+// real column as that number. False when the binary form cannot carry it as
+// the text form would (a text or a fraction for a number column, bytes, a
+// whole number past the column's range): the rows then go in text form, and
+// the server converts or refuses the value as it does there.
+bool appendBinaryValue(QByteArray& out, const QVariant& v, const StoredKey& key, quint32 type)
+{
+    const bool keyed = key.packedType != 0;
+    const Stored stored = keyed ? (key.null ? Stored::Null : key.stored) : storedAs(v);
+    const bool textColumn = type == kText || type == kVarchar;
+    switch (stored) {
+    case Stored::Null: appendBigEndian(out, qint32(-1)); return true;
+    case Stored::Whole: {
+        const qint64 n = keyed ? qint64(key.bits) : v.toLongLong();
+        if (textColumn) appendField(out, [&] { appendNumber(out, n); });
+        else if (type == kInt8) appendField(out, [&] { appendBigEndian(out, n); });
+        else if (type == kFloat8) appendField(out, [&] { appendBigEndian(out, std::bit_cast<quint64>(double(n))); });
+        else if (n >= INT_MIN && n <= INT_MAX) appendField(out, [&] { appendBigEndian(out, qint32(n)); });
+        else return false;
+        return true;
+    }
+    case Stored::Real: {
+        double d = 0;
+        if (keyed) std::memcpy(&d, &key.bits, sizeof d);
+        else d = v.toDouble();
+        if (textColumn) appendField(out, [&] { appendReal(out, d); });
+        else if (type == kFloat8) appendField(out, [&] { appendBigEndian(out, std::bit_cast<quint64>(d)); });
+        else return false;
+        return true;
+    }
+    case Stored::Text:
+        if (!textColumn) return false;
+        if (keyed) appendField(out, [&] { appendUtf8<false>(out, QStringView(reinterpret_cast<const QChar*>(key.bits), key.size)); });
+        else appendField(out, [&] { appendUtf8<false>(out, v.toString()); });
+        return true;
+    case Stored::Bytes: return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 // A column's value as last written to the COPY text: its key, and its text
@@ -251,15 +355,22 @@ bool RowInserter::prepare(const QString& statement)
 {
     copying_.reset();
     batchSavepoint_.reset();
-    copied_ = 0;
     lines_.clear();
+    rowEnds_.clear();
     sent_ = 0;
+    copy_.clear();
+    binaryTypes_.clear();
     if (!file_) {
         if (!query_.prepare(statement)) {
             error_ = query_.lastError().text();
             return false;
         }
-        if (db_.driver() && db_.driver()->dbmsType() == QSqlDriver::PostgreSQL) copy_ = copyStatement(statement, columns_);
+        const std::optional<PlainInsert> plain = plainInsert(statement);
+        if (plain && db_.driver() && db_.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+            copy_ = textCopyStatement(*plain);
+            columns_ = int(plain->columns.size());
+            binaryTypes_ = binaryColumnTypes(db_, *plain);
+        }
         return true;
     }
     for (FileStatement* s : {&single_, &batch_}) {
@@ -294,31 +405,12 @@ bool RowInserter::run(const QVariantList& values)
         return false;
     }
     if (!file_) {
-        copyValues_.resize(columns_);
-        copyTexts_.resize(columns_);
-        // Each field's text ends in what follows it in the line, and the
-        // line is copied into room made for it at once.
-        qsizetype lineSize = 0;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            QByteArray& text = copyTexts_[i];
-            const StoredKey key = storedKey(values[i]);
-            if (text.isEmpty() || !copyValues_[i].key.matches(key)) {
-                copyValues_[i].keep(values[i], key);
-                text.resize(0);  // keeps its room for the next value
-                appendCopyValue(text, values[i], key);
-                text += i + 1 < values.size() ? '\t' : '\n';
-            }
-            lineSize += text.size();
-        }
-        const qsizetype at = lines_.size();
-        lines_.resize(at + lineSize);
-        char* line = lines_.data() + at;
-        for (const QByteArray& text : copyTexts_) line = std::copy(text.cbegin(), text.cend(), line);
+        if (!copyRow(values)) return false;
         if (!copying_ && !startBatch()) return false;
         // A part that fails to go out fails the batch, which is then written again.
         if (lines_.size() - sent_ >= kSendBytes && copying_->send(lines_.constData() + sent_, lines_.size() - sent_))
             sent_ = lines_.size();
-        return ++copied_ < kServerBatchRows || endBatch();
+        return qsizetype(rowEnds_.size()) < kServerBatchRows || endBatch();
     }
     if (!single_.statement) return failed();
     if (batchRows_ == 0) {
@@ -332,10 +424,59 @@ bool RowInserter::run(const QVariantList& values)
     return ++batched_ < batchRows_ || sendFileBatch();
 }
 
+// The row's fields into copyTexts_ (those that changed), in binary form or
+// text form; false when the binary form cannot carry one of them.
+bool RowInserter::encodeRow(const QVariantList& values, bool binary)
+{
+    copyValues_.resize(columns_);
+    copyTexts_.resize(columns_);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QByteArray& text = copyTexts_[i];
+        const StoredKey key = storedKey(values[i]);
+        if (!text.isEmpty() && copyValues_[i].key.matches(key)) continue;
+        copyValues_[i].keep(values[i], key);
+        text.resize(0);  // keeps its room for the next value
+        if (!binary) {
+            // A field's text ends in what follows it in the line.
+            appendCopyValue(text, values[i], key);
+            text += i + 1 < values.size() ? '\t' : '\n';
+        } else if (!appendBinaryValue(text, values[i], key, binaryTypes_[i])) {
+            text.resize(0);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The row added to the batch's lines, copied into room made for it at once.
+bool RowInserter::copyRow(const QVariantList& values)
+{
+    if (!binaryTypes_.isEmpty() && !encodeRow(values, true)) {
+        // The rows before go as they are, these and all after in text form.
+        if (!rowEnds_.empty() && !endBatch()) return false;
+        binaryTypes_.clear();
+        for (QByteArray& text : copyTexts_) text.resize(0);
+    }
+    const bool binary = !binaryTypes_.isEmpty();
+    if (!binary) encodeRow(values, false);
+    qsizetype lineSize = binary ? 2 : 0;  // a binary tuple starts with its field count
+    for (const QByteArray& text : copyTexts_) lineSize += text.size();
+    const qsizetype at = lines_.size();
+    lines_.resize(at + lineSize);
+    char* line = lines_.data() + at;
+    if (binary) {
+        qToBigEndian(qint16(columns_), line);
+        line += 2;
+    }
+    for (const QByteArray& text : copyTexts_) line = std::copy(text.cbegin(), text.cend(), line);
+    rowEnds_.push_back(lines_.size());
+    return true;
+}
+
 bool RowInserter::finish()
 {
     if (file_) return writeOneByOne(batchedRows());  // fewer than a batch
-    return copied_ == 0 || endBatch();
+    return rowEnds_.empty() || endBatch();
 }
 
 QList<QVariantList> RowInserter::batchedRows()
@@ -364,58 +505,68 @@ bool RowInserter::writeOneByOne(const QList<QVariantList>& rows)
     return true;
 }
 
+// The COPY statement and the framing of the batch's rows, in the form they go in.
+QString RowInserter::copyStatement() const
+{
+    return binaryTypes_.isEmpty() ? copy_ : copy_ + QStringLiteral(" (FORMAT binary)");
+}
+
+QByteArray RowInserter::framed(const QByteArray& rows) const
+{
+    return binaryTypes_.isEmpty() ? rows : kBinaryHeader + rows + kBinaryTrailer;
+}
+
 bool RowInserter::startBatch()
 {
     // Room for the batch judged from its first row, made once; a long first
     // row (a long note) is no measure of the rest.
     lines_.reserve(std::min<qsizetype>(lines_.size() * kServerBatchRows * 5 / 4, kMostReserved));
+    rowEnds_.reserve(kServerBatchRows);
     batchSavepoint_ = std::make_unique<Transaction>(db_);
-    if (batchSavepoint_->active()) copying_ = std::make_unique<database::CopyIn>(db_, copy_);
-    if (copying_ && copying_->active()) return true;
+    if (batchSavepoint_->active()) copying_ = std::make_unique<database::CopyIn>(db_, copyStatement());
+    if (copying_ && copying_->active() && (binaryTypes_.isEmpty() || copying_->send(kBinaryHeader.constData(), kBinaryHeader.size())))
+        return true;
     error_ = copying_ ? copying_->error() : batchSavepoint_->error();
     copying_.reset();
     batchSavepoint_.reset();
     lines_.clear();
+    rowEnds_.clear();
     return false;
 }
 
 bool RowInserter::endBatch()
 {
-    const bool written = copying_->send(lines_.constData() + sent_, lines_.size() - sent_) && copying_->end()
-                         && batchSavepoint_->commit();
+    const bool written = copying_->send(lines_.constData() + sent_, lines_.size() - sent_)
+                         && (binaryTypes_.isEmpty() || copying_->send(kBinaryTrailer.constData(), kBinaryTrailer.size()))
+                         && copying_->end() && batchSavepoint_->commit();
     copying_.reset();
     batchSavepoint_.reset();  // rolled back unless committed
     const QByteArray lines = std::exchange(lines_, {});
-    const qint64 rows = std::exchange(copied_, 0);
+    const std::vector<qsizetype> ends = std::exchange(rowEnds_, {});
     sent_ = 0;
     if (written) {
-        written_ += rows;
+        written_ += qint64(ends.size());
         return true;
     }
-    return writeAgain(lines, kRowsPerPart);
+    return writeAgain(lines, ends, 0, ends.size(), kRowsPerPart);
 }
 
-// Lines of a refused batch written again, rowsPerPart at a time under a
-// savepoint each and a refused part a row at a time, so that the refused row
-// stops them with its own reason. A row's line ends at its first line feed:
-// one inside a text is escaped.
-bool RowInserter::writeAgain(const QByteArray& lines, qsizetype rowsPerPart)
+// Rows first to last of a refused batch (lines, each ending where ends says)
+// written again, rowsPerPart at a time under a savepoint each and a refused
+// part a row at a time, so that the refused row stops them with its own reason.
+bool RowInserter::writeAgain(const QByteArray& lines, const std::vector<qsizetype>& ends, size_t first, size_t last,
+                             size_t rowsPerPart)
 {
-    for (qsizetype start = 0; start < lines.size();) {
-        qsizetype end = start, rows = 0;
-        for (; end < lines.size() && rows < rowsPerPart; ++rows) {
-            const qsizetype feed = lines.indexOf('\n', end);
-            end = feed < 0 ? lines.size() : feed + 1;
-        }
-        const QByteArray part = lines.sliced(start, end - start);
-        if (copyUnderSavepoint(part)) written_ += rows;
-        else if (rows == 1 || !writeAgain(part, 1)) return false;
-        start = end;
+    for (size_t from = first; from < last; from += rowsPerPart) {
+        const size_t to = std::min(last, from + rowsPerPart);
+        const qsizetype start = from > 0 ? ends[from - 1] : 0;
+        if (copyUnderSavepoint(lines.sliced(start, ends[to - 1] - start))) written_ += qint64(to - from);
+        else if (to - from == 1 || !writeAgain(lines, ends, from, to, 1)) return false;
     }
     return true;
 }
 
-bool RowInserter::copyUnderSavepoint(const QByteArray& lines)
+bool RowInserter::copyUnderSavepoint(const QByteArray& rows)
 {
     Transaction batch(db_);
     if (!batch.active()) {
@@ -423,7 +574,7 @@ bool RowInserter::copyUnderSavepoint(const QByteArray& lines)
         return false;
     }
     QString refused;
-    if (database::copyIn(db_, copy_, lines, &refused) && batch.commit()) return true;
+    if (database::copyIn(db_, copyStatement(), framed(rows), &refused) && batch.commit()) return true;
     error_ = refused.isEmpty() ? batch.error() : refused;
     return false;  // the savepoint is rolled back as it goes
 }

@@ -79,10 +79,15 @@ private:
     bool failed();
     bool runOne(const QVariantList& values);
     bool writeOneByOne(const QList<QVariantList>& rows);
+    bool encodeRow(const QVariantList& values, bool binary);
+    bool copyRow(const QVariantList& values);
+    QString copyStatement() const;
+    QByteArray framed(const QByteArray& rows) const;
     bool startBatch();
     bool endBatch();
-    bool writeAgain(const QByteArray& lines, qsizetype rowsPerPart);
-    bool copyUnderSavepoint(const QByteArray& lines);
+    bool writeAgain(const QByteArray& lines, const std::vector<qsizetype>& ends, size_t first, size_t last,
+                    size_t rowsPerPart);
+    bool copyUnderSavepoint(const QByteArray& rows);
     bool sendFileBatch();
     QList<QVariantList> batchedRows();  // the rows bound to batch_, as given; none are left batched
 
@@ -90,8 +95,13 @@ private:
     QSqlQuery query_;
     qint64 written_ = 0;
     QString copy_;                // "COPY T (…) FROM STDIN" on a server, when the insert is a plain one
+    // Each column's type when the rows go in COPY's binary form, which spares
+    // the server reading numbers from text and finding where each field
+    // ends; empty for the text form.
+    QList<quint32> binaryTypes_;
     int columns_ = 0;
-    QByteArray lines_;            // the batch's rows in COPY's text form, kept until it is written
+    QByteArray lines_;            // the batch's rows in COPY's form, kept until it is written
+    std::vector<qsizetype> rowEnds_;  // where each row of lines_ ends
     qsizetype sent_ = 0;          // the part of lines_ sent
     std::unique_ptr<Transaction> batchSavepoint_;  // while a batch is sent
     std::unique_ptr<database::CopyIn> copying_;
@@ -100,7 +110,6 @@ private:
     // most columns repeat the row before, whose text is then taken as it is.
     std::vector<WrittenValue> copyValues_;
     QList<QByteArray> copyTexts_;
-    qint64 copied_ = 0;           // the rows in lines_
     sqlite3* file_ = nullptr;
     FileStatement single_;
     FileStatement batch_;  // on a file, many rows in one statement when the insert is a plain one

@@ -46,6 +46,12 @@ void TestRowInserter::valuesAsBound_data()
     QTest::newRow("quotes and commas") << QVariant("\"x\", 'y'") << QVariant(123456789.123456789) << QVariant(2147483647)
                                        << "\"x\", 'y'";
     QTest::newRow("empty text, nothing else") << QVariant(QStringLiteral("")) << noNumber << noWhole << "";
+    // Numbers given as texts, and a whole number for a real and a text: stored
+    // as the engine reads them, also where the rows before went in another form.
+    QTest::newRow("numbers as text") << QVariant(QStringLiteral("x")) << QVariant(QStringLiteral("3.25"))
+                                     << QVariant(QStringLiteral("12")) << "x";
+    QTest::newRow("whole numbers for a text and a real") << QVariant(qlonglong(-42)) << QVariant(7) << QVariant(qlonglong(5))
+                                                         << "-42";
     // Half of an emoji is stored as U+FFFD, as every bound text is.
     QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xD83D)) + "x") << QVariant(-0.25) << QVariant(1)
                                     << QStringLiteral("\uFFFDx");
