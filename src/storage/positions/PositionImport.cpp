@@ -10,6 +10,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringBuilder>
 #include <charconv>
 #include <cmath>
 
@@ -65,7 +66,7 @@ std::optional<QString> dayOf(QStringView text)
     const QStringView day = text.left(blank < 0 ? text.size() : blank);
     // A day as stored is kept as it is written.
     if (const QDate d = sql::parseDay(day); d.isValid())
-        return day.size() == 10 ? day.toString() + QLatin1String(" 00:00:00") : sql::dbDay(d);
+        return day.size() == 10 ? QString(day % QLatin1String(" 00:00:00")) : sql::dbDay(d);  // made at once
     for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
         const QDate d = QDate::fromString(day.toString(), QLatin1String(format));
         if (d.isValid()) return sql::dbDay(d);
