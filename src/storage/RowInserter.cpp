@@ -111,12 +111,11 @@ QString sqlBatchValues(const QString& insert, int columns, int rows, int limit)
 // surrogate (no character) as U+FFFD, as sql::bindAll binds it. In COPY's
 // text form (copyText) the characters that end a field or a line, and the
 // escape character itself, are escaped.
+// writeUtf8 writes at p, which has room for three bytes per UTF-16 unit, and
+// returns where it ended.
 template <bool copyText>
-void appendUtf8(QByteArray& out, QStringView text)
+char* writeUtf8(char* p, QStringView text)
 {
-    const qsizetype start = out.size();
-    out.resize(start + 3 * text.size());  // at most three bytes per UTF-16 unit
-    char* p = out.data() + start;
     const auto put3 = [&p](char32_t c) {
         *p++ = char(0xe0 | (c >> 12));
         *p++ = char(0x80 | ((c >> 6) & 0x3f));
@@ -141,16 +140,41 @@ void appendUtf8(QByteArray& out, QStringView text)
             put3(QChar::isSurrogate(c) ? char32_t(QChar::ReplacementCharacter) : char32_t(c));
         }
     }
-    out.resize(p - out.constData());
+    return p;
 }
 
-// A number in its shortest form that reads back exactly.
+template <bool copyText>
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size());  // at most three bytes per UTF-16 unit
+    out.resize(writeUtf8<copyText>(out.data() + start, text) - out.constData());
+}
+
+// The room a number's text takes at most.
+constexpr qsizetype kNumberRoom = 32;
+
+// A number in its shortest form that reads back exactly, at p (with
+// kNumberRoom); where it ended.
+template <class Number>
+char* writeNumber(char* p, Number n)
+{
+    return std::to_chars(p, p + kNumberRoom, n).ptr;
+}
+
+char* writeReal(char* p, double d)
+{
+    const auto put = [p](const char* text) { return std::copy(text, text + std::strlen(text), p); };
+    if (std::isnan(d)) return put("NaN");
+    if (std::isinf(d)) return put(d > 0 ? "Infinity" : "-Infinity");
+    return writeNumber(p, d);
+}
+
 template <class Number>
 void appendNumber(QByteArray& out, Number n)
 {
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, written.ptr - digits);
+    char digits[kNumberRoom];
+    out.append(digits, writeNumber(digits, n) - digits);
 }
 
 // How a value is stored: NULL, a whole number, a real, bytes or (anything else) text.
@@ -227,9 +251,8 @@ bool sameStored(const QVariant& a, const QVariant& b) { return storedKey(a).matc
 
 void appendReal(QByteArray& out, double d)
 {
-    if (std::isnan(d)) out += "NaN";
-    else if (std::isinf(d)) out += d > 0 ? "Infinity" : "-Infinity";
-    else appendNumber(out, d);
+    char digits[kNumberRoom];
+    out.append(digits, writeReal(digits, d) - digits);
 }
 
 // One value as COPY's text form reads it, as the driver would bind it;
@@ -259,63 +282,70 @@ void appendCopyValue(QByteArray& out, const QVariant& v, const StoredKey& key)
     }
 }
 
+// The room a value of key takes at most in COPY's binary form: its length
+// and a number, or a number's text, or three bytes per UTF-16 unit of a text.
+qsizetype binaryRoom(const StoredKey& key)
+{
+    return 4 + (key.stored == Stored::Text && !key.null ? 3 * key.size : kNumberRoom);
+}
+
 template <class Number>
-void appendBigEndian(QByteArray& out, Number n)
+char* writeBigEndian(char* p, Number n)
 {
-    const qsizetype at = out.size();
-    out.resize(at + qsizetype(sizeof n));
-    qToBigEndian(n, out.data() + at);
+    qToBigEndian(n, p);
+    return p + sizeof n;
 }
 
-// A field in binary form: its length, then what write appends.
+// A field in binary form at p: its length, then what write puts after it
+// (returning where it ended).
 template <class Write>
-void appendField(QByteArray& out, Write write)
+char* writeField(char* p, Write write)
 {
-    const qsizetype at = out.size();
-    out.resize(at + 4);
-    write();
-    qToBigEndian(qint32(out.size() - at - 4), out.data() + at);
+    char* end = write(p + 4);
+    qToBigEndian(qint32(end - p - 4), p);
+    return end;
 }
 
-// One value in COPY's binary form for a column of the given type, as the text
-// form stores it: a number in a text column as its text, a whole number in a
-// real column as that number. False when the binary form cannot carry it as
-// the text form would (a text or a fraction for a number column, bytes, a
-// whole number past the column's range): the rows then go in text form, and
-// the server converts or refuses the value as it does there.
-bool appendBinaryValue(QByteArray& out, const QVariant& v, const StoredKey& key, quint32 type)
+// One value of key in COPY's binary form at p (with binaryRoom), for a
+// column of the given type, as the text form stores it: a number in a text
+// column as its text, a whole number in a real column as that number. False
+// when the binary form cannot carry it as the text form would (a value
+// without a key, a text or a fraction for a number column, a whole number
+// past the column's range): the rows then go in text form, where the server
+// converts or refuses the value as it does there.
+bool writeBinaryValue(char*& p, const StoredKey& key, quint32 type)
 {
-    const bool keyed = key.packedType != 0;
-    const Stored stored = keyed ? (key.null ? Stored::Null : key.stored) : storedAs(v);
+    if (key.packedType == 0) return false;
+    if (key.null) {
+        p = writeBigEndian(p, qint32(-1));
+        return true;
+    }
     const bool textColumn = type == kText || type == kVarchar;
-    switch (stored) {
-    case Stored::Null: appendBigEndian(out, qint32(-1)); return true;
+    switch (key.stored) {
     case Stored::Whole: {
-        const qint64 n = keyed ? qint64(key.bits) : v.toLongLong();
-        if (textColumn) appendField(out, [&] { appendNumber(out, n); });
-        else if (type == kInt8) appendField(out, [&] { appendBigEndian(out, n); });
-        else if (type == kFloat8) appendField(out, [&] { appendBigEndian(out, std::bit_cast<quint64>(double(n))); });
-        else if (n >= INT_MIN && n <= INT_MAX) appendField(out, [&] { appendBigEndian(out, qint32(n)); });
+        const qint64 n = qint64(key.bits);
+        if (textColumn) p = writeField(p, [n](char* at) { return writeNumber(at, n); });
+        else if (type == kInt8) p = writeField(p, [n](char* at) { return writeBigEndian(at, n); });
+        else if (type == kFloat8) p = writeField(p, [n](char* at) { return writeBigEndian(at, std::bit_cast<quint64>(double(n))); });
+        else if (n >= INT_MIN && n <= INT_MAX) p = writeField(p, [n](char* at) { return writeBigEndian(at, qint32(n)); });
         else return false;
         return true;
     }
     case Stored::Real: {
-        double d = 0;
-        if (keyed) std::memcpy(&d, &key.bits, sizeof d);
-        else d = v.toDouble();
-        if (textColumn) appendField(out, [&] { appendReal(out, d); });
-        else if (type == kFloat8) appendField(out, [&] { appendBigEndian(out, std::bit_cast<quint64>(d)); });
+        const double d = std::bit_cast<double>(quint64(key.bits));
+        if (textColumn) p = writeField(p, [d](char* at) { return writeReal(at, d); });
+        else if (type == kFloat8) p = writeField(p, [&key](char* at) { return writeBigEndian(at, quint64(key.bits)); });
         else return false;
         return true;
     }
-    case Stored::Text:
+    case Stored::Text: {
         if (!textColumn) return false;
-        if (keyed) appendField(out, [&] { appendUtf8<false>(out, QStringView(reinterpret_cast<const QChar*>(key.bits), key.size)); });
-        else appendField(out, [&] { appendUtf8<false>(out, v.toString()); });
+        const QStringView text(reinterpret_cast<const QChar*>(key.bits), key.size);
+        p = writeField(p, [text](char* at) { return writeUtf8<false>(at, text); });
         return true;
-    case Stored::Bytes: return false;
     }
-    return false;
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -333,6 +363,10 @@ struct RowInserter::WrittenValue {
         key = k;
         text = k.stored == Stored::Text && !k.null ? *static_cast<const QString*>(v.constData()) : QString();
     }
+};
+
+struct RowInserter::ValueKey {
+    StoredKey key;
 };
 
 RowInserter::RowInserter(QSqlDatabase db)
@@ -424,9 +458,9 @@ bool RowInserter::run(const QVariantList& values)
     return ++batched_ < batchRows_ || sendFileBatch();
 }
 
-// The row's fields into copyTexts_ (those that changed), in binary form or
-// text form; false when the binary form cannot carry one of them.
-bool RowInserter::encodeRow(const QVariantList& values, bool binary)
+// The row's fields in COPY's text form into copyTexts_, those that changed:
+// most columns repeat the row before, whose text is then taken as it is.
+void RowInserter::encodeRow(const QVariantList& values)
 {
     copyValues_.resize(columns_);
     copyTexts_.resize(columns_);
@@ -436,38 +470,55 @@ bool RowInserter::encodeRow(const QVariantList& values, bool binary)
         if (!text.isEmpty() && copyValues_[i].key.matches(key)) continue;
         copyValues_[i].keep(values[i], key);
         text.resize(0);  // keeps its room for the next value
-        if (!binary) {
-            // A field's text ends in what follows it in the line.
-            appendCopyValue(text, values[i], key);
-            text += i + 1 < values.size() ? '\t' : '\n';
-        } else if (!appendBinaryValue(text, values[i], key, binaryTypes_[i])) {
-            text.resize(0);
+        // A field's text ends in what follows it in the line.
+        appendCopyValue(text, values[i], key);
+        text += i + 1 < values.size() ? '\t' : '\n';
+    }
+}
+
+// The row in COPY's binary form added to the batch's lines, written in place
+// into room made for it at once; false, and nothing added, when that form
+// cannot carry one of its values.
+bool RowInserter::addBinaryRow(const QVariantList& values)
+{
+    keys_.resize(columns_);
+    qsizetype room = 2;  // the field count
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        keys_[i].key = storedKey(values[i]);
+        room += binaryRoom(keys_[i].key);
+    }
+    const qsizetype at = lines_.size();
+    lines_.resize(at + room);
+    char* p = writeBigEndian(lines_.data() + at, qint16(columns_));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!writeBinaryValue(p, keys_[i].key, binaryTypes_[i])) {
+            lines_.resize(at);
             return false;
         }
     }
+    lines_.resize(p - lines_.constData());
     return true;
 }
 
-// The row added to the batch's lines, copied into room made for it at once.
+// The row added to the batch's lines: in binary form while every value goes
+// in it, in text form from the first that does not.
 bool RowInserter::copyRow(const QVariantList& values)
 {
-    if (!binaryTypes_.isEmpty() && !encodeRow(values, true)) {
-        // The rows before go as they are, these and all after in text form.
+    if (!binaryTypes_.isEmpty()) {
+        if (addBinaryRow(values)) {
+            rowEnds_.push_back(lines_.size());
+            return true;
+        }
+        // The rows before go as they are, this one and all after in text form.
         if (!rowEnds_.empty() && !endBatch()) return false;
         binaryTypes_.clear();
-        for (QByteArray& text : copyTexts_) text.resize(0);
     }
-    const bool binary = !binaryTypes_.isEmpty();
-    if (!binary) encodeRow(values, false);
-    qsizetype lineSize = binary ? 2 : 0;  // a binary tuple starts with its field count
+    encodeRow(values);
+    qsizetype lineSize = 0;
     for (const QByteArray& text : copyTexts_) lineSize += text.size();
     const qsizetype at = lines_.size();
     lines_.resize(at + lineSize);
     char* line = lines_.data() + at;
-    if (binary) {
-        qToBigEndian(qint16(columns_), line);
-        line += 2;
-    }
     for (const QByteArray& text : copyTexts_) line = std::copy(text.cbegin(), text.cend(), line);
     rowEnds_.push_back(lines_.size());
     return true;
@@ -518,8 +569,8 @@ QByteArray RowInserter::framed(const QByteArray& rows) const
 
 bool RowInserter::startBatch()
 {
-    // Room for the batch judged from its first row, made once; a long first
-    // row (a long note) is no measure of the rest.
+    // Room for the batch judged from its first row, made once (and kept from
+    // batch to batch); a long first row (a long note) is no measure of the rest.
     lines_.reserve(std::min<qsizetype>(lines_.size() * kServerBatchRows * 5 / 4, kMostReserved));
     rowEnds_.reserve(kServerBatchRows);
     batchSavepoint_ = std::make_unique<Transaction>(db_);
@@ -541,13 +592,15 @@ bool RowInserter::endBatch()
                          && copying_->end() && batchSavepoint_->commit();
     copying_.reset();
     batchSavepoint_.reset();  // rolled back unless committed
-    const QByteArray lines = std::exchange(lines_, {});
-    const std::vector<qsizetype> ends = std::exchange(rowEnds_, {});
     sent_ = 0;
     if (written) {
-        written_ += qint64(ends.size());
+        written_ += qint64(rowEnds_.size());
+        lines_.resize(0);  // its room kept for the next batch
+        rowEnds_.clear();
         return true;
     }
+    const QByteArray lines = std::exchange(lines_, {});
+    const std::vector<qsizetype> ends = std::exchange(rowEnds_, {});
     return writeAgain(lines, ends, 0, ends.size(), kRowsPerPart);
 }
 

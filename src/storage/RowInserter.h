@@ -79,7 +79,8 @@ private:
     bool failed();
     bool runOne(const QVariantList& values);
     bool writeOneByOne(const QList<QVariantList>& rows);
-    bool encodeRow(const QVariantList& values, bool binary);
+    void encodeRow(const QVariantList& values);
+    bool addBinaryRow(const QVariantList& values);
     bool copyRow(const QVariantList& values);
     QString copyStatement() const;
     QByteArray framed(const QByteArray& rows) const;
@@ -110,6 +111,8 @@ private:
     // most columns repeat the row before, whose text is then taken as it is.
     std::vector<WrittenValue> copyValues_;
     QList<QByteArray> copyTexts_;
+    struct ValueKey;  // what tells a value from another, and how it is stored
+    std::vector<ValueKey> keys_;  // a binary row's, kept from working out its room to writing it
     sqlite3* file_ = nullptr;
     FileStatement single_;
     FileStatement batch_;  // on a file, many rows in one statement when the insert is a plain one
