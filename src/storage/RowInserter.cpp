@@ -70,7 +70,7 @@ QList<quint32> binaryColumnTypes(const QSqlDatabase& db, const PlainInsert& inse
     if (!q.prepare(QStringLiteral("SELECT attname, atttypid FROM pg_attribute"
                                   " WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped")))
         return {};
-    q.addBindValue(insert.table);
+    sql::bindAll(q, {insert.table});
     if (!q.exec()) return {};
     QHash<QString, quint32> types;
     while (q.next()) types.insert(q.value(0).toString(), q.value(1).toUInt());
