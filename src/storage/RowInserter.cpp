@@ -216,7 +216,7 @@ struct StoredKey {
 };
 static_assert(sizeof(quintptr) >= sizeof(double));
 
-StoredKey storedKey(const QVariant& v)
+Q_ALWAYS_INLINE StoredKey storedKey(const QVariant& v)
 {
     const QVariant::Private& d = v.data_ptr();
     StoredKey key{int(d.packedType), bool(d.is_null)};
@@ -365,10 +365,6 @@ struct RowInserter::WrittenValue {
     }
 };
 
-struct RowInserter::ValueKey {
-    StoredKey key;
-};
-
 RowInserter::RowInserter(QSqlDatabase db)
     : db_(db)
     , query_(db)
@@ -481,17 +477,14 @@ void RowInserter::encodeRow(const QVariantList& values)
 // cannot carry one of its values.
 bool RowInserter::addBinaryRow(const QVariantList& values)
 {
-    keys_.resize(columns_);
+    // The keys are worked out again for writing: cheaper than keeping them.
     qsizetype room = 2;  // the field count
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        keys_[i].key = storedKey(values[i]);
-        room += binaryRoom(keys_[i].key);
-    }
+    for (const QVariant& v : values) room += binaryRoom(storedKey(v));
     const qsizetype at = lines_.size();
     lines_.resize(at + room);
     char* p = writeBigEndian(lines_.data() + at, qint16(columns_));
     for (qsizetype i = 0; i < values.size(); ++i) {
-        if (!writeBinaryValue(p, keys_[i].key, binaryTypes_[i])) {
+        if (!writeBinaryValue(p, storedKey(values[i]), binaryTypes_[i])) {
             lines_.resize(at);
             return false;
         }

@@ -111,8 +111,6 @@ private:
     // most columns repeat the row before, whose text is then taken as it is.
     std::vector<WrittenValue> copyValues_;
     QList<QByteArray> copyTexts_;
-    struct ValueKey;  // what tells a value from another, and how it is stored
-    std::vector<ValueKey> keys_;  // a binary row's, kept from working out its room to writing it
     sqlite3* file_ = nullptr;
     FileStatement single_;
     FileStatement batch_;  // on a file, many rows in one statement when the insert is a plain one
