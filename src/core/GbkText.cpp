@@ -90,6 +90,16 @@ bool isAscii(const QByteArray& bytes)
 
 }  // namespace
 
+int gbkTwoByteCode(QChar c)
+{
+    if (c.unicode() < 0x80 || c.isSurrogate()) return -1;
+    const quint32 code = gbkCode(c.unicode());
+    if (!code) return -1;
+    if (code & kUnencodable) return 0;
+    if (((code >> 16) & 3) != 2) return -1;
+    return int(((code & 0xFF) << 8) | ((code >> 8) & 0xFF));
+}
+
 QByteArray toGbk(const QString& text, GbkUnencodable policy)
 {
     if (std::optional<QByteArray> bytes = gbkByCharacter(text, policy)) return *std::move(bytes);

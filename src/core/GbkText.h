@@ -13,6 +13,10 @@ enum class GbkUnencodable {
 };
 
 QByteArray toGbk(const QString& text, GbkUnencodable policy = GbkUnencodable::Replace);
+// A character outside ASCII as toGbk encodes it, for reading texts a
+// character at a time: its two bytes (the first in the high byte), 0 when GBK
+// has no code for it, -1 for anything else (a surrogate, one byte).
+int gbkTwoByteCode(QChar c);
 // Invalid or truncated byte sequences come back as U+FFFD, never dropped.
 QString fromGbk(const QByteArray& bytes);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -116,9 +117,37 @@ QByteArray PinyinInitialsFullBytes(const QByteArray& gbk)
     return out;
 }
 
+namespace {
+
+// PinyinInitials read a character at a time, for a text whose every
+// character is ASCII, two bytes in GBK or none (nearly every text): then each
+// character's bytes are its own pair. nullopt for any other text.
+std::optional<QString> initialsByCharacter(const QString& text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* next = out.data();
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            *next++ = ch;
+            continue;
+        }
+        const int code = gbkTwoByteCode(ch);
+        if (code < 0) return std::nullopt;
+        if (code == 0) continue;  // no GBK code: left out, as toGbk leaves it
+        const char letter = level1Letter<0xBFA6, 0xD189>(code);
+        *next++ = QLatin1Char(letter ? letter : ' ');
+    }
+    out.truncate(next - out.constData());
+    return out;
+}
+
+}  // namespace
+
 QString PinyinInitials(const QString& text)
 {
     // Written straight into the text: the import works it out for two columns of every row.
+    if (std::optional<QString> initials = initialsByCharacter(text))
+        return initials->isEmpty() ? QStringLiteral("") : *std::move(initials);
     const QByteArray gbk = toGbk(text, GbkUnencodable::Drop);
     QString out(gbk.size(), Qt::Uninitialized);
     QChar* next = out.data();

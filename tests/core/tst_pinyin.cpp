@@ -19,6 +19,7 @@ private slots:
     void threeRoutines();
     void loneLeadByteAtEnd();
     void levelTwoTable();
+    void initialsOfEveryCharacter();
 };
 
 void TestPinyin::threeRoutines_data()
@@ -90,6 +91,19 @@ void TestPinyin::levelTwoTable()
     }
     // A trail byte outside the table gives nothing.
     QCOMPARE(PinyinInitialsFullBytes(QByteArray("\xe0\x40", 2)), QByteArray());
+}
+
+// PinyinInitials reads most texts a character at a time: for every character
+// it gives what the byte routine gives for the text's GBK bytes, between
+// others (one-byte codes above ASCII pair with the next byte there).
+void TestPinyin::initialsOfEveryCharacter()
+{
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if (QChar::isSurrogate(c)) continue;
+        const QString text = QStringLiteral("a") + QChar(c) + QStringLiteral("中b");
+        const QString bytewise = QString::fromLatin1(PinyinInitialsBytes(toGbk(text, GbkUnencodable::Drop)));
+        if (PinyinInitials(text) != bytewise) QFAIL(qPrintable(QString::number(c, 16)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPinyin)
