@@ -8,7 +8,8 @@
 // of rows is one COPY under a savepoint, sent a part at a time as the rows
 // come, so that the server writes the rows already sent while the caller
 // makes the next ones; until the batch ends the connection is taken
-// (connectionFree()). A batch the engine refuses is undone (on a file the
+// (connectionFree()). The rows go in COPY's binary form while every column
+// and value take it, in its text form otherwise. A batch the engine refuses is undone (on a file the
 // failed statement undoes itself) and its rows written again (on a file one
 // by one through the one-row statement, on a server a part at a time under
 // savepoints, the refused part a row at a time), so that the refused row is
