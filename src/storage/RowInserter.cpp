@@ -440,7 +440,9 @@ bool RowInserter::run(const QVariantList& values)
         // A part that fails to go out fails the batch, which is then written again.
         if (lines_.size() - sent_ >= kSendBytes && copying_->send(lines_.constData() + sent_, lines_.size() - sent_))
             sent_ = lines_.size();
-        return qsizetype(rowEnds_.size()) < kServerBatchRows || endBatch();
+        const qsizetype rows = qsizetype(rowEnds_.size());
+        const bool full = rows >= kServerBatchRows || (rows % 100 == 0 && batchClock_.elapsed() >= kServerBatchMs);
+        return !full || endBatch();
     }
     if (!single_.statement) return failed();
     if (batchRows_ == 0) {
@@ -566,6 +568,7 @@ bool RowInserter::startBatch()
     // batch to batch); a long first row (a long note) is no measure of the rest.
     lines_.reserve(std::min<qsizetype>(lines_.size() * kServerBatchRows * 5 / 4, kMostReserved));
     rowEnds_.reserve(kServerBatchRows);
+    batchClock_.start();
     batchSavepoint_ = std::make_unique<Transaction>(db_);
     if (batchSavepoint_->active()) copying_ = std::make_unique<database::CopyIn>(db_, copyStatement());
     if (copying_ && copying_->active() && (binaryTypes_.isEmpty() || copying_->send(kBinaryHeader.constData(), kBinaryHeader.size())))

@@ -23,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -44,8 +45,11 @@ class RowInserter {
 public:
     // The rows of one batch on a server. The server waits for the next batch
     // while the last part of one is written and its savepoint released, so a
-    // batch is long; a refused one is written again a part at a time.
+    // batch is long; a refused one is written again a part at a time. A batch
+    // also ends once it has taken kServerBatchMs (a slow link), so that the
+    // connection is free that often.
     static constexpr qsizetype kServerBatchRows = 5000;
+    static constexpr qint64 kServerBatchMs = 250;
 
     explicit RowInserter(QSqlDatabase db);
     ~RowInserter();
@@ -107,6 +111,7 @@ private:
     qsizetype sent_ = 0;          // the part of lines_ sent
     std::unique_ptr<Transaction> batchSavepoint_;  // while a batch is sent
     std::unique_ptr<database::CopyIn> copying_;
+    QElapsedTimer batchClock_;  // since the batch began
     struct WrittenValue;  // a column's value as last written to the COPY text
     // Each column's last value and its COPY text with the separator after it:
     // most columns repeat the row before, whose text is then taken as it is.

@@ -296,9 +296,15 @@ void TestPositionImport::stopWritesNothing()
     QVERIFY(r.cancelled);
     QVERIFY(!r.written);
     QVERIFY(readsWorked);
-    // Every 50 rows, but on a server not while a batch of rows is being sent.
-    const QList<int> expected = TempApp::onServer() ? QList<int>{0, 120} : QList<int>{0, 50, 100, 120};
-    QCOMPARE(seen, expected);
+    // Every 50 rows, but on a server not while a batch of rows is being sent
+    // (a batch ends after 5,000 rows, or sooner when it takes long).
+    if (TempApp::onServer()) {
+        QCOMPARE(seen.first(), 0);
+        QCOMPARE(seen.last(), 120);
+        for (qsizetype i = 1; i + 1 < seen.size(); ++i) QVERIFY(seen[i] - seen[i - 1] >= 50);
+    } else {
+        QCOMPARE(seen, (QList<int>{0, 50, 100, 120}));
+    }
     QCOMPARE(count("Select count(*) from TGGP"), 0);
     QVERIFY(importByHeader(sheet({"广告位编码"}, rows)).written);
     QCOMPARE(count("Select count(*) from TGGP"), 120);
