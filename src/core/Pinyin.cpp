@@ -21,20 +21,29 @@ constexpr int kLevel1First = 0xB0A1;
 constexpr int kLevel1Last = 0xD7F9;
 
 // Letter of a level-1 code, with the given Y and K bounds; 0 outside level 1.
+// Looked up in a table made when the program is built: the import works it
+// out for every character of two columns of every row.
 template <int kFrom, int yFrom>
 char level1Letter(int code)
 {
     if (code < kLevel1First || code > kLevel1Last) return 0;
-    static constexpr std::array<LetterFrom, 23> ranges = {{
-        {'A', 0xB0A1}, {'B', 0xB0C5}, {'C', 0xB2C1}, {'D', 0xB4EE}, {'E', 0xB6EA}, {'F', 0xB7A2},
-        {'G', 0xB8C1}, {'H', 0xB9FE}, {'J', 0xBBF7}, {'K', kFrom},  {'L', 0xC0AC}, {'M', 0xC2E8},
-        {'N', 0xC4C3}, {'O', 0xC5B6}, {'P', 0xC5BE}, {'Q', 0xC6DA}, {'R', 0xC8BB}, {'S', 0xC8F6},
-        {'T', 0xCBFA}, {'W', 0xCDDA}, {'X', 0xCEF4}, {'Y', yFrom},  {'Z', 0xD4D1},
-    }};
-    // The last range starting at or before the code (the first starts at level 1).
-    const auto after = std::upper_bound(ranges.begin(), ranges.end(), code,
-                                        [](int c, const LetterFrom& r) { return c < r.from; });
-    return std::prev(after)->letter;
+    static constexpr auto letters = [] {
+        constexpr std::array<LetterFrom, 23> ranges = {{
+            {'A', 0xB0A1}, {'B', 0xB0C5}, {'C', 0xB2C1}, {'D', 0xB4EE}, {'E', 0xB6EA}, {'F', 0xB7A2},
+            {'G', 0xB8C1}, {'H', 0xB9FE}, {'J', 0xBBF7}, {'K', kFrom},  {'L', 0xC0AC}, {'M', 0xC2E8},
+            {'N', 0xC4C3}, {'O', 0xC5B6}, {'P', 0xC5BE}, {'Q', 0xC6DA}, {'R', 0xC8BB}, {'S', 0xC8F6},
+            {'T', 0xCBFA}, {'W', 0xCDDA}, {'X', 0xCEF4}, {'Y', yFrom},  {'Z', 0xD4D1},
+        }};
+        std::array<char, kLevel1Last - kLevel1First + 1> table{};
+        // Each code's letter is that of the last range starting at or before it.
+        size_t range = 0;
+        for (int c = kLevel1First; c <= kLevel1Last; ++c) {
+            while (range + 1 < ranges.size() && ranges[range + 1].from <= c) ++range;
+            table[size_t(c - kLevel1First)] = ranges[range].letter;
+        }
+        return table;
+    }();
+    return letters[size_t(code - kLevel1First)];
 }
 
 unsigned char byteAt(const QByteArray& bytes, qsizetype i) { return static_cast<unsigned char>(bytes[i]); }

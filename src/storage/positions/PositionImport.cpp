@@ -23,6 +23,19 @@ constexpr int kProgressStep = 50;
 
 const QString kUnit = QStringLiteral("Unit");
 
+// A cell without the blanks around it. A cell that begins and ends in a
+// character that is surely no blank (ASCII, or a common Chinese character:
+// nearly every cell) is taken as it is, without asking QChar of each end.
+QStringView trimmedCell(QStringView cell)
+{
+    const auto surelyNoBlank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u > 0x20 && u < 0x7f) || (u >= 0x4e00 && u <= 0x9fff);
+    };
+    if (cell.isEmpty() || (surelyNoBlank(cell.front()) && surelyNoBlank(cell.back()))) return cell;
+    return cell.trimmed();
+}
+
 // A cell of plain decimal digits ("12", "-3.5", "1e3"), nearly every number
 // cell, read without QString's parser, which goes through the C locale's data
 // and took a tenth of a large import; nullopt for anything else, which the
@@ -110,7 +123,7 @@ public:
     bool read(const SheetRow& cells, QString& skip, QString& note)
     {
         for (const Mapped& m : mapped_)
-            if (!store(m, cells.value(m.cell).trimmed(), values_[m.at], skip, note)) return false;
+            if (!store(m, trimmedCell(cells.value(m.cell)), values_[m.at], skip, note)) return false;
         if (values_[code_].toString().isEmpty()) {
             bool blank = true;
             for (qsizetype c = 0; c < cells.size() && blank; ++c) blank = cells[c].trimmed().isEmpty();
@@ -248,6 +261,7 @@ ImportResult importPositions(const SheetTable& sheet, const QList<int>& sheetCol
     }
     RowValues row(sheetColumns, classCode);
     QList<int> writtenRows;  // the sheet row of every row handed to the insert
+    writtenRows.reserve(total);
     int reported = -kProgressStep;
     for (int r = 0; r < total; ++r) {
         // Reported only while the insert leaves the connection free: the

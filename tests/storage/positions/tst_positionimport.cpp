@@ -123,6 +123,8 @@ void TestPositionImport::units_data()
     QTest::newRow("天") << "天" << 0 << false;
     QTest::newRow("月") << "月" << 1 << false;
     QTest::newRow("年 with blanks") << " 年 " << 2 << false;
+    QTest::newRow("月 after a full-width blank") << QStringLiteral("\u3000月") << 1 << false;
+    QTest::newRow("年 with a tab") << "年\t" << 2 << false;
     // An unknown unit is stored as a unit every window can show, and the user is told.
     QTest::newRow("个") << "个" << positions::kDefaultPriceUnit << true;
     QTest::newRow("empty") << "" << positions::kDefaultPriceUnit << false;
