@@ -272,14 +272,12 @@ QString shellScript(const QString& csv)
 // The same on a server, as psql's \copy does it: the file sent with COPY …
 // FROM STDIN (the server reads the CSV) into a temporary table, then the
 // INSERT … SELECT, in one transaction on the benchmark's own connection, so
-// that the server's work counts as the import's does. Its cost, -1 when it failed.
-Cost serverImport(const QString& csv)
+// that the server's work counts as the import's does (costOf counts it). False
+// when it failed.
+bool serverImport(const QString& csv)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const double start = benchtiming::cpuMs();
     QFile file(csv);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
     QStringList columns;
     for (const QString& label : headers()) columns << QLatin1Char('"') + label + QStringLiteral("\" text");
@@ -292,9 +290,9 @@ Cost serverImport(const QString& csv)
         && DM().execute(referenceInsert(true)) && t.commit();
     if (!done) {
         QTextStream(stderr) << "server reference: " << (error.isEmpty() ? DM().lastError() : error) << "\n";
-        return {};
+        return false;
     }
-    return {benchtiming::cpuMs() - start, double(clock.nsecsElapsed()) / 1e6};
+    return true;
 }
 
 // Runs the shell reference; its cost, -1 when it failed.
@@ -325,41 +323,51 @@ benchtiming::Shown importedRows()
          "YXStart", "YXEnd"});
 }
 
-// Median over runs of what once measures (ms); the imported rows are removed
-// after each run, outside the measure. On a server each run starts just after
-// a checkpoint: the first change of a page after one writes the whole page to
-// the server's log, and where the server's own checkpoints fell decided how
-// much of that a run paid (the same figure moved by a fifth between runs).
-// (Each of the two measures' median.)
-Cost medianOf(int runs, const std::function<Cost()>& once)
+// The median of each of the two measures over runs of once.
+Cost medianCost(int runs, const std::function<Cost()>& once)
 {
     std::vector<double> cpu, wall;
     for (int i = 0; i < runs; ++i) {
-        runOnServer(QStringLiteral("CHECKPOINT"));
         const Cost cost = once();
         cpu.push_back(cost.cpu);
         wall.push_back(cost.wall);
-        removeImported();
     }
     std::sort(cpu.begin(), cpu.end());
     std::sort(wall.begin(), wall.end());
     return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
 }
 
+// The same for runs that write the rows; they are removed after each run,
+// outside the measure. On a server each run starts just after a checkpoint:
+// the first change of a page after one writes the whole page to the server's
+// log, and where the server's own checkpoints fell decided how much of that a
+// run paid (the same figure moved by a fifth between runs).
+Cost medianOf(int runs, const std::function<Cost()>& once)
+{
+    return medianCost(runs, [&] {
+        runOnServer(QStringLiteral("CHECKPOINT"));
+        const Cost cost = once();
+        removeImported();
+        return cost;
+    });
+}
+
 // Median cost of reading the sheet at path; its rows into rows.
 Cost readingCost(int runs, const QString& path, qint64& rows)
 {
-    return medianOf(runs, [&] { return costOf([&] { rows = readSheet(path); }); });
+    return medianCost(runs, [&] { return costOf([&] { rows = readSheet(path); }); });
 }
 
 // The processor time's figure (the goal's), then the wall clock's, against
-// the reference's.
+// the reference's (the figure that is itself the reference gives reference
+// as cost).
 void printCost(QTextStream& out, const QString& name, qint64 rows, const Cost& cost, const Cost& reference, double goal = 0)
 {
     printFigure(out, name, rows, cost.cpu, reference.cpu, goal);
     if (cost.wall < 0) return;
     out << QStringLiteral("        wall clock %1 ms").arg(cost.wall, 0, 'f', 1);
-    if (reference.wall > 0 && &cost != &reference)
+    const bool isReference = &cost == &reference;
+    if (reference.wall > 0 && !isReference)
         out << QStringLiteral(" against %1 ms: %2x").arg(reference.wall, 0, 'f', 1).arg(cost.wall / reference.wall, 0, 'f', 2);
     out << "\n";
 }
@@ -437,7 +445,11 @@ void csvFigures(QTextStream& out, int runs, int rows, const QString& csv, const 
         });
     };
     if (databaseFile.isEmpty()) {
-        shell = referenceRun([&] { return serverImport(csv); });
+        shell = referenceRun([&] {
+            bool done = false;
+            const Cost cost = costOf([&] { done = serverImport(csv); });
+            return done ? cost : Cost{};
+        });
         printCost(out, QStringLiteral("COPY FROM STDIN + INSERT … SELECT (reference)"), reference.rows, shell, shell);
     } else if (sqlite3.isEmpty()) {
         out << "        sqlite3 shell not installed: no reference for the .csv import\n";

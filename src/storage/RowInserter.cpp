@@ -203,7 +203,8 @@ Stored storedAs(const QVariant& v)
 // built from the one before shares what did not change), the same number to
 // the bit, or both NULL. Any other type has no key and counts as changed.
 // Read from the variant's own data: through QVariant's out-of-line accessors
-// this check, made for every value of every row, cost more than the binding it spares.
+// this check, made for every value of every row, cost more than the binding it
+// spares. A binary row is written from its values' keys.
 struct StoredKey {
     int packedType = 0;  // 0: no key
     bool null = false;
@@ -214,7 +215,7 @@ struct StoredKey {
     // Whether a value of key other stores what a value of this one does.
     bool matches(const StoredKey& other) const { return packedType != 0 && *this == other; }
 };
-static_assert(sizeof(quintptr) >= sizeof(double));
+static_assert(sizeof(quintptr) == sizeof(double));
 
 Q_ALWAYS_INLINE StoredKey storedKey(const QVariant& v)
 {
@@ -231,7 +232,7 @@ Q_ALWAYS_INLINE StoredKey storedKey(const QVariant& v)
         break;
     }
     case QMetaType::Double:
-        std::memcpy(&key.bits, p, sizeof(double));
+        key.bits = std::bit_cast<quint64>(*static_cast<const double*>(p));
         key.stored = Stored::Real;
         break;
     case QMetaType::Int:
@@ -255,24 +256,10 @@ void appendReal(QByteArray& out, double d)
     out.append(digits, writeReal(digits, d) - digits);
 }
 
-// One value as COPY's text form reads it, as the driver would bind it;
-// written from its key where it has one (this runs for every changed value
-// of every row of an import).
-void appendCopyValue(QByteArray& out, const QVariant& v, const StoredKey& key)
+// One value as COPY's text form reads it, as the driver would bind it. (The
+// rows go in text form only when the binary form cannot carry them.)
+void appendCopyValue(QByteArray& out, const QVariant& v)
 {
-    if (key.packedType != 0 && !key.null) {
-        switch (key.stored) {
-        case Stored::Whole: appendNumber(out, qint64(key.bits)); return;
-        case Stored::Real: {
-            double d = 0;
-            std::memcpy(&d, &key.bits, sizeof d);
-            appendReal(out, d);
-            return;
-        }
-        case Stored::Text: appendUtf8<true>(out, QStringView(reinterpret_cast<const QChar*>(key.bits), key.size)); return;
-        default: break;
-        }
-    }
     switch (storedAs(v)) {
     case Stored::Null: out += "\\N"; return;
     case Stored::Whole: appendNumber(out, v.toLongLong()); return;
@@ -349,21 +336,6 @@ bool writeBinaryValue(char*& p, const StoredKey& key, quint32 type)
 }
 
 }  // namespace
-
-// A column's value as last written to the COPY text: its key, and its text
-// held so that the text's data cannot be freed and its place taken by another.
-// Kept apart from QVariant, whose assignment goes through the type system: for
-// every value that changed it cost more than writing the value.
-struct RowInserter::WrittenValue {
-    StoredKey key;
-    QString text;
-
-    void keep(const QVariant& v, const StoredKey& k)
-    {
-        key = k;
-        text = k.stored == Stored::Text && !k.null ? *static_cast<const QString*>(v.constData()) : QString();
-    }
-};
 
 RowInserter::RowInserter(QSqlDatabase db)
     : db_(db)
@@ -456,24 +428,6 @@ bool RowInserter::run(const QVariantList& values)
     return ++batched_ < batchRows_ || sendFileBatch();
 }
 
-// The row's fields in COPY's text form into copyTexts_, those that changed:
-// most columns repeat the row before, whose text is then taken as it is.
-void RowInserter::encodeRow(const QVariantList& values)
-{
-    copyValues_.resize(columns_);
-    copyTexts_.resize(columns_);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        QByteArray& text = copyTexts_[i];
-        const StoredKey key = storedKey(values[i]);
-        if (!text.isEmpty() && copyValues_[i].key.matches(key)) continue;
-        copyValues_[i].keep(values[i], key);
-        text.resize(0);  // keeps its room for the next value
-        // A field's text ends in what follows it in the line.
-        appendCopyValue(text, values[i], key);
-        text += i + 1 < values.size() ? '\t' : '\n';
-    }
-}
-
 // The row in COPY's binary form added to the batch's lines, written in place
 // into room made for it at once; false, and nothing added, when that form
 // cannot carry one of its values.
@@ -508,13 +462,11 @@ bool RowInserter::copyRow(const QVariantList& values)
         if (!rowEnds_.empty() && !endBatch()) return false;
         binaryTypes_.clear();
     }
-    encodeRow(values);
-    qsizetype lineSize = 0;
-    for (const QByteArray& text : copyTexts_) lineSize += text.size();
-    const qsizetype at = lines_.size();
-    lines_.resize(at + lineSize);
-    char* line = lines_.data() + at;
-    for (const QByteArray& text : copyTexts_) line = std::copy(text.cbegin(), text.cend(), line);
+    // Each field ends in what follows it in the line.
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        appendCopyValue(lines_, values[i]);
+        lines_ += i + 1 < values.size() ? '\t' : '\n';
+    }
     rowEnds_.push_back(lines_.size());
     return true;
 }

@@ -84,7 +84,6 @@ private:
     bool failed();
     bool runOne(const QVariantList& values);
     bool writeOneByOne(const QList<QVariantList>& rows);
-    void encodeRow(const QVariantList& values);
     bool addBinaryRow(const QVariantList& values);
     bool copyRow(const QVariantList& values);
     QString copyStatement() const;
@@ -112,11 +111,6 @@ private:
     std::unique_ptr<Transaction> batchSavepoint_;  // while a batch is sent
     std::unique_ptr<database::CopyIn> copying_;
     QElapsedTimer batchClock_;  // since the batch began
-    struct WrittenValue;  // a column's value as last written to the COPY text
-    // Each column's last value and its COPY text with the separator after it:
-    // most columns repeat the row before, whose text is then taken as it is.
-    std::vector<WrittenValue> copyValues_;
-    QList<QByteArray> copyTexts_;
     sqlite3* file_ = nullptr;
     FileStatement single_;
     FileStatement batch_;  // on a file, many rows in one statement when the insert is a plain one

@@ -125,9 +125,9 @@ void TestRowInserter::refusedRowIsNamed()
 }
 
 // A caller keeps a row's values and changes only some, as the import does: a
-// value shared with the row before is written from what was written for it,
-// and any change (a text of the same length, a text read in place from a
-// buffer, a number, NULL and back) is written as it is.
+// value shared with the row before stays as it was bound (on a file it is not
+// bound again), and any change (a text of the same length, a text read in
+// place from a buffer, a number, NULL and back) is written as it is.
 void TestRowInserter::valuesKeptFromRowToRow()
 {
     TempApp app;
@@ -137,7 +137,7 @@ void TestRowInserter::valuesKeptFromRowToRow()
     const auto shown = [](const QVariant& t, const QVariant& r, const QVariant& i) {
         return QStringLiteral("%1|%2|%3").arg(t.toString(), r.isNull() ? "-" : r.toString(), i.isNull() ? "-" : i.toString());
     };
-    constexpr int kRows = int(storage::RowInserter::kServerBatchRows) + 300;  // kept across a server's batches
+    constexpr int kRows = int(storage::RowInserter::kServerBatchRows) + 300;  // across a server's batches
     QMap<QString, int> handed;
     storage::Transaction t;
     storage::RowInserter insert(DM().ADOLocal());

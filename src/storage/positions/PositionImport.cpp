@@ -126,7 +126,7 @@ public:
             if (!store(m, trimmedCell(cells.value(m.cell)), values_[m.at], skip, note)) return false;
         if (values_[code_].toString().isEmpty()) {
             bool blank = true;
-            for (qsizetype c = 0; c < cells.size() && blank; ++c) blank = cells[c].trimmed().isEmpty();
+            for (qsizetype c = 0; c < cells.size() && blank; ++c) blank = trimmedCell(cells[c]).isEmpty();
             skip = blank ? QStringLiteral("空行") : QStringLiteral("广告位编码为空");
             return false;
         }
