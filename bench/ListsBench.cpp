@@ -170,6 +170,14 @@ void openingFigure(QTextStream& out, int runs, const QString& name, const QStrin
                 listed, reference, 2);
     printFigure(out, QStringLiteral("  painting that screen in a plain table view (no reads)"), screen,
                 plainPaintMs(runs, *shown->grid, screen), reference);
+    // The least the list's part can cost: no more reading than the reference,
+    // and a painting of the same screen that reads nothing and copies every
+    // cell from an image kept of it. Over 2x, no list can open within 2x.
+    const double repaint = benchtiming::median(runs, [&] { shown->grid->grab(); });
+    printFigure(out, QStringLiteral("  the grid painting that screen again (no reads, cells kept)"), screen, repaint,
+                reference);
+    printFigure(out, QStringLiteral("  the least its part can cost: the reference, then that"), -1, reference + repaint,
+                reference);
     // The whole opening, and in its two parts: what the list reads (a window
     // made but not yet read) and what making and painting the window costs
     // whatever the list holds.
