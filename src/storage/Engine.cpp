@@ -110,6 +110,7 @@ protected:
 class PostgresEngine : public Engine {
 public:
     Kind kind() const override { return Kind::PostgreSQL; }
+    bool partReadCostsWhole() const override { return true; }
 
     QString createTable(const schema::Table& table) const override
     {

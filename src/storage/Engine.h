@@ -20,6 +20,9 @@ public:
 
     virtual ~Engine() = default;
     virtual Kind kind() const = 0;
+    // Whether a statement read only in part still costs its whole result: the
+    // server makes and sends every row before the connection is free again.
+    virtual bool partReadCostsWhole() const { return false; }
 
     // The engine of a connection (SQLite for anything that is not PostgreSQL).
     static const Engine& of(const QSqlDatabase& db);

@@ -6,6 +6,7 @@
 #include "common/KeptScrollBar.h"
 #include "common/TfrmPreview.h"
 #include "storage/DM.h"
+#include "storage/Engine.h"
 #include "core/Globals.h"
 #include "core/NameOrder.h"
 #include "storage/Sql.h"
@@ -35,8 +36,11 @@ int gBlockRows = 32;
 int gWholeListRows = gBlockRows;
 // Fetched blocks kept beside the ones on screen.
 constexpr int kKeptBlocks = 48;
-// Blocks in order after which a list numbered by keys reads on through one statement.
+// Blocks in order after which a list whose blocks are read by keys reads on through one statement.
 constexpr int kRunBlocks = 4;
+// The same for a list on a server, which makes every row of a statement even
+// when only a block of it is read: an export or a print reads this far.
+constexpr int kServerRunBlocks = 32;
 // A run in order keeps its statement open this long between two rows.
 constexpr int kCursorIdleMs = 200;
 
@@ -170,6 +174,11 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
         fields_.clear();
     }
     takeRecords();
+    // Only an order that ends ties by the key gives the rows in the same
+    // order through the key column alone as through the whole rows.
+    const auto order = ownOrder();
+    placeByKeys_ = paged_ && keyField_ >= 0
+                   && std::any_of(order.cbegin(), order.cend(), [this](const auto& term) { return term.first == keyField_; });
     if (paged_ && fetchedSums_.isEmpty()) readFooterSums();
     open_ = complete;
     endResetModel();
@@ -349,6 +358,7 @@ void ListGridModel::dropFetched()
     blocks_.clear();
     recentBlocks_.clear();
     lastFetched_ = -1;
+    inOrderRun_ = 0;
     changed_.clear();
     derivedField_ = -1;
     derived_ = nullptr;
@@ -357,6 +367,7 @@ void ListGridModel::dropFetched()
     sortedByEngine_ = false;
     std::vector<qint64>().swap(shownKeys_);
     fetchByKeys_ = false;
+    placeByKeys_ = false;
 }
 
 // The record was deleted from the database: the blocks fetched from now on
@@ -392,6 +403,7 @@ void ListGridModel::forgetBlocks()
     blocks_.clear();
     recentBlocks_.clear();
     lastFetched_ = -1;
+    inOrderRun_ = 0;
 }
 
 const QVariantList* ListGridModel::fetchedRow(int row) const
@@ -431,6 +443,24 @@ void ListGridModel::fetchBlock(int block) const
         // Keys that are not one row each: the block by its place in the order.
         fetchByKeys_ = false;
     }
+    // A run in order reads on through one statement for the rest of the
+    // list, which skips to its start through the whole rows. Blocks read by
+    // their keys cost little wherever they are, so a run goes on that way
+    // until it is long (an export, a print); on a server, where a statement
+    // left unfinished costs its whole rest, longer still.
+    const bool byPlace = placeByKeys_ && !sortedByEngine_ && !fetchByKeys_;
+    const int runBlocks = storage::Engine::of(DM().ADOLocal()).partReadCostsWhole() ? kServerRunBlocks
+                          : byPlace                                                ? kRunBlocks
+                                                                                   : 0;
+    const bool readOn = inOrder && inOrderRun_ >= runBlocks;
+    if (!fromCursor && !readOn && byPlace) {
+        cursor_.reset();
+        if (readBlockByPlace(block, rows)) {
+            keepBlock(block, std::move(rows));
+            return;
+        }
+        rows.clear();
+    }
     if (!fromCursor || !readBlockFromCursor(block, rows)) {
         rows.clear();
         cursor_.reset();
@@ -438,11 +468,11 @@ void ListGridModel::fetchBlock(int block) const
         cursor->query = QSqlQuery(DM().ADOLocal());
         cursor->query.setForwardOnly(true);
         cursor->next = block * blockRows_;
-        const int limit = inOrder ? count_ - block * blockRows_ : blockRows_;
+        const int limit = readOn ? count_ - block * blockRows_ : blockRows_;
         if (!TDM::read(cursor->query, pageSql_, binds_ + QVariantList{limit, block * blockRows_})) return;
         cursor_ = cursor;
         readBlockFromCursor(block, rows);
-        if (!inOrder) cursor_.reset();
+        if (!readOn) cursor_.reset();
     }
     std::vector<QVariantList> byKeys;
     if (!bearsShownKeys(block, rows) && fetchByKeys_ && readBlockByKeys(block, byKeys)) {
@@ -564,12 +594,24 @@ QVariant ListGridModel::value(int record, int field) const
     return row ? row->value(field) : QVariant();
 }
 
-int ListGridModel::findRecord(const QString& field, const QVariant& value) const
+int ListGridModel::findRecord(const QString& field, const QVariant& value, int nearRow) const
 {
     const int f = fieldIndex(field);
     if (f < 0) return -1;
     const QString wanted = value.toString();
     auto matches = [&](const QVariant& v) { return !v.isNull() && v.toString() == wanted; };
+    if (paged_ && nearRow >= 0 && count_ > 0) {
+        // Its own block first, then the blocks on either side of it: the
+        // block the view will show with the row is read once either way.
+        const int own = std::min(nearRow, count_ - 1) / blockRows_;
+        for (int block : {own, own + 1, own - 1}) {
+            const int end = std::min(count_, (block + 1) * blockRows_);
+            for (int row = std::max(0, block * blockRows_); row < end; ++row) {
+                const int r = recordAt(row);
+                if (matches(this->value(r, f))) return r;
+            }
+        }
+    }
     if (!paged_) {
         for (int r = 0; r < recordCount(); ++r)
             if (matches(this->value(r, f))) return r;
@@ -989,20 +1031,65 @@ bool ListGridModel::readBlockByKeys(int block, std::vector<QVariantList>& rows) 
     const int first = block * blockRows_;
     const int n = std::min(blockRows_, count_ - first);
     if (n <= 0 || first + n > int(shownKeys_.size())) return false;
+    const auto from = shownKeys_.cbegin() + first;
+    return readRowsOfKeys(std::vector<qint64>(from, from + n), keyedRowsSql_, rows);
+}
+
+// A block by its place in the list's own order: the keys of its rows through
+// the key column alone, then the rows of those keys. Skipping to a block far
+// down through the whole rows makes the engine work out every column of
+// every row skipped (on a server, seconds at 100,000 rows); the key column
+// alone comes from the key's index. False unless the block's keys are
+// whole numbers, each one row's.
+bool ListGridModel::readBlockByPlace(int block, std::vector<QVariantList>& rows) const
+{
+    const int first = block * blockRows_;
+    const int n = std::min(blockRows_, count_ - first);
+    if (n <= 0) return false;
+    QSqlQuery q(DM().ADOLocal());
+    q.setForwardOnly(true);
+    const QString limited = QStringLiteral(" limit ? offset ?");
+    const QString ordered = listPageSql_.endsWith(limited) ? listPageSql_.chopped(limited.size()) : sql_;
+    if (!TDM::read(q, QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(quotedField(fields_[keyField_]), ordered) + limited,
+                   binds_ + QVariantList{n, first}))
+        return false;
+    std::vector<qint64> keys;
+    keys.reserve(std::size_t(n));
+    while (q.next()) {
+        bool ok = false;
+        const qint64 key = q.value(0).toLongLong(&ok);
+        if (!ok) {
+            placeByKeys_ = false;  // keys that are not whole numbers
+            return false;
+        }
+        keys.push_back(key);
+    }
+    // Fewer rows than counted: others have deleted some since, and the block is read by its place.
+    if (q.lastError().isValid() || int(keys.size()) != n) return false;
+    if (readRowsOfKeys(keys, rowsWithoutOrder(sql_), rows)) return true;
+    placeByKeys_ = false;  // keys that are not one row each
+    return false;
+}
+
+// The rows of keys from rowsSql (the list's rows, binds_ bound), in the
+// keys' order; false unless each key is exactly one row's.
+bool ListGridModel::readRowsOfKeys(const std::vector<qint64>& keys, const QString& rowsSql,
+                                   std::vector<QVariantList>& rows) const
+{
+    const int n = int(keys.size());
     QHash<qint64, int> at;
     at.reserve(n);
     QVariantList binds = binds_;
     for (int i = 0; i < n; ++i) {
-        const qint64 key = shownKeys_[std::size_t(first + i)];
-        at.insert(key, i);
-        binds << key;
+        at.insert(keys[std::size_t(i)], i);
+        binds << keys[std::size_t(i)];
     }
     if (at.size() != n) return false;
     QStringList marks(n, QStringLiteral("?"));
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
     if (!TDM::read(q, QStringLiteral("select hz_list.* from (%1) hz_list where hz_list.%2 in (%3)")
-                          .arg(keyedRowsSql_, quotedField(fields_[keyField_]), marks.join(QLatin1Char(','))),
+                          .arg(rowsSql, quotedField(fields_[keyField_]), marks.join(QLatin1Char(','))),
                    binds))
         return false;
     const int columns = int(fields_.size());
@@ -1477,8 +1564,9 @@ bool ListGrid::open(const QString& sql, const QVariantList& binds)
 bool ListGrid::refresh(const QString& keyField)
 {
     const QVariant key = value(keyField);
+    const int row = currentRow();
     if (!open(sql_, binds_)) return false;
-    if (key.isValid() && !key.isNull()) locate(keyField, key);
+    if (key.isValid() && !key.isNull()) locate(keyField, key, row);
     return true;
 }
 
@@ -1490,6 +1578,8 @@ void ListGrid::setRecords(const QStringList& fields, std::vector<QVariantList> r
 }
 
 void ListGrid::close() { model_->close(); }
+
+int ListGrid::currentRow() const { return view_->currentIndex().row(); }
 
 int ListGrid::currentRecord() const
 {
@@ -1513,9 +1603,9 @@ void ListGrid::setCurrentRecord(int record)
     view_->scrollTo(index);
 }
 
-bool ListGrid::locate(const QString& field, const QVariant& value)
+bool ListGrid::locate(const QString& field, const QVariant& value, int nearRow)
 {
-    const int record = model_->findRecord(field, value);
+    const int record = model_->findRecord(field, value, nearRow);
     if (record < 0) return false;
     setCurrentRecord(record);
     return true;

@@ -116,7 +116,11 @@ public:
 
     int recordCount() const { return paged_ ? count_ : int(rows_.size()); }
     // The first record, in read order, whose field has value's text; -1 when none.
-    int findRecord(const QString& field, const QVariant& value) const;
+    // With nearRow, for a field that names one row (a key), a long list first
+    // looks about that display row: a row found again after a refresh mostly
+    // stands where it stood, and reading the whole list's keys to find it
+    // costs seconds on a server at 100,000 rows.
+    int findRecord(const QString& field, const QVariant& value, int nearRow = -1) const;
     const QStringList& fields() const { return fields_; }
     int fieldIndex(const QString& field) const;
     // Records are numbered in the order they were read (a long list with keys:
@@ -177,6 +181,8 @@ private:
     bool sortByKeys(const QString& keysSql, const QString& pageSql, int column);
     bool readKeys(const QString& statement, std::vector<qint64>& keys) const;
     bool readBlockByKeys(int block, std::vector<QVariantList>& rows) const;
+    bool readBlockByPlace(int block, std::vector<QVariantList>& rows) const;
+    bool readRowsOfKeys(const std::vector<qint64>& keys, const QString& rowsSql, std::vector<QVariantList>& rows) const;
     bool bearsShownKeys(int block, const std::vector<QVariantList>& rows) const;
     bool orderRowsByKeys(const std::vector<qint64>& keys);
     bool numberedBySort() const { return !shownKeys_.empty(); }
@@ -226,6 +232,9 @@ private:
     std::vector<qint64> shownKeys_;
     QString keyedRowsSql_;  // the query's rows, in no order of their own when it can be left out
     mutable bool fetchByKeys_ = false;
+    // Whether a block away from the open statement is read by its keys (a
+    // list with a key each of whose rows it names).
+    mutable bool placeByKeys_ = false;
     mutable int inOrderRun_ = 0;  // blocks fetched each right after the one before
     int keyField_ = -1;
     QVariantList binds_;
@@ -278,7 +287,10 @@ public:
     // The current record (-1 when there is none) and its values.
     int currentRecord() const;
     void setCurrentRecord(int record);
-    bool locate(const QString& field, const QVariant& value);
+    // Makes current the record findRecord finds; false when none.
+    bool locate(const QString& field, const QVariant& value, int nearRow = -1);
+    // The display row of the current record; -1 when there is none.
+    int currentRow() const;
     QVariant value(const QString& field) const;
     // The key of the current record; -1 when there is none.
     int currentId(const QString& keyField = QStringLiteral("ID")) const;

@@ -320,6 +320,7 @@ bool ListWindow::readAfterChange(int selectKey)
 bool ListWindow::readWith(const std::function<sql::BoundQuery()>& query, int selectKey)
 {
     const int before = grid->isOpen() ? currentKey() : -1;
+    const int beforeRow = grid->isOpen() ? grid->currentRow() : -1;
     bool ok = false;
     if (declaration_.computed) {
         std::optional<ComputedRows> rows = declaration_.computed();
@@ -332,7 +333,9 @@ bool ListWindow::readWith(const std::function<sql::BoundQuery()>& query, int sel
     if (ok) {
         // A row the filters leave out is not listed: the list stays on the row it was on.
         const QString& key = declaration_.keyField;
-        if (!(selectKey >= 0 && grid->locate(key, selectKey)) && before >= 0) grid->locate(key, before);
+        // An added row may stand anywhere: only the row that was current is looked for where it stood.
+        if (!(selectKey >= 0 && grid->locate(key, selectKey, selectKey == before ? beforeRow : -1)) && before >= 0)
+            grid->locate(key, before, beforeRow);
     }
     if (declaration_.afterRead) declaration_.afterRead();
     // An empty list would read as "nothing matches".

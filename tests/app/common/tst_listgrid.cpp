@@ -167,6 +167,10 @@ private slots:
     void longListShowsWhatWholeListShows();
     void longListKeepsTicksAndSortsLikeWholeList();
     void longListAfterDeleteAndDerivedField();
+    void longListReadInAnyOrderLikeWholeList_data();
+    void longListReadInAnyOrderLikeWholeList();
+    void refreshFindsRowWhereverItMoved_data();
+    void refreshFindsRowWhereverItMoved();
     void longListSortedByEngineLikeWholeList_data();
     void longListSortedByEngineLikeWholeList();
     void titleClickFollowsCurrentRow_data();
@@ -657,6 +661,73 @@ void TestListGrid::longListAfterDeleteAndDerivedField()
     QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
     QCOMPARE(footers(paged), footers(whole));
     QCOMPARE(shown(&paged, "ID").mid(1, 3), (QStringList{"2", "4", "5"}));
+}
+
+// Rows 200..499: enough blocks of 7 for a long run in order.
+void addRowsForLongRuns()
+{
+    QVERIFY(DM().execute(QStringLiteral(
+        "INSERT INTO TGridTest WITH RECURSIVE n(i) AS (SELECT 200 UNION ALL SELECT i + 1 FROM n WHERE i < 499)"
+        " SELECT i, 'R' || (i % 17), '名' || (i % 5), i % 3, i * 0.5, '2024-03-05 00:00:00', '东区', 0 FROM n")));
+}
+
+void TestListGrid::longListReadInAnyOrderLikeWholeList_data()
+{
+    QTest::addColumn<QString>("query");
+    // Blocks away from the last one read are read by their keys first.
+    QTest::newRow("order ending ties by the key") << QStringLiteral("Select * from TGridTest Order by Code, ID");
+    QTest::newRow("key alone, descending") << QStringLiteral("Select * from TGridTest Order by ID desc");
+    // Keys that name two rows: the blocks are read by their place instead.
+    QTest::newRow("key repeated") << QStringLiteral(
+        "Select * from TGridTest union all Select * from TGridTest where ID % 5 = 0 Order by ID");
+}
+
+// Rows read backwards, in order from the start (an export: on a server, block
+// by block at first, then on through one statement) and from the middle on.
+void TestListGrid::longListReadInAnyOrderLikeWholeList()
+{
+    QFETCH(QString, query);
+    addRowsForLongRuns();
+    ListGrid whole, paged;
+    const QByteArray sql = query.toUtf8();
+    openBoth(whole, paged, sql.constData());
+    QVERIFY(paged.recordCount() > 400);
+    QCOMPARE(cellsBackwards(paged), cellsBackwards(whole));
+    QCOMPARE(tableCells(paged), tableCells(whole));
+    const int middle = paged.recordCount() / 2;
+    for (int r = middle; r < middle + 40; ++r) QCOMPARE(paged.value(r, "Name"), whole.value(r, "Name"));
+    QCOMPARE(footers(paged), footers(whole));
+}
+
+void TestListGrid::refreshFindsRowWhereverItMoved_data()
+{
+    QTest::addColumn<QString>("newCode");
+    QTest::newRow("where it stood") << QStringLiteral("R12");
+    QTest::newRow("one block on") << QStringLiteral("R12a");
+    QTest::newRow("to the end") << QStringLiteral("ZZ");
+    QTest::newRow("to the start") << QStringLiteral("00");
+}
+
+// The current row found again after its order changed: near where it stood
+// first, else anywhere in the list.
+void TestListGrid::refreshFindsRowWhereverItMoved()
+{
+    QFETCH(QString, newCode);
+    addRowsForLongRuns();
+    ListGrid whole, paged;
+    openBoth(whole, paged, "Select * from TGridTest Order by Code, ID");
+    // As shown: the current row's block has been read.
+    for (ListGrid* g : {&whole, &paged}) {
+        QVERIFY(g->locate("ID", 250));
+        QCOMPARE(g->value("ID").toInt(), 250);
+    }
+    QVERIFY(DM().execute(QStringLiteral("UPDATE TGridTest SET Code=? WHERE ID=250"), {newCode}));
+    for (ListGrid* g : {&whole, &paged}) {
+        QVERIFY(g->refresh());
+        QCOMPARE(g->value("ID").toInt(), 250);
+    }
+    QCOMPARE(paged.currentRecord(), whole.currentRecord());
+    QCOMPARE(paged.value("Code").toString(), newCode);
 }
 
 void TestListGrid::longListSortedByEngineLikeWholeList_data()
