@@ -200,6 +200,46 @@ QVariantList readKeys(const sql::BoundQuery& query)
     return keys;
 }
 
+// A screen in the middle of an open list, its rows not read before (as a
+// drag of the scroll bar shows it), against the cheaper of the screen's rows
+// by limit and offset and the same by their keys first.
+template <class Window>
+void middleScreenFigure(QTextStream& out, int runs, const QString& name)
+{
+    std::unique_ptr<Window> shown = opened<Window>();
+    const int screen = screenRows(*shown->grid);
+    const int middle = shown->grid->recordCount() / 2;
+    const sql::BoundQuery q = shown->grid->query();
+    const QString limited = QStringLiteral(" limit %1 offset %2").arg(screen).arg(middle);
+    const sql::BoundQuery plain{q.text + limited, q.binds};
+    const sql::BoundQuery keys{QStringLiteral("select hz_list.ID from (%1) hz_list").arg(q.text) + limited, q.binds};
+    auto rowsOfKeys = [&](const QVariantList& found) {
+        QStringList marks(found.size(), QStringLiteral("?"));
+        return sql::BoundQuery{QStringLiteral("select * from (%1) hz_list where hz_list.ID in (%2)")
+                                   .arg(rowsWithoutOwnOrder(q.text), marks.join(QLatin1Char(','))),
+                               q.binds + found};
+    };
+    qint64 rows = 0, keyedRows = 0;
+    const double plainMs = benchtiming::median(runs, [&] { rows = benchtiming::readAll(plain); });
+    const double keysMs = benchtiming::median(runs, [&] { keyedRows = benchtiming::readAll(rowsOfKeys(readKeys(keys))); });
+    const double reference = keyedRows == rows ? std::min(plainMs, keysMs) : plainMs;
+    printFigure(out, QStringLiteral("  %1 rows at row %2 by limit and offset").arg(rows).arg(middle), rows, plainMs, reference);
+    printFigure(out, QStringLiteral("  the same by their keys first"), keyedRows, keysMs, reference);
+    QTableView& view = *shown->grid->view();
+    int column = 0;
+    while (view.isColumnHidden(column)) ++column;
+    const double scrolled = benchtiming::median(
+        runs,
+        [&] {
+            view.scrollTo(view.model()->index(middle, column), QAbstractItemView::PositionAtTop);
+            shown->grid->grab();
+        },
+        [&](int) { shown->ReadyData(); });
+    const int top = view.rowAt(0);
+    printFigure(out, QStringLiteral("  (the screen shows rows %1 to %2)").arg(top).arg(view.rowAt(view.viewport()->height() - 1)), -1, 0, -1);
+    printFigure(out, QStringLiteral("  the %1 scrolled there and painted").arg(name), rows, scrolled, reference);
+}
+
 // An ascending title click on an open list, its first screen painted, against
 // the cheapest reading of the rows of that screen: the list's query ordered by
 // the column (names by the engine's pinyin keys, as the program orders them),
@@ -280,6 +320,10 @@ void run(QTextStream& out, int runs)
     openingFigure<TfrmContractCB>(out, runs, QStringLiteral("cost list"), id);
     openingFigure<TfrmLoanList>(out, runs, QStringLiteral("lease list"), id);
     openingFigure<TfrmLoanFKList>(out, runs, QStringLiteral("lease payment list"), id);
+
+    out << "a screen in the middle of a long list\n";
+    middleScreenFigure<TfrmGGPMain>(out, runs, QStringLiteral("position browser"));
+    middleScreenFigure<TfrmContract>(out, runs, QStringLiteral("contract list"));
 
     malloc_trim(0);
     const qint64 before = statusKiB("VmRSS:") / 1024;
