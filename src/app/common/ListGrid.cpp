@@ -175,9 +175,11 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
     }
     takeRecords();
     // Only an order that ends ties by the key gives the rows in the same
-    // order through the key column alone as through the whole rows.
+    // order through the key column alone as through the whole rows; and the
+    // rows of keys are looked up by the key only in a query without a limit
+    // of its own (within the limit, every block would read all of it).
     const auto order = ownOrder();
-    placeByKeys_ = paged_ && keyField_ >= 0
+    placeByKeys_ = paged_ && keyField_ >= 0 && rowsWithoutOrder(sql_) != sql_
                    && std::any_of(order.cbegin(), order.cend(), [this](const auto& term) { return term.first == keyField_; });
     if (paged_ && fetchedSums_.isEmpty()) readFooterSums();
     open_ = complete;
@@ -449,9 +451,8 @@ void ListGridModel::fetchBlock(int block) const
     // until it is long (an export, a print); on a server, where a statement
     // left unfinished costs its whole rest, longer still.
     const bool byPlace = placeByKeys_ && !sortedByEngine_ && !fetchByKeys_;
-    const int runBlocks = storage::Engine::of(DM().ADOLocal()).partReadCostsWhole() ? kServerRunBlocks
-                          : byPlace                                                ? kRunBlocks
-                                                                                   : 0;
+    const int runBlocks =
+        !byPlace ? 0 : storage::Engine::of(DM().ADOLocal()).partReadCostsWhole() ? kServerRunBlocks : kRunBlocks;
     const bool readOn = inOrder && inOrderRun_ >= runBlocks;
     if (!fromCursor && !readOn && byPlace) {
         cursor_.reset();
