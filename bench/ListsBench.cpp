@@ -236,8 +236,28 @@ void middleScreenFigure(QTextStream& out, int runs, const QString& name)
         },
         [&](int) { shown->ReadyData(); });
     const int top = view.rowAt(0);
-    printFigure(out, QStringLiteral("  (the screen shows rows %1 to %2)").arg(top).arg(view.rowAt(view.viewport()->height() - 1)), -1, 0, -1);
     printFigure(out, QStringLiteral("  the %1 scrolled there and painted").arg(name), rows, scrolled, reference);
+    printFigure(out, QStringLiteral("  (the screen shows rows %1 to %2)").arg(top).arg(view.rowAt(view.viewport()->height() - 1)), -1, 0, -1);
+    // A refresh (as after an edit) with a row there current: the list read
+    // again and the row found where it stood, against reading the first
+    // screen with the footer and the rows there.
+    const bool classes = shown->classTree != nullptr;
+    const double opening = benchtiming::median(runs, [&] { firstScreenAndFooter(*shown->grid, screen, classes); });
+    const double refreshed = benchtiming::median(
+        runs,
+        [&] {
+            shown->ReadyData();
+            shown->grid->grab();
+        },
+        [&](int) {
+            shown->grid->setCurrentRecord(middle);
+            shown->grid->grab();
+        });
+    printFigure(out,
+                QStringLiteral("  a refresh with row %1 current (%2)")
+                    .arg(middle)
+                    .arg(shown->grid->currentRecord() == middle ? QStringLiteral("found again") : QStringLiteral("NOT found")),
+                rows, refreshed, opening + reference);
 }
 
 // An ascending title click on an open list, its first screen painted, against
