@@ -17,6 +17,7 @@ ClassChooser::ClassChooser(const QString& title, const QSize& size, bool leafOnl
     auto* layout = new QVBoxLayout(this);
     tree_ = new QTreeWidget(this);
     tree_->setHeaderHidden(true);
+    tree_->setUniformRowHeights(true);
     layout->addWidget(tree_);
     select_ = new QPushButton(QStringLiteral("选中(&S)"), this);
     close_ = new QPushButton(QStringLiteral("退出(&X)"), this);

@@ -235,6 +235,9 @@ QBoxLayout* ListWindow::buildClassTree()
     auto* inBox = new QVBoxLayout(box);
     classTree = new QTreeWidget(box);
     classTree->setHeaderHidden(true);
+    // Every node is one line beside an icon: laying the tree out then asks
+    // the style for one node's height, not for every node's.
+    classTree->setUniformRowHeights(true);
     keepScrollBars(classTree);
     inBox->addWidget(classTree);
     box->setFixedWidth(pane.width);

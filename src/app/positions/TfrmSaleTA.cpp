@@ -62,6 +62,7 @@ TfrmSaleTA::TfrmSaleTA(QWidget* parent)
     auto* inTree = new QVBoxLayout(treeBox);
     classTree = new QTreeWidget(treeBox);
     classTree->setHeaderHidden(true);
+    classTree->setUniformRowHeights(true);
     inTree->addWidget(classTree);
     treeBox->setFixedWidth(180);
     layout->addWidget(treeBox);
