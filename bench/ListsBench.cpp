@@ -200,6 +200,14 @@ QVariantList readKeys(const sql::BoundQuery& query)
     return keys;
 }
 
+// The rows of keys among a list's rows (binds: the list's values).
+sql::BoundQuery rowsOfKeys(const QString& listRows, const QVariantList& binds, const QVariantList& keys)
+{
+    QStringList marks(keys.size(), QStringLiteral("?"));
+    return {QStringLiteral("select * from (%1) hz_list where hz_list.ID in (%2)").arg(listRows, marks.join(QLatin1Char(','))),
+            binds + keys};
+}
+
 // A screen in the middle of an open list, its rows not read before (as a
 // drag of the scroll bar shows it), against the cheaper of the screen's rows
 // by limit and offset and the same by their keys first.
@@ -213,15 +221,9 @@ void middleScreenFigure(QTextStream& out, int runs, const QString& name)
     const QString limited = QStringLiteral(" limit %1 offset %2").arg(screen).arg(middle);
     const sql::BoundQuery plain{q.text + limited, q.binds};
     const sql::BoundQuery keys{QStringLiteral("select hz_list.ID from (%1) hz_list").arg(q.text) + limited, q.binds};
-    auto rowsOfKeys = [&](const QVariantList& found) {
-        QStringList marks(found.size(), QStringLiteral("?"));
-        return sql::BoundQuery{QStringLiteral("select * from (%1) hz_list where hz_list.ID in (%2)")
-                                   .arg(rowsWithoutOwnOrder(q.text), marks.join(QLatin1Char(','))),
-                               q.binds + found};
-    };
     qint64 rows = 0, keyedRows = 0;
     const double plainMs = benchtiming::median(runs, [&] { rows = benchtiming::readAll(plain); });
-    const double keysMs = benchtiming::median(runs, [&] { keyedRows = benchtiming::readAll(rowsOfKeys(readKeys(keys))); });
+    const double keysMs = benchtiming::median(runs, [&] { keyedRows = benchtiming::readAll(rowsOfKeys(rowsWithoutOwnOrder(q.text), q.binds, readKeys(keys))); });
     const double reference = keyedRows == rows ? std::min(plainMs, keysMs) : plainMs;
     printFigure(out, QStringLiteral("  %1 rows at row %2 by limit and offset").arg(rows).arg(middle), rows, plainMs, reference);
     printFigure(out, QStringLiteral("  the same by their keys first"), keyedRows, keysMs, reference);
@@ -237,7 +239,7 @@ void middleScreenFigure(QTextStream& out, int runs, const QString& name)
         [&](int) { shown->ReadyData(); });
     const int top = view.rowAt(0);
     printFigure(out, QStringLiteral("  the %1 scrolled there and painted").arg(name), rows, scrolled, reference);
-    printFigure(out, QStringLiteral("  (the screen shows rows %1 to %2)").arg(top).arg(view.rowAt(view.viewport()->height() - 1)), -1, 0, -1);
+    out << QStringLiteral("          (the screen shows rows %1 to %2)\n").arg(top).arg(view.rowAt(view.viewport()->height() - 1));
     // A refresh (as after an edit) with a row there current: the list read
     // again and the row found where it stood, against reading the first
     // screen with the footer and the rows there.
@@ -284,16 +286,10 @@ void clickFigure(QTextStream& out, int runs, ListGrid& grid, const QString& name
     const QString listRows = rowsWithoutOwnOrder(q.text);
     const sql::BoundQuery reference{QStringLiteral("select * from (%1) hz_list").arg(listRows) + order, q.binds};
     const sql::BoundQuery keysFirst{QStringLiteral("select hz_list.ID from (%1) hz_list").arg(listRows) + order, q.binds};
-    auto rowsOfKeys = [&](const QVariantList& keys) {
-        QStringList marks(keys.size(), QStringLiteral("?"));
-        return sql::BoundQuery{QStringLiteral("select * from (%1) hz_list where hz_list.ID in (%2)")
-                                   .arg(listRows, marks.join(QLatin1Char(','))),
-                               q.binds + keys};
-    };
     qint64 rows = 0;
     const double wholeRowsMs = benchtiming::median(runs, [&] { rows = benchtiming::readAll(reference); });
     qint64 keyedRows = 0;
-    const double keysFirstMs = benchtiming::median(runs, [&] { keyedRows = benchtiming::readAll(rowsOfKeys(readKeys(keysFirst))); });
+    const double keysFirstMs = benchtiming::median(runs, [&] { keyedRows = benchtiming::readAll(rowsOfKeys(listRows, q.binds, readKeys(keysFirst))); });
     // The order names the key last, so both ways give the same keys; the rows of
     // those keys must be as many (one per key).
     const bool sameBothWays = keyedRows == rows;

@@ -15,9 +15,7 @@ ClassChooser::ClassChooser(const QString& title, const QSize& size, bool leafOnl
 {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
-    tree_ = new QTreeWidget(this);
-    tree_->setHeaderHidden(true);
-    tree_->setUniformRowHeights(true);
+    tree_ = classtree::newTree(this);
     layout->addWidget(tree_);
     select_ = new QPushButton(QStringLiteral("选中(&S)"), this);
     close_ = new QPushButton(QStringLiteral("退出(&X)"), this);

@@ -25,6 +25,14 @@ QIcon classIcon(int level)
 }
 }  // namespace
 
+QTreeWidget* newTree(QWidget* parent)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->setHeaderHidden(true);
+    tree->setUniformRowHeights(true);
+    return tree;
+}
+
 QTreeWidgetItem* node(const QString& code, const QString& name, const QString& parentCode, int level)
 {
     auto* item = new QTreeWidgetItem(QStringList{name});

@@ -18,6 +18,11 @@ namespace classtree {
 // Item data roles of a class node.
 enum Role { CodeRole = Qt::UserRole, ParentCodeRole, NameRole, LevelRole };
 
+// A class tree without a header. Every node is one line beside an icon, so
+// its rows are of one height: laying the tree out then asks the style for one
+// node's size, not for every node's.
+QTreeWidget* newTree(QWidget* parent);
+
 // A node with the icon of its level (root classes and sub-classes differ).
 QTreeWidgetItem* node(const QString& code, const QString& name, const QString& parentCode, int level);
 

@@ -178,8 +178,9 @@ bool ListGridModel::open(const QString& sql, const QVariantList& binds, QString*
     // order through the key column alone as through the whole rows; and the
     // rows of keys are looked up by the key only in a query without a limit
     // of its own (within the limit, every block would read all of it).
-    const auto order = ownOrder();
-    placeByKeys_ = paged_ && keyField_ >= 0 && rowsWithoutOrder(sql_) != sql_
+    QString unordered;
+    const auto order = ownOrder(&unordered);
+    placeByKeys_ = paged_ && keyField_ >= 0 && unordered != sql_
                    && std::any_of(order.cbegin(), order.cend(), [this](const auto& term) { return term.first == keyField_; });
     if (paged_ && fetchedSums_.isEmpty()) readFooterSums();
     open_ = complete;
@@ -1049,9 +1050,7 @@ bool ListGridModel::readBlockByPlace(int block, std::vector<QVariantList>& rows)
     if (n <= 0) return false;
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
-    const QString limited = QStringLiteral(" limit ? offset ?");
-    const QString ordered = listPageSql_.endsWith(limited) ? listPageSql_.chopped(limited.size()) : sql_;
-    if (!TDM::read(q, QStringLiteral("select hz_list.%1 from (%2) hz_list").arg(quotedField(fields_[keyField_]), ordered) + limited,
+    if (!TDM::read(q, QStringLiteral("select hz_list.%1 from (%2) hz_list limit ? offset ?").arg(quotedField(fields_[keyField_]), sql_),
                    binds_ + QVariantList{n, first}))
         return false;
     std::vector<qint64> keys;

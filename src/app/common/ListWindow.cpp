@@ -233,11 +233,7 @@ QBoxLayout* ListWindow::buildClassTree()
     auto* layout = new QHBoxLayout(window_);
     auto* box = handBack(static_cast<QWidget*>(new QGroupBox(pane.title, window_)), pane.panel);
     auto* inBox = new QVBoxLayout(box);
-    classTree = new QTreeWidget(box);
-    classTree->setHeaderHidden(true);
-    // Every node is one line beside an icon: laying the tree out then asks
-    // the style for one node's height, not for every node's.
-    classTree->setUniformRowHeights(true);
+    classTree = classtree::newTree(box);
     keepScrollBars(classTree);
     inBox->addWidget(classTree);
     box->setFixedWidth(pane.width);

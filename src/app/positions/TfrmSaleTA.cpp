@@ -60,9 +60,7 @@ TfrmSaleTA::TfrmSaleTA(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     auto* treeBox = new QGroupBox(QStringLiteral("广告位分类"), this);
     auto* inTree = new QVBoxLayout(treeBox);
-    classTree = new QTreeWidget(treeBox);
-    classTree->setHeaderHidden(true);
-    classTree->setUniformRowHeights(true);
+    classTree = classtree::newTree(treeBox);
     inTree->addWidget(classTree);
     treeBox->setFixedWidth(180);
     layout->addWidget(treeBox);
