@@ -46,6 +46,15 @@ bool needsPanel(const QStyleOptionViewItem& cell)
            || cell.backgroundBrush.style() != Qt::NoBrush || styleSheetView(cell);
 }
 
+// A cell with nothing to show and no panel: the style would paint nothing
+// there, after laying the cell out.
+bool blankCell(const QStyleOptionViewItem& cell)
+{
+    return cell.text.isEmpty()
+           && !(cell.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+           && !needsPanel(cell);
+}
+
 // The cell with its text laid out once; false, with nothing painted, when the
 // text takes more than a line, or must be shortened and the style would not
 // start it at the left.
@@ -233,7 +242,9 @@ void CellTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const QStyle* style = cell.widget ? cell.widget->style() : nullptr;
-    if (!style || !plainTextCell(cell)) return QStyledItemDelegate::paint(painter, option, index);
+    if (!style) return QStyledItemDelegate::paint(painter, option, index);
+    if (blankCell(cell)) return;
+    if (!plainTextCell(cell)) return QStyledItemDelegate::paint(painter, option, index);
     const std::optional<CellLook> look = keptLook(*painter, cell, *style);
     if (const KeptCell* kept = look ? keptCell(*painter, option, cell, *style, *look) : nullptr) {
         if (kept->byStyle) return QStyledItemDelegate::paint(painter, option, index);

@@ -3,6 +3,7 @@
 #include "common/CellTextDelegate.h"
 #include "common/GridExport.h"
 #include "common/GridFormat.h"
+#include "common/GridView.h"
 #include "common/KeptScrollBar.h"
 #include "common/TfrmPreview.h"
 #include "storage/DM.h"
@@ -1427,7 +1428,7 @@ private:
 ListGrid::ListGrid(QWidget* parent)
     : QWidget(parent),
       model_(new ListGridModel(this)),
-      view_(new QTableView(this))
+      view_(new GridView(this))
 {
     menu_ = new GridMenu(
         view_, [this](const QString& caption) { SendGridToExcel(caption, this); },

@@ -1,11 +1,15 @@
 // Grid cells painted by the lean text delegate look exactly as the style paints
 // them: the same pixels for every kind of cell a list shows, selected, current
 // and in colour, when painted first and when painted again from kept cells.
+// A list's view draws its grid lines on the same pixels as the table view.
 #include "common/CellTextDelegate.h"
+#include "common/GridView.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -87,6 +91,8 @@ private slots:
     void samePixelsAsTheStyle();
     void keptCellsFollowTheView_data();
     void keptCellsFollowTheView();
+    void gridLinesWhereTheViewDrawsThem_data();
+    void gridLinesWhereTheViewDrawsThem();
 
 private:
     QWidget otherWindow_;
@@ -176,6 +182,53 @@ void TestCellTextDelegate::keptCellsFollowTheView()
     lean->setFocus();
     change(*lean);
     compareRepaints(*lean, styled);
+}
+
+void TestCellTextDelegate::gridLinesWhereTheViewDrawsThem_data()
+{
+    QTest::addColumn<ViewChange>("change");
+    QTest::addColumn<QRect>("painted");  // of the viewport; empty for all of it
+
+    const ViewChange none = [](QTableView&) {};
+    QTest::newRow("whole view") << none << QRect();
+    QTest::newRow("one row and a corner painted") << none << QRect(20, 22, 300, 30);
+    QTest::newRow("right to left") << ViewChange([](QTableView& view) { view.setLayoutDirection(Qt::RightToLeft); })
+                                   << QRect();
+    QTest::newRow("hidden row and column, scrolled") << ViewChange([](QTableView& view) {
+        view.setRowHidden(2, true);
+        view.setColumnHidden(1, true);
+        view.horizontalScrollBar()->setValue(25);
+        view.verticalScrollBar()->setValue(1);
+    }) << QRect();
+    QTest::newRow("no headers, rows shorter than the view") << ViewChange([](QTableView& view) {
+        view.horizontalHeader()->hide();
+        view.verticalHeader()->hide();
+        view.model()->removeRows(5, view.model()->rowCount() - 5);
+    }) << QRect();
+}
+
+void TestCellTextDelegate::gridLinesWhereTheViewDrawsThem()
+{
+    QFETCH(ViewChange, change);
+    QFETCH(QRect, painted);
+    auto drawn = [&](QTableView& view) {
+        QStandardItemModel model(30, 6);
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c) model.setItem(r, c, new QStandardItem(QStringLiteral("格%1").arg(c)));
+        view.setModel(&model);
+        view.resize(360, 260);
+        for (int c = 0; c < model.columnCount(); ++c) view.setColumnWidth(c, 50 + 7 * c);
+        view.show();
+        change(view);
+        QImage image(view.viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        view.viewport()->render(&image, {}, painted.isEmpty() ? QRegion(view.viewport()->rect()) : QRegion(painted));
+        return image;
+    };
+    QTableView table;
+    GridView grid;
+    QCOMPARE(grid.gridStyle(), Qt::NoPen);
+    QVERIFY(drawn(grid) == drawn(table));
 }
 
 QTEST_MAIN(TestCellTextDelegate)
