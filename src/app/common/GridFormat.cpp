@@ -1,8 +1,13 @@
 #include "common/GridFormat.h"
 
 #include <QDateTime>
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
+
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace gridformat {
 
@@ -113,12 +118,19 @@ NumberPattern parse(const QString& section)
 }
 
 // |value| rounded half away from zero to decimals places, as decimal digits. The
-// value is first read at 15 significant digits, so 2.675 rounds to 2.68 as typed.
+// value is first read at 15 significant digits (a tie there rounds up), so 2.675
+// rounds to 2.68 as typed. No locale and no QString between the steps: a list
+// formats its number columns each time it paints them.
 QString roundedDigits(double value, int decimals)
 {
-    const double scaled = QString::number(std::fabs(value) * std::pow(10.0, decimals), 'g', 15).toDouble();
-    const double whole = std::floor(scaled + 0.5);
-    QString digits = QString::number(whole, 'f', 0);
+    const double scaled = std::fabs(value) * std::pow(10.0, decimals);
+    if (!std::isfinite(scaled)) return QString::number(scaled);
+    const QByteArray typed = QByteArray::number(scaled, 'g', 15);
+    double read = scaled;
+    std::from_chars(typed.constData(), typed.constData() + typed.size(), read);
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::floor(read + 0.5), std::chars_format::fixed, 0);
+    QString digits = QString::fromLatin1(buffer, written.ptr - buffer);
     if (decimals == 0) return digits;
     if (digits.size() <= decimals) digits = QString(decimals - digits.size() + 1, QLatin1Char('0')) + digits;
     return digits.left(digits.size() - decimals) + QLatin1Char('.') + digits.right(decimals);
@@ -128,8 +140,9 @@ QString applyNumber(double value, const NumberPattern& p)
 {
     if (!p.hasPlaceholder) return p.prefix;
     QString digits = roundedDigits(value, p.maxDec);
-    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
-    QString decPart = digits.section(QLatin1Char('.'), 1);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString intPart = point < 0 ? digits : digits.left(point);
+    QString decPart = point < 0 ? QString() : digits.mid(point + 1);
     while (decPart.size() > p.minDec && decPart.endsWith(QLatin1Char('0'))) decPart.chop(1);
     while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0'))) intPart.remove(0, 1);
     if (intPart == QLatin1String("0") && p.minInt == 0) intPart.clear();
@@ -192,17 +205,41 @@ bool isDateFormat(const QString& format)
     return false;
 }
 
+namespace {
+
+// A number format's sections as parsed: the positive (and default), the
+// negative and the zero one.
+struct FloatFormat {
+    NumberPattern positive;
+    std::optional<NumberPattern> negative;
+    std::optional<NumberPattern> zero;
+};
+
+// Parsed once per format: a grid formats its number columns each time it paints.
+const FloatFormat& floatFormat(const QString& format)
+{
+    thread_local QHash<QString, FloatFormat> parsed;
+    if (const auto found = parsed.constFind(format); found != parsed.cend()) return *found;
+    if (parsed.size() >= 256) parsed.clear();  // formats come from declarations; this bounds any other
+    const QStringList parts = sections(format);
+    FloatFormat f{parse(parts.value(0)), std::nullopt, std::nullopt};
+    if (parts.size() >= 2 && !parts[1].isEmpty()) f.negative = parse(parts[1]);
+    if (parts.size() >= 3) f.zero = parse(parts[2]);
+    return *parsed.insert(format, f);
+}
+
+}  // namespace
+
 QString formatFloat(double value, const QString& format)
 {
     if (format.isEmpty()) return QString::number(value, 'g', 15);
-    const QStringList parts = sections(format);
-    const NumberPattern positive = parse(parts.value(0));
-    if (parts.size() >= 3 && isZeroAt(value, positive.maxDec)) return applyNumber(0, parse(parts[2]));
-    if (value < 0 && !isZeroAt(value, positive.maxDec)) {
-        if (parts.size() >= 2 && !parts[1].isEmpty()) return applyNumber(value, parse(parts[1]));
-        return QLatin1Char('-') + applyNumber(value, positive);
+    const FloatFormat& f = floatFormat(format);
+    if (f.zero && isZeroAt(value, f.positive.maxDec)) return applyNumber(0, *f.zero);
+    if (value < 0 && !isZeroAt(value, f.positive.maxDec)) {
+        if (f.negative) return applyNumber(value, *f.negative);
+        return QLatin1Char('-') + applyNumber(value, f.positive);
     }
-    return applyNumber(value, positive);
+    return applyNumber(value, f.positive);
 }
 
 QString qtDateFormat(const QString& format)

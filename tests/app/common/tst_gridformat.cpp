@@ -38,6 +38,8 @@ void TestGridFormat::numbers_data()
     QTest::newRow("coordinates") << "0.000000" << 113.1 << "113.100000";
     QTest::newRow("quoted literal") << "0\"%\"" << 45.0 << "45%";
     QTest::newRow("large amount") << "0.00" << 12345678901.25 << "12345678901.25";
+    QTest::newRow("tie at the 15th digit rounds up") << "0" << 839802991771946.5 << "839802991771947";
+    QTest::newRow("infinite") << "0.00" << qInf() << "inf";
 }
 
 void TestGridFormat::numbers()
