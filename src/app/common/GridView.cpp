@@ -33,17 +33,17 @@ void GridView::paintGridLines(const QRegion& region)
         area.setLeft(std::max(area.left(), viewport()->width() - cellsWidth));
     else
         area.setRight(std::min(area.right(), cellsWidth - 1));
-    if (!area.isValid()) return;
+    const int top = down.visualIndexAt(area.top());
+    if (!area.isValid() || top == -1) return;
 
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     QPainter painter(viewport());
 
-    const int top = down.visualIndexAt(area.top());
     int bottom = down.visualIndexAt(area.bottom());
     if (bottom == -1) bottom = down.count() - 1;
-    for (int v = std::max(top, 0); top != -1 && v <= bottom; ++v) {
+    for (int v = top; v <= bottom; ++v) {
         const int row = down.logicalIndex(v);
         if (down.isSectionHidden(row)) continue;
         painter.fillRect(QRect(area.left(), rowViewportPosition(row) + rowHeight(row) - 1, area.width(), 1), color);
@@ -53,13 +53,13 @@ void GridView::paintGridLines(const QRegion& region)
     if (rightToLeft) std::swap(left, right);
     if (left == -1) left = 0;
     if (right == -1) right = across.count() - 1;
-    for (int h = left; top != -1 && h <= right; ++h) {
+    for (int h = left; h <= right; ++h) {
         const int column = across.logicalIndex(h);
         if (across.isSectionHidden(column)) continue;
         const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
         painter.fillRect(QRect(x, area.top(), 1, area.height()), color);
     }
-    if (!style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this) || top == -1) return;
+    if (!style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this)) return;
     if (across.isHidden() && !down.isSectionHidden(down.logicalIndex(top))
         && rowViewportPosition(down.logicalIndex(top)) == area.top())
         painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), color);

@@ -971,7 +971,7 @@ bool ListGridModel::sortInEngine(int column, bool ascending)
 bool ListGridModel::sortByKeys(const QString& keysSql, const QString& pageSql, int column)
 {
     std::vector<qint64> keys;
-    if (!readKeys(keysSql, keys)) return false;
+    if (readKeys(keysSql, binds_, count_, keys) != KeysRead::Whole) return false;
     // A few records are found by a look through the keys, many (changed values) through a table.
     QHash<qint64, int> rowOfKey;
     if (changed_.size() > 8) {
@@ -1011,20 +1011,21 @@ bool ListGridModel::sortByKeys(const QString& keysSql, const QString& pageSql, i
 
 // The key of every row, in the order statement gives them; false unless
 // each is a whole number and there are as many as the list has rows.
-bool ListGridModel::readKeys(const QString& statement, std::vector<qint64>& keys) const
+ListGridModel::KeysRead ListGridModel::readKeys(const QString& statement, const QVariantList& binds, int expected,
+                                                std::vector<qint64>& keys) const
 {
     QSqlQuery q(DM().ADOLocal());
     q.setForwardOnly(true);
-    if (!TDM::read(q, statement, binds_)) return false;
-    keys.reserve(std::size_t(count_));
+    if (!TDM::read(q, statement, binds)) return KeysRead::Failed;
+    keys.reserve(std::size_t(expected));
     while (q.next()) {
         const QVariant v = q.value(0);
         bool ok = false;
         const qint64 key = v.toLongLong(&ok);
-        if (v.isNull() || !ok) return false;
+        if (v.isNull() || !ok) return KeysRead::NotWhole;
         keys.push_back(key);
     }
-    return !q.lastError().isValid() && int(keys.size()) == count_;
+    return !q.lastError().isValid() && int(keys.size()) == expected ? KeysRead::Whole : KeysRead::Failed;
 }
 
 // The rows of a block by their keys, each put where its key is shown; false
@@ -1049,24 +1050,14 @@ bool ListGridModel::readBlockByPlace(int block, std::vector<QVariantList>& rows)
     const int first = block * blockRows_;
     const int n = std::min(blockRows_, count_ - first);
     if (n <= 0) return false;
-    QSqlQuery q(DM().ADOLocal());
-    q.setForwardOnly(true);
-    if (!TDM::read(q, QStringLiteral("select hz_list.%1 from (%2) hz_list limit ? offset ?").arg(quotedField(fields_[keyField_]), sql_),
-                   binds_ + QVariantList{n, first}))
-        return false;
     std::vector<qint64> keys;
-    keys.reserve(std::size_t(n));
-    while (q.next()) {
-        bool ok = false;
-        const qint64 key = q.value(0).toLongLong(&ok);
-        if (!ok) {
-            placeByKeys_ = false;  // keys that are not whole numbers
-            return false;
-        }
-        keys.push_back(key);
-    }
-    // Fewer rows than counted: others have deleted some since, and the block is read by its place.
-    if (q.lastError().isValid() || int(keys.size()) != n) return false;
+    const KeysRead read = readKeys(
+        QStringLiteral("select hz_list.%1 from (%2) hz_list limit ? offset ?").arg(quotedField(fields_[keyField_]), sql_),
+        binds_ + QVariantList{n, first}, n, keys);
+    if (read == KeysRead::NotWhole) placeByKeys_ = false;
+    // Failed also for fewer rows than counted: others have deleted some since,
+    // and the block is read by its place.
+    if (read != KeysRead::Whole) return false;
     if (readRowsOfKeys(keys, rowsWithoutOrder(sql_), rows)) return true;
     placeByKeys_ = false;  // keys that are not one row each
     return false;
@@ -1203,7 +1194,7 @@ QList<std::pair<int, QString>> ListGridModel::ownOrder(QString* rows) const
 bool ListGridModel::readOrder(const QString& statement, std::vector<int>& order) const
 {
     std::vector<qint64> numbers;
-    if (!readKeys(statement, numbers)) return false;
+    if (readKeys(statement, binds_, count_, numbers) != KeysRead::Whole) return false;
     order.reserve(numbers.size());
     std::vector<bool> seen(std::size_t(count_), false);
     for (const qint64 number : numbers) {

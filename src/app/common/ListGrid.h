@@ -179,7 +179,10 @@ private:
     // renumber maps a record to its number after the change (read before it).
     void reorder(const std::function<void()>& change, const std::function<int(int)>& renumber = nullptr);
     bool sortByKeys(const QString& keysSql, const QString& pageSql, int column);
-    bool readKeys(const QString& statement, std::vector<qint64>& keys) const;
+    // The keys a statement gives, in order: Whole when each is a whole number
+    // and there are expected of them.
+    enum class KeysRead { Whole, NotWhole, Failed };
+    KeysRead readKeys(const QString& statement, const QVariantList& binds, int expected, std::vector<qint64>& keys) const;
     bool readBlockByKeys(int block, std::vector<QVariantList>& rows) const;
     bool readBlockByPlace(int block, std::vector<QVariantList>& rows) const;
     bool readRowsOfKeys(const std::vector<qint64>& keys, const QString& rowsSql, std::vector<QVariantList>& rows) const;
