@@ -121,11 +121,22 @@ void ListGridModel::setColumns(const QList<GridColumn>& columns)
     endResetModel();
 }
 
+// Each character as its case folds, as the comparison of two names folds it.
+// A surrogate half is left out: a character beyond the first plane may fold to
+// another pair.
+size_t qHash(const ListGridModel::FieldName& field, size_t seed) noexcept
+{
+    size_t hash = seed;
+    for (const QChar c : field.name)
+        if (!c.isSurrogate()) hash = hash * 31 + c.toCaseFolded().unicode();
+    return hash;
+}
+
 void ListGridModel::rebuildFieldMap()
 {
     fieldMap_.clear();
     for (int i = 0; i < fields_.size(); ++i) {
-        const QString key = fields_[i].toLower();
+        const FieldName key{fields_[i]};
         if (!fieldMap_.contains(key)) fieldMap_.insert(key, i);
     }
     keyField_ = fieldIndex(QStringLiteral("ID"));
@@ -572,7 +583,7 @@ void ListGridModel::rebuildPositions()
     for (int i = 0; i < int(order_.size()); ++i) position_[order_[i]] = i;
 }
 
-int ListGridModel::fieldIndex(const QString& field) const { return fieldMap_.value(field.toLower(), -1); }
+int ListGridModel::fieldIndex(const QString& field) const { return fieldMap_.value(FieldName{field}, -1); }
 
 int ListGridModel::recordAt(int displayRow) const
 {

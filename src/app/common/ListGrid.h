@@ -208,7 +208,17 @@ private:
 
     QList<GridColumn> columns_;
     QStringList fields_;
-    QHash<QString, int> fieldMap_;   // lower-case name -> index
+    // A field's name, equal to the same name in any case. A painted cell looks
+    // its fields up by name: no lower-case copy is made for each look-up.
+    struct FieldName {
+        QString name;
+        friend bool operator==(const FieldName& a, const FieldName& b)
+        {
+            return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+        }
+    };
+    friend size_t qHash(const FieldName& field, size_t seed) noexcept;
+    QHash<FieldName, int> fieldMap_;  // name -> index, the first field of a name
     QList<int> columnFields_;        // per column, its field index or -1
     QStringList dateFormats_;        // per column, its date format as Qt writes it; null for no date
     std::vector<QVariantList> rows_;

@@ -158,6 +158,7 @@ private slots:
     void layoutFile();
     void layoutRoundTrip();
     void findColumnByCaption();
+    void fieldsFoundWhateverTheirCase();
     void rowColoursAndCheckColumn();
     void refreshReturnsToSameRecord();
     void twoLevelTitlesAndFooterShown();
@@ -429,6 +430,18 @@ void TestListGrid::findColumnByCaption()
     QCOMPARE(FindColumnByCaption(&grid, "编码"), 1);
     QCOMPARE(FindColumnByCaption(&grid, "发布日期"), -1);
     QCOMPARE(FindColumnByCaption(&grid, "编码 "), -1);
+}
+
+// Names are looked up folded, without a lower-case copy: the first field of a
+// name wins, letters beyond ASCII fold too.
+void TestListGrid::fieldsFoundWhateverTheirCase()
+{
+    ListGrid grid;
+    grid.setColumns(declaredColumns());
+    QVERIFY(grid.open(QStringLiteral("SELECT ID, Code, Name AS \"CODE\", Area AS \"Ärger\" FROM TGridTest ORDER BY ID")));
+    const QList<std::pair<QString, int>> lookups{{"ID", 0},    {"id", 0},    {"code", 1},      {"CODE", 1},
+                                                 {"ärger", 3}, {"ÄRGER", 3}, {"aerger", -1}, {"", -1}};
+    for (const auto& [name, field] : lookups) QCOMPARE(grid.model()->fieldIndex(name), field);
 }
 
 void TestListGrid::rowColoursAndCheckColumn()
