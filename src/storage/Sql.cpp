@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace sql {
 
 namespace {
@@ -215,10 +217,46 @@ bool isUnsetDate(const QDateTime& dt) { return !dt.isValid() || isUnsetDay(dt.da
 
 bool isUnsetDate(const QVariant& v) { return isUnsetDate(readDateTime(v)); }
 
+namespace {
+
+// The forms lists show, written digit by digit; nullopt for any other format
+// or a year of other than four digits.
+std::optional<QString> writtenByDigits(const QDateTime& dt, QStringView format)
+{
+    const int fields = format == u"yyyy-MM-dd"            ? 3
+                       : format == u"yyyy-MM-dd HH:mm"    ? 5
+                       : format == u"yyyy-MM-dd HH:mm:ss" ? 6
+                                                          : 0;
+    const QDate day = dt.date();
+    if (fields == 0 || day.year() < 1000 || day.year() > 9999) return std::nullopt;
+    const QTime time = dt.time();
+    const int values[] = {day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second()};
+    const char separators[] = {'-', '-', ' ', ':', ':'};
+    char text[19];
+    int end = 0;
+    for (int f = 0; f < fields; ++f) {
+        if (f > 0) text[end++] = separators[f - 1];
+        const int width = f == 0 ? 4 : 2;
+        for (int i = width - 1, v = values[f]; i >= 0; --i, v /= 10) text[end + i] = char('0' + v % 10);
+        end += width;
+    }
+    return QString::fromLatin1(text, end);
+}
+
+}  // namespace
+
+QString writeDateTime(const QDateTime& dt, const QString& format)
+{
+    // QDateTime::toString reads its format again for every value, and a
+    // list shows a date in most rows of every screen.
+    if (std::optional<QString> written = writtenByDigits(dt, format)) return *written;
+    return dt.toString(format);
+}
+
 QString showDate(const QVariant& v, const QString& format)
 {
     const QDateTime dt = readDateTime(v);
-    return isUnsetDate(dt) ? QString() : dt.toString(format);
+    return isUnsetDate(dt) ? QString() : writeDateTime(dt, format);
 }
 
 QString readText(const QSqlQuery& q, int column)

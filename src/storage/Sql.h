@@ -80,6 +80,8 @@ QDate parseDay(QStringView text);
 bool isUnsetDate(const QDateTime& dt);
 bool isUnsetDate(const QVariant& v);
 bool isUnsetDay(const QDate& day);
+// As QDateTime::toString(format) writes it.
+QString writeDateTime(const QDateTime& dt, const QString& format);
 // A value shown as text in lists: the unset date is blank.
 QString showDate(const QVariant& v, const QString& format = QStringLiteral("yyyy-MM-dd"));
 // Scalar to text: NULL is the empty text on every engine.

@@ -17,6 +17,7 @@ private slots:
     void literals_data();
     void literals();
     void readingDates();
+    void datesWrittenAsQtWritesThem();
     void readingDateForms_data();
     void readingDateForms();
     void loneSurrogatesStoredAsReplacement_data();
@@ -57,6 +58,22 @@ void TestSql::readingDates()
              QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
     QCOMPARE(sql::showDate(QStringLiteral("1899-12-30 00:00:00")), QString());
     QCOMPARE(sql::showDate(QStringLiteral("2024-03-05 10:11:12")), QStringLiteral("2024-03-05"));
+}
+
+// The forms lists show are written digit by digit: the same text as Qt's,
+// at the edges of four-digit years and past them.
+void TestSql::datesWrittenAsQtWritesThem()
+{
+    const QList<QDateTime> moments{
+        {QDate(2024, 2, 29), QTime(23, 59, 58)}, {QDate(2024, 3, 5), QTime(0, 0)},
+        {QDate(1000, 1, 1), QTime(0, 0, 1)},     {QDate(9999, 12, 31), QTime(23, 59, 59)},
+        {QDate(999, 5, 6), QTime(7, 8, 9)},      {QDate(10000, 1, 2), QTime(3, 4, 5)},
+        {QDate(1900, 4, 9), QTime(12, 0, 30)}};
+    const QStringList formats{"yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss", "yy-MM-dd", "yyyy-MM-dd hh:mm AP",
+                              "yyyy/MM/dd"};
+    for (const QDateTime& moment : moments)
+        for (const QString& format : formats)
+            QCOMPARE(sql::writeDateTime(moment, format), moment.toString(format));
 }
 
 void TestSql::readingDateForms_data()

@@ -72,7 +72,8 @@ QString plainDateText(const QVariant& v)
 {
     const QDateTime dt = sql::readDateTime(v);
     if (sql::isUnsetDate(dt)) return {};
-    return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return sql::writeDateTime(dt, dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
+                                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // The first column that shows field; -1 when none does.
