@@ -1,14 +1,60 @@
 #include "common/GridView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
+
+namespace {
+
+// The view's style, but for the panel of a row behind a cell that is neither
+// selected nor alternate: the common styles leave it empty, and Fusion works
+// out its colours for every cell of a screen before it finds that out.
+class RowPanelStyle : public QProxyStyle {
+public:
+    RowPanelStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelItemViewRow && emptyPanel(option)) return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    // Whether the style is one of those.
+    static bool knowsEmptyPanels(const QStyle& style)
+    {
+        const QString name = style.name();
+        return name == QLatin1String("fusion") || name == QLatin1String("windows");
+    }
+
+private:
+    static bool emptyPanel(const QStyleOption* option)
+    {
+        const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        return cell && !(cell->state & State_Selected) && !(cell->features & QStyleOptionViewItem::Alternate);
+    }
+};
+
+}  // namespace
 
 GridView::GridView(QWidget* parent) : QTableView(parent)
 {
     setGridStyle(Qt::NoPen);
+    if (RowPanelStyle::knowsEmptyPanels(*QApplication::style())) {
+        // One for all views, made with the first, gone with the application.
+        static RowPanelStyle* const rowPanels = [] {
+            auto* style = new RowPanelStyle;
+            style->setParent(qApp);
+            return style;
+        }();
+        setStyle(rowPanels);
+    }
 }
 
 void GridView::paintEvent(QPaintEvent* event)

@@ -4,6 +4,7 @@
 #include "common/GridExport.h"
 #include "common/GridFormat.h"
 #include "common/GridView.h"
+#include "common/KeptHeaderSection.h"
 #include "common/KeptScrollBar.h"
 #include "common/TfrmPreview.h"
 #include "storage/DM.h"
@@ -1328,7 +1329,12 @@ void GroupHeader::paintSection(QPainter* painter, const QRect& rect, int section
 {
     const int n = levels();
     if (n == 1) {
-        QHeaderView::paintSection(painter, rect, section);
+        // The option the header view paints a section with.
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, section);
+        opt.rect = rect;
+        if (!rect.isValid() || !drawKeptSection(*this, painter, opt)) QHeaderView::paintSection(painter, rect, section);
         return;
     }
     const QStringList parts = caption(section).split(QLatin1Char('|'));
@@ -1364,7 +1370,7 @@ void GroupHeader::paintSection(QPainter* painter, const QRect& rect, int section
         if (sortMark && isSortIndicatorShown() && sortIndicatorSection() == section)
             opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
                                                                             : QStyleOptionHeader::SortUp;
-        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        if (!drawKeptSection(*this, painter, opt)) style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     };
     for (int level = 0; level < parts.size() - 1; ++level) {
         int left = section, right = section;

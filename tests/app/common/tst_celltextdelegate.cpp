@@ -1,13 +1,16 @@
 // Grid cells painted by the lean text delegate look exactly as the style paints
 // them: the same pixels for every kind of cell a list shows, selected, current
 // and in colour, when painted first and when painted again from kept cells.
-// A list's view draws its grid lines on the same pixels as the table view.
+// A list's view draws its grid lines on the same pixels as the table view, and
+// its header's sections copied from kept images as the style paints them.
 #include "common/CellTextDelegate.h"
 #include "common/GridView.h"
+#include "common/ListGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -91,8 +94,10 @@ private slots:
     void samePixelsAsTheStyle();
     void keptCellsFollowTheView_data();
     void keptCellsFollowTheView();
-    void gridLinesWhereTheViewDrawsThem_data();
-    void gridLinesWhereTheViewDrawsThem();
+    void gridViewPaintsAsTheTableView_data();
+    void gridViewPaintsAsTheTableView();
+    void headerSectionsAsTheStylePaintsThem_data();
+    void headerSectionsAsTheStylePaintsThem();
 
 private:
     QWidget otherWindow_;
@@ -184,7 +189,7 @@ void TestCellTextDelegate::keptCellsFollowTheView()
     compareRepaints(*lean, styled);
 }
 
-void TestCellTextDelegate::gridLinesWhereTheViewDrawsThem_data()
+void TestCellTextDelegate::gridViewPaintsAsTheTableView_data()
 {
     QTest::addColumn<ViewChange>("change");
     QTest::addColumn<QRect>("painted");  // of the viewport; empty for all of it
@@ -200,6 +205,10 @@ void TestCellTextDelegate::gridLinesWhereTheViewDrawsThem_data()
         view.horizontalScrollBar()->setValue(25);
         view.verticalScrollBar()->setValue(1);
     }) << QRect();
+    QTest::newRow("alternate rows, a row selected") << ViewChange([](QTableView& view) {
+        view.setAlternatingRowColors(true);
+        view.selectRow(3);
+    }) << QRect();
     QTest::newRow("no headers, rows shorter than the view") << ViewChange([](QTableView& view) {
         view.horizontalHeader()->hide();
         view.verticalHeader()->hide();
@@ -207,7 +216,7 @@ void TestCellTextDelegate::gridLinesWhereTheViewDrawsThem_data()
     }) << QRect();
 }
 
-void TestCellTextDelegate::gridLinesWhereTheViewDrawsThem()
+void TestCellTextDelegate::gridViewPaintsAsTheTableView()
 {
     QFETCH(ViewChange, change);
     QFETCH(QRect, painted);
@@ -229,6 +238,69 @@ void TestCellTextDelegate::gridLinesWhereTheViewDrawsThem()
     GridView grid;
     QCOMPARE(grid.gridStyle(), Qt::NoPen);
     QVERIFY(drawn(grid) == drawn(table));
+}
+
+using HeaderChange = std::function<void(QHeaderView&)>;
+
+void TestCellTextDelegate::headerSectionsAsTheStylePaintsThem_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<HeaderChange>("change");
+    QTest::addColumn<bool>("oneLevel");  // against the header view's own painting; else the first painting's
+
+    const HeaderChange none = [](QHeaderView&) {};
+    QTest::newRow("titles") << QStringList{"编码", "名称 Name", "单价"} << none << true;
+    QTest::newRow("sort marker") << QStringList{"合同号", "客户", "金额"} << HeaderChange([](QHeaderView& h) {
+        h.setSortIndicatorShown(true);
+        h.setSortIndicator(1, Qt::DescendingOrder);
+    }) << true;
+    QTest::newRow("right to left") << QStringList{"业务员", "部门", "电话"}
+                                   << HeaderChange([](QHeaderView& h) { h.setLayoutDirection(Qt::RightToLeft); }) << true;
+    QTest::newRow("larger font") << QStringList{"地址", "规格", "备注"} << HeaderChange([](QHeaderView& h) {
+        QFont larger = h.font();
+        larger.setPointSize(larger.pointSize() + 3);
+        h.setFont(larger);
+    }) << true;
+    QTest::newRow("highlighted column") << QStringList{"位置", "面积", "状态"} << HeaderChange([](QHeaderView& h) {
+        h.setHighlightSections(true);
+        h.selectionModel()->select(h.model()->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    }) << true;
+    QTest::newRow("two levels, merged upper titles")
+        << QStringList{"发布日期|开始", "发布日期|结束", "单位"} << HeaderChange([](QHeaderView& h) { h.setFixedHeight(52); })
+        << false;
+}
+
+// Each look is painted directly first, kept the second time, copied after;
+// a changed header shows its new looks.
+void TestCellTextDelegate::headerSectionsAsTheStylePaintsThem()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(HeaderChange, change);
+    QFETCH(bool, oneLevel);
+    QStandardItemModel model(3, int(titles.size()));
+    model.setHorizontalHeaderLabels(titles);
+    QItemSelectionModel selection(&model);
+    const auto shown = [&](QHeaderView& header) {
+        header.setModel(&model);
+        header.setSelectionModel(&selection);
+        header.setFixedHeight(26);
+        header.resize(330, header.height());
+        for (int c = 0; c < model.columnCount(); ++c) header.resizeSection(c, 80 + 10 * c);
+        header.show();
+    };
+    QHeaderView plain(Qt::Horizontal);
+    GroupHeader grouped;
+    shown(plain);
+    shown(grouped);
+    // The looks before the change kept: none of them is shown for another.
+    for (int painting = 1; painting <= 3; ++painting) grouped.grab();
+    change(plain);
+    change(grouped);
+    const QImage first = grouped.grab().toImage();
+    const QImage expected = oneLevel ? plain.grab().toImage() : first;
+    QVERIFY(first == expected);
+    for (int painting = 2; painting <= 3; ++painting)
+        QVERIFY2(grouped.grab().toImage() == expected, qPrintable(QStringLiteral("painting %1").arg(painting)));
 }
 
 QTEST_MAIN(TestCellTextDelegate)
