@@ -235,11 +235,46 @@ const KeptCell* keptCell(const QPainter& painter, const QStyleOptionViewItem& op
         [](const KeptCell& kept) { return kept.pixels.sizeInBytes(); });
 }
 
+// The option a cell is painted with, made once and assigned for each cell:
+// making one makes a default font, which locks the application's fonts, for
+// every cell of a screen. A cell painted while another is gets its own.
+class CellOption {
+public:
+    explicit CellOption(const QStyleOptionViewItem& option)
+    {
+        if (inUse_) {
+            own_.emplace(option);
+            return;
+        }
+        shared() = option;
+        inUse_ = true;
+    }
+    ~CellOption()
+    {
+        if (!own_) inUse_ = false;
+    }
+    CellOption(const CellOption&) = delete;
+    CellOption& operator=(const CellOption&) = delete;
+
+    QStyleOptionViewItem& operator*() { return own_ ? *own_ : shared(); }
+
+private:
+    static QStyleOptionViewItem& shared()
+    {
+        static auto* const one = new QStyleOptionViewItem;  // kept to the end: no font freed after the application
+        return *one;
+    }
+
+    static inline bool inUse_ = false;
+    std::optional<QStyleOptionViewItem> own_;
+};
+
 }  // namespace
 
 void CellTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyleOptionViewItem cell = option;
+    CellOption held(option);
+    QStyleOptionViewItem& cell = *held;
     initStyleOption(&cell, index);
     const QStyle* style = cell.widget ? cell.widget->style() : nullptr;
     if (!style) return QStyledItemDelegate::paint(painter, option, index);
