@@ -81,16 +81,6 @@ SectionLook lookOf(const QHeaderView& header, const QPainter& painter, const QSt
                        header.style()};
 }
 
-bool opaque(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 255) return false;
-    }
-    return true;
-}
-
 // The section as the style paints it, with the painter's pen, brush and font;
 // a null image when the style leaves any pixel to show what is below it.
 QImage paintedSection(const QHeaderView& header, const QPainter& painter, const QStyleOptionHeader& option)
@@ -106,7 +96,7 @@ QImage paintedSection(const QHeaderView& header, const QPainter& painter, const 
     p.translate(-option.rect.topLeft());
     header.style()->drawControl(QStyle::CE_Header, &option, &p, &header);
     p.end();
-    return opaque(image) ? image.convertToFormat(QImage::Format_RGB32) : QImage();
+    return opaqueImage(image) ? image.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 const QImage* keptSection(const QHeaderView& header, const QPainter& painter, const QStyleOptionHeader& option)

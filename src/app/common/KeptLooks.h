@@ -6,7 +6,20 @@
 // Whether a look was painted before is told by its hash: a collision only
 // keeps a look one painting early.
 #include <QCache>
+#include <QImage>
 #include <QSet>
+
+// Whether every pixel of a painted image hides what is below it: only such an
+// image can be copied in place of a painting.
+inline bool opaqueImage(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
 
 template <class Look, class Kept>
 class KeptLooks {

@@ -34,16 +34,6 @@ size_t qHash(const BarLook& look, size_t seed = 0)
                       look.position, look.pageStep, look.state, look.palette);
 }
 
-bool opaque(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 255) return false;
-    }
-    return true;
-}
-
 BarLook lookOf(const QScrollBar& bar, const QStyleOptionSlider& option)
 {
     return BarLook{bar.size(),
@@ -74,7 +64,7 @@ QImage paintedBar(const QScrollBar& bar, const QStyleOptionSlider& option)
     p.setBackground(bar.palette().brush(bar.backgroundRole()));
     bar.style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, &bar);
     p.end();
-    return opaque(image) ? image : QImage();
+    return opaqueImage(image) ? image : QImage();
 }
 
 // The kept image of the bar's look, painted now when the look is seen again;
