@@ -1,7 +1,7 @@
 #include "common/GridFormat.h"
 
-#include <QDateTime>
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 

@@ -8,8 +8,6 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 
-#include <optional>
-
 namespace {
 
 // Everything a section's pixels depend on.

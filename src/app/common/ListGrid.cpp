@@ -1022,8 +1022,9 @@ bool ListGridModel::sortByKeys(const QString& keysSql, const QString& pageSql, i
     return true;
 }
 
-// The key of every row, in the order statement gives them; false unless
-// each is a whole number and there are as many as the list has rows.
+// The keys statement gives (with binds), in its order: Whole when each is a
+// whole number and there are expected of them, NotWhole at the first that is
+// not, Failed when the statement fails or gives another number of rows.
 ListGridModel::KeysRead ListGridModel::readKeys(const QString& statement, const QVariantList& binds, int expected,
                                                 std::vector<qint64>& keys) const
 {
@@ -1329,12 +1330,15 @@ void GroupHeader::paintSection(QPainter* painter, const QRect& rect, int section
 {
     const int n = levels();
     if (n == 1) {
-        // The option the header view paints a section with.
-        QStyleOptionHeaderV2 opt;
-        initStyleOption(&opt);
-        initStyleOptionForIndex(&opt, section);
-        opt.rect = rect;
-        if (!rect.isValid() || !drawKeptSection(*this, painter, opt)) QHeaderView::paintSection(painter, rect, section);
+        if (rect.isValid()) {
+            // The option the header view paints a section with.
+            QStyleOptionHeaderV2 opt;
+            initStyleOption(&opt);
+            initStyleOptionForIndex(&opt, section);
+            opt.rect = rect;
+            if (drawKeptSection(*this, painter, opt)) return;
+        }
+        QHeaderView::paintSection(painter, rect, section);
         return;
     }
     const QStringList parts = caption(section).split(QLatin1Char('|'));
